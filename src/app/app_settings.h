@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+class QSettings;
+
+namespace rw::ui {
+
+// The three values the program keeps between runs.
+struct OutputSettings {
+    int outFormat = 0;
+    QString outDir;  // the user's home folder when never set
+    int resolution = 100;
+};
+
+// Key path and section under which the values are stored.
+QString SettingsGroup();
+// The per-user settings file.
+QString DefaultSettingsFile();
+
+OutputSettings ReadOutputSettings(QSettings& settings);
+void WriteOutputSettings(QSettings& settings, const OutputSettings& values);
+
+// The whole number in a resolution field, or 100 when it does not hold one.
+int ResolutionFromText(const QString& text);
+
+}  // namespace rw::ui

@@ -1,0 +1,26 @@
+#include "app/application.h"
+
+#include <exception>
+
+#include "app/user_dialogs.h"
+#include "core/version.h"
+
+namespace rw::ui {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(kProductName);
+    setApplicationDisplayName(kProductName);
+    setApplicationVersion(kVersion);
+    setOrganizationName("ZEK");
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& e) {
+        ShowError(e);
+    }
+    return false;
+}
+
+}  // namespace rw::ui

@@ -1,0 +1,66 @@
+#include "app/bottom_bar.h"
+
+#include <QComboBox>
+#include <algorithm>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/directory_edit.h"
+
+namespace rw::ui {
+namespace {
+
+constexpr int kDirectoryLeft = 225;
+constexpr int kFormatListWidth = 70;
+constexpr int kResolutionWidth = 40;
+
+}  // namespace
+
+BottomBar::BottomBar(QWidget* parent)
+    : QWidget(parent),
+      resolutionLabel_(new QLabel("Resolution:", this)),
+      ResolutionEdit_(new QLineEdit("100", this)),
+      dpiLabel_(new QLabel("dpi", this)),
+      directoryLabel_(new QLabel("Output directory:", this)),
+      DirectoryEdit1_(new DirectoryEdit(this)),
+      ComboBox6_(new QComboBox(this)) {
+    setObjectName("Panel5");
+    setFixedHeight(kHeight);
+    // The bar holds a fixed 225 pixels of labels left of the directory field.
+    QFont small = font();
+    small.setPointSize(8);
+    setFont(small);
+    ResolutionEdit_->setObjectName("ResolutionEdit");
+    ResolutionEdit_->setToolTip("changes the resolution of an images");
+    ResolutionEdit_->setAlignment(Qt::AlignRight);
+    DirectoryEdit1_->setObjectName("DirectoryEdit1");
+    DirectoryEdit1_->setToolTip("Output directory");
+    ComboBox6_->setObjectName("ComboBox6");
+    ComboBox6_->setToolTip("Output format");
+    ComboBox6_->addItems({"BMP", "JPG", "GIF", "TIF", "PCX", "PNG", "TGA", "WBMP", "PS", "PDF"});
+    ComboBox6_->setCurrentIndex(0);
+    resolutionLabel_->setBuddy(ResolutionEdit_);
+    directoryLabel_->setBuddy(DirectoryEdit1_);
+
+    // The fixed part left of the directory field, laid out from the text widths.
+    const int h = kHeight - 4;
+    int x = 4;
+    for (QWidget* w : {static_cast<QWidget*>(resolutionLabel_), static_cast<QWidget*>(ResolutionEdit_),
+                       static_cast<QWidget*>(dpiLabel_), static_cast<QWidget*>(directoryLabel_)}) {
+        const auto* label = qobject_cast<QLabel*>(w);
+        const int width = label ? label->fontMetrics().horizontalAdvance(label->text()) + 6 : kResolutionWidth;
+        w->setGeometry(x, 2, width, h);
+        x += width + 2;
+    }
+    directoryLeft_ = std::max(x, kDirectoryLeft);
+    directoryLabel_->resize(directoryLeft_ - directoryLabel_->x() - 2, h);
+    placeControls(800 - 305, 800 - 75);
+}
+
+void BottomBar::placeControls(int directoryEditWidth, int formatListLeft) {
+    const int h = kHeight - 4;
+    DirectoryEdit1_->setGeometry(directoryLeft_, 2, directoryEditWidth, h);
+    ComboBox6_->setGeometry(formatListLeft, 2, kFormatListWidth, h);
+}
+
+}  // namespace rw::ui

@@ -1,0 +1,23 @@
+#include <QMessageBox>
+
+#include "app/application.h"
+#include "app/main_window.h"
+#include "cli/command_line.h"
+#include "core/error.h"
+
+int main(int argc, char** argv) {
+    if (rw::cli::IsCommandLineInvocation(argc, argv)) {
+        return rw::cli::RunCommandLine(argc, argv);
+    }
+    rw::ui::Application app(argc, argv);
+    std::unique_ptr<rw::ui::TForm1> window;
+    try {
+        window = std::make_unique<rw::ui::TForm1>(rw::ui::ShellEnvironment::standard());
+    } catch (const rw::Error& e) {
+        // Without a work folder no frame can be kept.
+        QMessageBox::critical(nullptr, app.applicationDisplayName(), QString::fromStdString(e.what()));
+        return 1;
+    }
+    window->show();
+    return app.exec();
+}

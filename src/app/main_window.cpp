@@ -1,0 +1,228 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/about_form.h"
+#include "app/app_settings.h"
+#include "app/bottom_bar.h"
+#include "app/directory_edit.h"
+#include "app/handler.h"
+#include "app/help_links.h"
+#include "app/long_command.h"
+#include "app/user_dialogs.h"
+#include "core/command_enabling.h"
+#include "core/folder_tree.h"
+#include "core/main_window_geometry.h"
+#include "core/version.h"
+#include "editor/editor_page.h"
+#include "gif/gif_animator_page.h"
+#include "store/frame_panel.h"
+
+namespace rw::ui {
+namespace {
+
+constexpr int kControlTimerInterval = 500;
+constexpr int kProgressStripHeight = 20;
+
+}  // namespace
+
+ShellEnvironment ShellEnvironment::standard() {
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty()) {
+        documents = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    }
+    return {documents, DefaultSettingsFile(), [] { QApplication::beep(); }};
+}
+
+TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
+    : QMainWindow(parent), env_(std::move(environment)) {
+    setObjectName("Form1");
+    setWindowTitle(QStringLiteral("%1 %2").arg(kProductName, kVersion));
+    setWindowIcon(QIcon(":/icons/reelwright.svg"));
+
+    workFolder_.emplace(WorkFolder::Create(env_.documentsFolder.toStdString()));
+    store_ = std::make_unique<FrameStore>(workFolder_->path());
+
+    auto* central = new QWidget(this);
+    central->setObjectName("Form1Client");
+    QPalette silver = palette();
+    silver.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(silver);
+
+    PageControl2_ = new QTabWidget(central);
+    PageControl2_->setObjectName("PageControl2");
+    editorPage_ = new EditorPage(*store_, PageControl2_);
+    gifPage_ = new GifAnimatorPage(PageControl2_);
+    PageControl2_->addTab(editorPage_, "Image Editor");
+    PageControl2_->addTab(gifPage_, "GIF animator");
+    PageControl2_->setCurrentIndex(0);
+
+    FramePanel_ = new FramePanel(*store_, IEn_, *editorPage_, [this] { return editorPageShowing(); },
+                                 central);
+    Panel5_ = new BottomBar(central);
+
+    auto* panel1 = new QWidget(central);
+    panel1->setObjectName("Panel1");
+    panel1->setFixedHeight(kProgressStripHeight);
+    ProgressBar_ = new QProgressBar(panel1);
+    ProgressBar_->setObjectName("ProgressBar");
+    ProgressBar_->setTextVisible(false);
+    ProgressBar_->setValue(0);
+    auto* progressLayout = new QHBoxLayout(panel1);
+    progressLayout->setContentsMargins(2, 2, 2, 2);
+    progressLayout->addWidget(ProgressBar_);
+    LongCommand::setProgressBar(ProgressBar_);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(2, 0, 2, 0);
+    top->setSpacing(2);
+    top->addWidget(FramePanel_);
+    top->addWidget(PageControl2_, 1);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 2, 0, 0);
+    layout->setSpacing(2);
+    layout->addLayout(top, 1);
+    layout->addWidget(Panel5_);
+    layout->addWidget(panel1);
+    setCentralWidget(central);
+
+    buildMenus();
+    readSettings();
+    aboutForm_ = new TAboutForm(this);
+
+    connect(PageControl2_, &QTabWidget::currentChanged, this,
+            Handler([this](int index) { PageControl2Change(index); }));
+
+    ControlTimer_ = new QTimer(this);
+    ControlTimer_->setObjectName("ControlTimer");
+    ControlTimer_->setInterval(kControlTimerInterval);
+    connect(ControlTimer_, &QTimer::timeout, this, Handler([this] { ControlTimerTimer(); }));
+    ControlTimer_->start();
+
+    setMinimumSize(kMainWindowMinWidth, kMainWindowMinHeight);
+    resize(kMainWindowMinWidth, kMainWindowMinHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+TForm1::~TForm1() {
+    if (!closed_) {
+        FormCloseQuery();
+    }
+    FormDestroy();
+    LongCommand::setProgressBar(nullptr);
+}
+
+void TForm1::buildMenus() {
+    QMenu* help = menuBar()->addMenu("Help");
+    help->setObjectName("Help1");
+    auto add = [this, help](const char* name, const QString& text, auto handler) {
+        QAction* action = help->addAction(text);
+        action->setObjectName(name);
+        connect(action, &QAction::triggered, this, Handler(handler));
+        return action;
+    };
+    add("Content1", "Content", [this] { Content1Click(); })->setShortcut(QKeySequence::HelpContents);
+    help->addSeparator();
+    add("Emailus1", "E-mail us", [this] { Emailus1Click(); });
+    add("Webpage1", "Web page", [this] { Webpage1Click(); });
+    help->addSeparator();
+    add("About1", "About...", [this] { About1Click(); });
+}
+
+void TForm1::readSettings() {
+    QSettings settings(env_.settingsFile, QSettings::IniFormat);
+    const OutputSettings values = ReadOutputSettings(settings);
+    Panel5_->ComboBox6()->setCurrentIndex(values.outFormat);
+    Panel5_->DirectoryEdit1()->setText(values.outDir);
+    Panel5_->ResolutionEdit()->setText(QString::number(values.resolution));
+}
+
+void TForm1::FormDestroy() {
+    QSettings settings(env_.settingsFile, QSettings::IniFormat);
+    WriteOutputSettings(settings, {Panel5_->ComboBox6()->currentIndex(), Panel5_->DirectoryEdit1()->text(),
+                                   ResolutionFromText(Panel5_->ResolutionEdit()->text())});
+}
+
+void TForm1::FormCloseQuery() {
+    closed_ = true;
+    DeleteFolderTree(workFolder_->path(),
+                     {env_.beep, [](const std::string& message) {
+                          UserDialogs::instance().information(QString::fromStdString(message));
+                      }});
+    store_->RemoveAll();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // A long command lets events run between its items; closing under it would
+    // delete the frames it is still working on.
+    if (LongCommand::running()) {
+        event->ignore();
+        return;
+    }
+    if (!closed_) {
+        FormCloseQuery();
+    }
+    event->accept();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TForm1::FormResize() {
+    const MainWindowGeometry g = FormResizeGeometry(width(), height());
+    if (g.width != width() || g.height != height()) {
+        resize(g.width, g.height);
+    }
+    Panel5_->placeControls(g.directoryEditWidth, g.formatListLeft);
+}
+
+void TForm1::ControlTimerTimer() {
+    const CommandStates c = ComputeCommandStates({store_->count(), FramePanel_->selectedIndex() >= 0,
+                                                  gifPage_->frameCount(), gifPage_->selectedIndex()});
+    FramePanel_->SpeedButton1()->setEnabled(c.SpeedButton1);
+    FramePanel_->SpeedButton114()->setEnabled(c.SpeedButton114);
+    FramePanel_->SpeedButton5()->setEnabled(c.SpeedButton5);
+    FramePanel_->SpeedButton115()->setEnabled(c.SpeedButton115);
+}
+
+bool TForm1::editorPageShowing() const { return PageControl2_->currentWidget() == editorPage_; }
+
+void TForm1::PageControl2Change(int) {
+    if (editorPageShowing() && !store_->isEmpty()) {
+        const int selected = FramePanel_->selectedIndex();
+        store_->setCurrentFrameIndex(selected >= 0 ? selected : 0);
+        editorPage_->LoadEditorFrame(store_->CurrentFrameIndex());
+    }
+}
+
+void TForm1::AppendFrame(const QString& caption) { FramePanel_->AppendFrame(caption); }
+
+void TForm1::Content1Click() { QDesktopServices::openUrl(HelpPageUrl()); }
+
+void TForm1::Emailus1Click() { QDesktopServices::openUrl(SupportMailUrl("Feedback (Reelwright)")); }
+
+void TForm1::Webpage1Click() { QDesktopServices::openUrl(HomePageUrl()); }
+
+void TForm1::About1Click() { aboutForm_->exec(); }
+
+}  // namespace rw::ui

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/frame_store.h"
+#include "core/work_folder.h"
+#include "core/work_image.h"
+
+class QAction;
+class QProgressBar;
+class QTabWidget;
+class QTimer;
+
+namespace rw::ui {
+
+class BottomBar;
+class EditorPage;
+class FramePanel;
+class GifAnimatorPage;
+class TAboutForm;
+
+// Where the main window keeps its files and how it sounds; tests give their own.
+struct ShellEnvironment {
+    QString documentsFolder;  // the work folder is made in here
+    QString settingsFile;     // per-user settings (INI)
+    std::function<void()> beep;
+
+    static ShellEnvironment standard();
+};
+
+// The main window: frame list on the left, the editor and GIF animator pages in
+// the centre, output settings and the progress bar along the bottom.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Throws rw::Error "Cannot create temporary directory" when no work folder can be had.
+    explicit TForm1(ShellEnvironment environment, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Appends the picture in the work image IEn as a new frame.
+    void AppendFrame(const QString& caption);
+
+    void ControlTimerTimer();
+    void FormResize();
+    void FormCloseQuery();
+    void FormDestroy();
+    void PageControl2Change(int index);
+    void Content1Click();
+    void Emailus1Click();
+    void Webpage1Click();
+    void About1Click();
+
+    bool editorPageShowing() const;
+
+    FrameStore& frameStore() { return *store_; }
+    WorkImage& IEn() { return IEn_; }
+    const std::filesystem::path& workFolder() const { return workFolder_->path(); }
+    FramePanel* framePanel() const { return FramePanel_; }
+    EditorPage* editorPage() const { return editorPage_; }
+    GifAnimatorPage* gifPage() const { return gifPage_; }
+    BottomBar* bottomBar() const { return Panel5_; }
+    QTabWidget* PageControl2() const { return PageControl2_; }
+    QProgressBar* ProgressBar() const { return ProgressBar_; }
+    QTimer* ControlTimer() const { return ControlTimer_; }
+    TAboutForm* aboutForm() const { return aboutForm_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildMenus();
+    void readSettings();
+
+    ShellEnvironment env_;
+    std::optional<WorkFolder> workFolder_;
+    std::unique_ptr<FrameStore> store_;
+    WorkImage IEn_;
+    EditorPage* editorPage_ = nullptr;
+    GifAnimatorPage* gifPage_ = nullptr;
+    FramePanel* FramePanel_ = nullptr;
+    QTabWidget* PageControl2_ = nullptr;
+    BottomBar* Panel5_ = nullptr;
+    QProgressBar* ProgressBar_ = nullptr;
+    QTimer* ControlTimer_ = nullptr;
+    TAboutForm* aboutForm_ = nullptr;
+    bool closed_ = false;
+};
+
+}  // namespace rw::ui

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/user_dialogs.h"
+
+namespace rw::ui {
+
+// UserDialogs with Qt's message boxes and file, folder and colour dialogs.
+class QtUserDialogs : public UserDialogs {
+public:
+    void information(const QString& text) override;
+    bool confirm(const QString& text) override;
+    void warning(const QString& text) override;
+    void error(const QString& text) override;
+    QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
+    QStringList openFiles(const QString& caption, const QString& folder,
+                          const QString& filter) override;
+    QString saveFile(const QString& caption, const QString& path, const QString& filter) override;
+    QString folder(const QString& caption, const QString& start) override;
+    std::optional<QColor> colour(const QColor& initial) override;
+};
+
+}  // namespace rw::ui

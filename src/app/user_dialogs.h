@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace rw::ui {
+
+// Every message box and picker the program shows goes through this interface,
+// so tests can answer them from a script and see what was said.
+class UserDialogs {
+public:
+    virtual ~UserDialogs() = default;
+
+    // A plain message with OK.
+    virtual void information(const QString& text) = 0;
+    // A question with Yes and No; anything but Yes declines.
+    virtual bool confirm(const QString& text) = 0;
+    // A warning with a single Yes button.
+    virtual void warning(const QString& text) = 0;
+    // An error an operation ended with.
+    virtual void error(const QString& text) = 0;
+
+    // Pickers return an empty text (or no colour) when the user cancels.
+    virtual QString openFile(const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QStringList openFiles(const QString& caption, const QString& folder,
+                                  const QString& filter) = 0;
+    virtual QString saveFile(const QString& caption, const QString& path, const QString& filter) = 0;
+    virtual QString folder(const QString& caption, const QString& start) = 0;
+    virtual std::optional<QColor> colour(const QColor& initial) = 0;
+
+    // The dialogs in use: the real ones unless a test installed its own.
+    static UserDialogs& instance();
+    // Installs `dialogs` (not owned) in place of the real ones; nullptr restores them.
+    static void install(UserDialogs* dialogs);
+};
+
+// Shows the message of an exception that ended a handler.
+void ShowError(const std::exception& e);
+
+}  // namespace rw::ui

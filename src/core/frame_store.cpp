@@ -1,0 +1,114 @@
+#include "core/frame_store.h"
+
+#include <system_error>
+#include <utility>
+
+#include "core/atomic_file.h"
+#include "core/bmp_codec.h"
+#include "core/thumbnail.h"
+
+namespace rw {
+
+FrameStore::FrameStore(std::filesystem::path workFolder) : workFolder_(std::move(workFolder)) {}
+
+int FrameStore::AppendFrame(const Image& image, int dpi, const std::string& caption) {
+    std::string id = std::to_string(nextFrameId_);
+    Frame frame{id, caption, MakeThumbnail(image, kThumbnailWidth, kThumbnailHeight)};
+    WriteFileAtomically(frameFileOfId(id),
+                        [&](const std::filesystem::path& temporary) { WriteBmp(temporary, image, dpi); });
+
+    const int index = count();
+    if (observer_) {
+        observer_->framesAboutToBeInserted(index, index);
+    }
+    frames_.push_back(std::move(frame));
+    if (observer_) {
+        observer_->framesInserted();
+    }
+    ++nextFrameId_;
+    currentFrameIndex_ = 0;
+    return index;
+}
+
+std::vector<std::string> FrameStore::FrameIds() const {
+    std::vector<std::string> ids;
+    ids.reserve(frames_.size());
+    for (const auto& f : frames_) {
+        ids.push_back(f.id);
+    }
+    return ids;
+}
+
+std::vector<std::string> FrameStore::FrameCaptions() const {
+    std::vector<std::string> captions;
+    captions.reserve(frames_.size());
+    for (const auto& f : frames_) {
+        captions.push_back(f.caption);
+    }
+    return captions;
+}
+
+std::filesystem::path FrameStore::frameFile(int index) const { return frameFileOfId(frameId(index)); }
+
+std::filesystem::path FrameStore::frameFileOfId(const std::string& id) const {
+    return workFolder_ / (id + ".zek");
+}
+
+void FrameStore::deleteFrameFile(const std::string& id) const {
+    std::error_code ignored;  // an undeletable file stays until the work folder goes
+    std::filesystem::remove(frameFileOfId(id), ignored);
+}
+
+void FrameStore::RemoveFrame(int index, bool editorShowing) {
+    deleteFrameFile(frameId(index));
+    if (observer_) {
+        observer_->framesAboutToBeRemoved(index, index);
+    }
+    frames_.erase(frames_.begin() + index);
+    if (observer_) {
+        observer_->framesRemoved();
+    }
+    if (frames_.empty()) {
+        currentFrameIndex_ = -1;
+    } else if (editorShowing) {
+        currentFrameIndex_ = 0;
+    }
+}
+
+void FrameStore::RemoveAll() {
+    for (const auto& f : frames_) {
+        deleteFrameFile(f.id);
+    }
+    if (!frames_.empty()) {
+        if (observer_) {
+            observer_->framesAboutToBeRemoved(0, count() - 1);
+        }
+        frames_.clear();
+        if (observer_) {
+            observer_->framesRemoved();
+        }
+    }
+    currentFrameIndex_ = -1;
+}
+
+void FrameStore::SelectThumbnail(int index, bool editorShowing) {
+    if (editorShowing && !frames_.empty()) {
+        currentFrameIndex_ = index;
+    }
+}
+
+void FrameStore::updateThumbnail(int index, const Image& picture) {
+    frames_.at(index).thumbnail = MakeThumbnail(picture, kThumbnailWidth, kThumbnailHeight);
+    if (observer_) {
+        observer_->thumbnailChanged(index);
+    }
+}
+
+std::string FrameStore::HintText(int count) {
+    if (count <= 0) {
+        return {};
+    }
+    return count == 1 ? "1 Image" : std::to_string(count) + " Images";
+}
+
+}  // namespace rw

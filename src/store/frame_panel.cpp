@@ -1,0 +1,170 @@
+#include "store/frame_panel.h"
+
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/handler.h"
+#include "app/long_command.h"
+#include "app/user_dialogs.h"
+#include "core/error.h"
+#include "editor/editor_page.h"
+#include "store/frame_list_model.h"
+#include "store/frame_list_view.h"
+#include "store/image_file_loader.h"
+
+namespace rw::ui {
+
+FramePanel::FramePanel(FrameStore& store, WorkImage& workImage, EditorPage& editor,
+                       std::function<bool()> editorShowing, QWidget* parent)
+    : QWidget(parent),
+      store_(store),
+      workImage_(workImage),
+      editor_(editor),
+      editorShowing_(std::move(editorShowing)),
+      model_(new FrameListModel(store, this)),
+      ImageEnMView1_(new FrameListView(this)),
+      FramesPanel_(new QWidget(this)) {
+    setObjectName("FramePanel");
+    setFixedWidth(kWidth);
+    ImageEnMView1_->setObjectName("ImageEnMView1");
+    ImageEnMView1_->setModel(model_);
+    FramesPanel_->setObjectName("FramesPanel");
+
+    SpeedButton1_ = makeButton("SpeedButton1", tr("Remove"), ":/icons/remove.svg",
+                               "Removes the marked image");
+    SpeedButton114_ = makeButton("SpeedButton114", tr("Remove all"), ":/icons/remove_all.svg",
+                                 "Removes all images");
+    SpeedButton5_ = makeButton("SpeedButton5", tr("Print"), ":/icons/print.svg", "Prints an images");
+    SpeedButton115_ = makeButton("SpeedButton115", tr("Save"), ":/icons/save.svg",
+                                 "Saves an images to disk as Windows Bitmap");
+
+    auto* buttons = new QGridLayout(FramesPanel_);
+    buttons->setContentsMargins(0, 2, 0, 2);
+    buttons->setSpacing(2);
+    buttons->addWidget(SpeedButton1_, 0, 0);
+    buttons->addWidget(SpeedButton114_, 0, 1);
+    buttons->addWidget(SpeedButton5_, 0, 2);
+    buttons->addWidget(SpeedButton115_, 0, 3);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(ImageEnMView1_, 1);
+    layout->addWidget(FramesPanel_);
+
+    connect(SpeedButton1_, &QToolButton::clicked, this, Handler([this] { SpeedButton1Click(); }));
+    connect(SpeedButton114_, &QToolButton::clicked, this, Handler([this] { SpeedButton114Click(); }));
+    connect(ImageEnMView1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            Handler([this](const QModelIndex& current, const QModelIndex&) {
+                if (!selectingByProgram_ && current.isValid()) {
+                    ImageEnMView1ImageSelect(current.row());
+                }
+            }));
+    // A click on the thumbnail that is already marked changes nothing above, yet
+    // the user means that frame (after an append the editor is on frame 0).
+    connect(ImageEnMView1_, &QAbstractItemView::clicked, this, Handler([this](const QModelIndex& index) {
+                if (index.isValid() && index.row() != store_.CurrentFrameIndex()) {
+                    ImageEnMView1ImageSelect(index.row());
+                }
+            }));
+    connect(ImageEnMView1_, &FrameListView::filesDropped, this,
+            Handler([this](const QStringList& paths) { appendImageFiles(paths); }));
+}
+
+QToolButton* FramePanel::makeButton(const char* name, const QString& text, const QString& icon,
+                                    const QString& hint) {
+    auto* button = new QToolButton(FramesPanel_);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setIcon(QIcon(icon));
+    button->setIconSize(QSize(24, 24));
+    button->setToolTip(hint);
+    button->setStatusTip(hint);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setEnabled(false);
+    return button;
+}
+
+void FramePanel::AppendFrame(const QString& caption) {
+    const int index = store_.AppendFrame(workImage_.image, workImage_.dpi, caption.toStdString());
+    selectThumbnail(index);
+}
+
+void FramePanel::appendImageFiles(const QStringList& paths) {
+    if (LongCommand::running() || paths.isEmpty()) {
+        return;
+    }
+    QStringList unreadable;
+    {
+        LongCommand command(static_cast<int>(paths.size()));
+        for (int i = 0; i < paths.size(); ++i) {
+            command.beforeItem(i);
+            try {
+                workImage_.image = LoadImageFile(paths[i]);
+            } catch (const Error& e) {
+                unreadable << QString::fromStdString(e.what());
+                continue;
+            }
+            AppendFrame(QFileInfo(paths[i]).fileName());
+        }
+        workImage_.image = {};
+    }
+    if (!unreadable.isEmpty()) {
+        UserDialogs::instance().error(unreadable.join('\n'));
+    }
+}
+
+int FramePanel::selectedIndex() const { return ImageEnMView1_->selectedIndex(); }
+
+void FramePanel::selectThumbnail(int index) {
+    selectingByProgram_ = true;
+    const QModelIndex i = model_->index(index);
+    ImageEnMView1_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    ImageEnMView1_->scrollTo(i);
+    selectingByProgram_ = false;
+}
+
+void FramePanel::SpeedButton1Click() {
+    if (LongCommand::running()) {
+        return;
+    }
+    const int index = selectedIndex();
+    if (index >= 0 && UserDialogs::instance().confirm("Marked image will be deleted. Are you sure?")) {
+        const bool editorShowing = editorShowing_();
+        store_.RemoveFrame(index, editorShowing);
+        if (store_.isEmpty()) {
+            editor_.clearFrame();
+        } else if (editorShowing && editor_.LoadEditorFrame(0)) {
+            selectThumbnail(0);
+        }
+    }
+    updateHint();
+}
+
+void FramePanel::SpeedButton114Click() {
+    if (LongCommand::running()) {
+        return;
+    }
+    if (UserDialogs::instance().confirm("All images will be removed. Are you sure?")) {
+        store_.RemoveAll();
+        editor_.clearFrame();
+    }
+    updateHint();
+}
+
+void FramePanel::ImageEnMView1ImageSelect(int index) {
+    if (editorShowing_() && !store_.isEmpty()) {
+        store_.SelectThumbnail(index, true);
+        editor_.LoadEditorFrame(index);
+    }
+}
+
+void FramePanel::updateHint() {
+    ImageEnMView1_->setToolTip(QString::fromStdString(FrameStore::HintText(store_.count())));
+}
+
+}  // namespace rw::ui

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "core/frame_store.h"
+#include "core/work_image.h"
+
+class QToolButton;
+
+namespace rw::ui {
+
+class EditorPage;
+class FrameListModel;
+class FrameListView;
+
+// The left panel of the main window: the thumbnail list of the captured
+// frames and the four buttons under it.
+class FramePanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 229;
+
+    // `editorShowing` tells whether the "Image Editor" page is the active page.
+    FramePanel(FrameStore& store, WorkImage& workImage, EditorPage& editor,
+               std::function<bool()> editorShowing, QWidget* parent = nullptr);
+
+    // Appends the picture in the work image as a new frame and marks its thumbnail.
+    void AppendFrame(const QString& caption);
+    // Appends each picture file as a frame captioned with its file name.
+    void appendImageFiles(const QStringList& paths);
+
+    // The marked thumbnail, -1 when none is.
+    int selectedIndex() const;
+    // Marks thumbnail `index` without it counting as the user's choice.
+    void selectThumbnail(int index);
+
+    // "Removes the marked image" and "Removes all images".
+    void SpeedButton1Click();
+    void SpeedButton114Click();
+    // The user marked thumbnail `index`.
+    void ImageEnMView1ImageSelect(int index);
+
+    FrameListView* ImageEnMView1() const { return ImageEnMView1_; }
+    QToolButton* SpeedButton1() const { return SpeedButton1_; }
+    QToolButton* SpeedButton114() const { return SpeedButton114_; }
+    QToolButton* SpeedButton5() const { return SpeedButton5_; }
+    QToolButton* SpeedButton115() const { return SpeedButton115_; }
+
+private:
+    QToolButton* makeButton(const char* name, const QString& text, const QString& icon,
+                            const QString& hint);
+    void updateHint();
+
+    FrameStore& store_;
+    WorkImage& workImage_;
+    EditorPage& editor_;
+    std::function<bool()> editorShowing_;
+    FrameListModel* model_;
+    FrameListView* ImageEnMView1_;
+    QWidget* FramesPanel_;
+    QToolButton* SpeedButton1_;
+    QToolButton* SpeedButton114_;
+    QToolButton* SpeedButton5_;
+    QToolButton* SpeedButton115_;
+    bool selectingByProgram_ = false;
+};
+
+}  // namespace rw::ui

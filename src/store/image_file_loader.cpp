@@ -1,0 +1,31 @@
+#include "store/image_file_loader.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+#include "app/image_conversion.h"
+#include "core/error.h"
+
+namespace rw::ui {
+
+bool IsDroppableImageFile(const QString& path) {
+    static const QStringList kExtensions = {"png", "jpg", "jpeg", "bmp", "gif", "tif", "tiff"};
+    return kExtensions.contains(QFileInfo(path).suffix().toLower());
+}
+
+Image LoadImageFile(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize declared = reader.size();
+    if (declared.isValid()) {
+        Image::checkSize(declared.width(), declared.height());
+    }
+    QImage picture;
+    if (!reader.read(&picture)) {
+        throw Error("Cannot read the image " + path.toStdString() + ": " +
+                    reader.errorString().toStdString());
+    }
+    return ToImage(picture);
+}
+
+}  // namespace rw::ui

@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+#include <QUrlQuery>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+
+#include "app/app_settings.h"
+#include "app/bottom_bar.h"
+#include "app/directory_edit.h"
+#include "core/bmp_codec.h"
+#include "core/error.h"
+#include "editor/editor_page.h"
+#include "editor/image_view.h"
+#include "main_window_fixture.h"
+#include "store/frame_list_view.h"
+#include "store/frame_panel.h"
+
+namespace rw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using MainWindowTest = MainWindowFixture;
+
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+    Q_INVOKABLE void open(const QUrl& url) { opened << url; }
+};
+
+struct ButtonStates {
+    bool removeMarked, removeAll, print, save;
+    friend bool operator==(const ButtonStates&, const ButtonStates&) = default;
+};
+
+ButtonStates storeButtons(const ui::TForm1& w) {
+    const ui::FramePanel* p = w.framePanel();
+    return {p->SpeedButton1()->isEnabled(), p->SpeedButton114()->isEnabled(),
+            p->SpeedButton5()->isEnabled(), p->SpeedButton115()->isEnabled()};
+}
+
+TEST_F(MainWindowTest, StartsWithItsLayoutAndEveryControlFindableByName) {
+    auto w = openWindow();
+    EXPECT_EQ(w->windowTitle(), "Reelwright 7.4.5");
+    EXPECT_EQ(w->PageControl2()->tabText(0), "Image Editor");
+    EXPECT_EQ(w->PageControl2()->tabText(1), "GIF animator");
+    EXPECT_TRUE(w->editorPageShowing());
+    for (const char* name : {"FramePanel", "ImageEnMView1", "FramesPanel", "SpeedButton1", "SpeedButton114",
+                             "SpeedButton5", "SpeedButton115", "PageControl2", "TabSheet4", "TabSheet2",
+                             "FrameEditor", "ListBox3", "Panel5", "ResolutionEdit", "DirectoryEdit1",
+                             "ComboBox6", "Panel1", "ProgressBar", "ControlTimer"}) {
+        EXPECT_NE(w->findChild<QObject*>(name), nullptr) << name;
+    }
+    EXPECT_EQ(w->framePanel()->SpeedButton1()->toolTip(), "Removes the marked image");
+    EXPECT_EQ(w->framePanel()->SpeedButton115()->toolTip(), "Saves an images to disk as Windows Bitmap");
+    QStringList formats;
+    for (int i = 0; i < w->bottomBar()->ComboBox6()->count(); ++i) {
+        formats << w->bottomBar()->ComboBox6()->itemText(i);
+    }
+    EXPECT_EQ(formats, QStringList({"BMP", "JPG", "GIF", "TIF", "PCX", "PNG", "TGA", "WBMP", "PS", "PDF"}));
+    EXPECT_EQ(w->ControlTimer()->interval(), 500);
+    EXPECT_TRUE(w->ControlTimer()->isActive());
+    EXPECT_EQ(storeButtons(*w), (ButtonStates{false, false, false, false}));
+    EXPECT_TRUE(fs::is_directory(w->workFolder()));
+    EXPECT_EQ(w->workFolder(), fs::path(dir.path().toStdString()) / "Documents" / "zek" / "");
+}
+
+TEST_F(MainWindowTest, CommandsFollowTheStoreAtTheNextTick) {
+    auto w = openWindow();
+    appendFrames(*w, 1);
+    EXPECT_EQ(storeButtons(*w), (ButtonStates{false, false, false, false})) << "changed before the tick";
+    w->ControlTimerTimer();
+    EXPECT_EQ(storeButtons(*w), (ButtonStates{true, true, true, true})) << "the new frame is marked";
+    w->framePanel()->ImageEnMView1()->clearSelection();
+    w->ControlTimerTimer();
+    EXPECT_EQ(storeButtons(*w), (ButtonStates{false, true, true, true}));
+}
+
+TEST_F(MainWindowTest, RemoveButtonsAskFirstAndKeepListEditorAndHintInStep) {
+    auto w = openWindow();
+    ui::FramePanel& panel = *w->framePanel();
+    appendFrames(*w, 3);
+    w->ControlTimerTimer();
+
+    // Declining changes nothing but the hint.
+    dialogs.confirmAnswers = {false};
+    QTest::mouseClick(panel.SpeedButton1(), Qt::LeftButton);
+    EXPECT_EQ(dialogs.questions.last(), "Marked image will be deleted. Are you sure?");
+    EXPECT_EQ(w->frameStore().count(), 3);
+    EXPECT_EQ(panel.ImageEnMView1()->toolTip(), "3 Images");
+
+    // Removing the marked last frame with the editor showing moves the editor to frame 0.
+    dialogs.confirmAnswers = {true};
+    QTest::mouseClick(panel.SpeedButton1(), Qt::LeftButton);
+    EXPECT_EQ(w->frameStore().FrameIds(), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 0);
+    EXPECT_EQ(panel.selectedIndex(), 0);
+    EXPECT_EQ(w->editorPage()->FrameEditor()->image().width(), 64) << "frame 0 is in the editor";
+    EXPECT_FALSE(fs::exists(w->workFolder() / "2.zek"));
+
+    panel.selectThumbnail(1);
+    QTest::mouseClick(panel.SpeedButton1(), Qt::LeftButton);  // unscripted: declined
+    dialogs.confirmAnswers = {true};
+    panel.selectThumbnail(1);
+    QTest::mouseClick(panel.SpeedButton1(), Qt::LeftButton);
+    EXPECT_EQ(panel.ImageEnMView1()->toolTip(), "1 Image");
+
+    dialogs.confirmAnswers = {true};
+    QTest::mouseClick(panel.SpeedButton114(), Qt::LeftButton);
+    EXPECT_EQ(dialogs.questions.last(), "All images will be removed. Are you sure?");
+    EXPECT_EQ(w->frameStore().count(), 0);
+    EXPECT_EQ(w->frameStore().CurrentFrameIndex(), -1);
+    EXPECT_TRUE(w->editorPage()->FrameEditor()->image().isEmpty());
+    EXPECT_EQ(panel.ImageEnMView1()->toolTip(), "");
+    EXPECT_FALSE(fs::exists(w->workFolder() / "0.zek"));
+
+    w->ControlTimerTimer();
+    EXPECT_EQ(storeButtons(*w), (ButtonStates{false, false, false, false}));
+}
+
+TEST_F(MainWindowTest, SelectionDrivesTheEditorOnlyOnItsPage) {
+    auto w = openWindow();
+    ui::FramePanel& panel = *w->framePanel();
+    appendFrames(*w, 3);
+    EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 0) << "every append points the editor at frame 0";
+
+    // The last frame is marked after the appends; clicking it still opens it.
+    QListView& list = *panel.ImageEnMView1();
+    list.show();
+    list.scrollTo(list.model()->index(2, 0));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(2, 0)).center());
+    EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 2);
+    EXPECT_EQ(w->editorPage()->FrameEditor()->image().width(), 66);
+
+    list.setCurrentIndex(list.model()->index(0, 0));
+    EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 0);
+    EXPECT_EQ(w->editorPage()->FrameEditor()->image().width(), 64);
+    list.setCurrentIndex(list.model()->index(2, 0));
+
+    w->PageControl2()->setCurrentIndex(1);
+    panel.ImageEnMView1()->setCurrentIndex(panel.ImageEnMView1()->model()->index(1, 0));
+    EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 2) << "on the GIF page a click only marks";
+
+    // Removing one of several frames on the GIF page leaves the editor's frame alone.
+    dialogs.confirmAnswers = {true};
+    panel.SpeedButton1Click();
+    EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 2);
+
+    // Back on the editor page the marked thumbnail becomes the editor's frame.
+    panel.selectThumbnail(1);
+    w->PageControl2()->setCurrentIndex(0);
+    EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 1);
+}
+
+TEST_F(MainWindowTest, SettingsDefaultOnFirstRunAndRoundTripThroughClose) {
+    {
+        auto w = openWindow();
+        EXPECT_EQ(w->bottomBar()->ComboBox6()->currentIndex(), 0);
+        EXPECT_EQ(w->bottomBar()->DirectoryEdit1()->text(), QDir::homePath());
+        EXPECT_EQ(w->bottomBar()->ResolutionEdit()->text(), "100");
+        w->bottomBar()->ComboBox6()->setCurrentIndex(5);
+        w->bottomBar()->DirectoryEdit1()->setText("/srv/frames");
+        w->bottomBar()->ResolutionEdit()->setText("300");
+        w->close();
+    }
+    {
+        QSettings stored(dir.path() + "/settings.ini", QSettings::IniFormat);
+        stored.beginGroup(ui::SettingsGroup());
+        EXPECT_EQ(stored.value("OutFormat").toInt(), 5);
+        EXPECT_EQ(stored.value("OutDir").toString(), "/srv/frames");
+        EXPECT_EQ(stored.value("Resolution").toInt(), 300);
+    }
+    {
+        auto w = openWindow();
+        EXPECT_EQ(w->bottomBar()->ComboBox6()->currentIndex(), 5);
+        EXPECT_EQ(w->bottomBar()->DirectoryEdit1()->text(), "/srv/frames");
+        EXPECT_EQ(w->bottomBar()->ResolutionEdit()->text(), "300");
+        w->bottomBar()->ResolutionEdit()->setText("abc");
+        w->close();
+    }
+    auto w = openWindow();
+    EXPECT_EQ(w->bottomBar()->ResolutionEdit()->text(), "100") << "a resolution that is no number is kept as 100";
+}
+
+TEST_F(MainWindowTest, ResizeSnapsToTheMinimumAndStretchesTheBottomBar) {
+    auto w = openWindow();
+    w->show();
+    w->resize(1000, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->bottomBar()->DirectoryEdit1()->width(), 695);
+    EXPECT_EQ(w->bottomBar()->ComboBox6()->mapTo(w.get(), QPoint(0, 0)).x(), 925);
+    w->resize(700, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->size(), QSize(800, 500));
+}
+
+TEST_F(MainWindowTest, CloseDeletesTheWholeWorkFolderWithOneBeepPerFolder) {
+    auto w = openWindow();
+    appendFrames(*w, 2);
+    const fs::path work = w->workFolder();
+    fs::create_directories(work / "sub" / "deeper");
+    std::ofstream(work / "sub" / "deeper" / "left.txt") << "x";
+    fs::permissions(work / "sub" / "deeper" / "left.txt", fs::perms::owner_read);
+    w->close();
+    EXPECT_FALSE(fs::exists(work));
+    EXPECT_EQ(beeps, 3);
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+}
+
+TEST_F(MainWindowTest, ASecondInstanceKeepsItsOwnFrames) {
+    auto first = openWindow();
+    auto second = openWindow();
+    ASSERT_NE(first->workFolder(), second->workFolder());
+    appendFrames(*first, 1);
+    appendFrames(*second, 1);
+    second->close();
+    EXPECT_TRUE(fs::exists(first->workFolder() / "0.zek"));
+    EXPECT_FALSE(fs::exists(second->workFolder()));
+}
+
+TEST_F(MainWindowTest, AFolderThatCannotBeMadeIsReported) {
+    std::ofstream(dir.path().toStdString() + "/Documents") << "not a folder";
+    EXPECT_THROW(openWindow(), Error);
+}
+
+TEST_F(MainWindowTest, DroppedPicturesBecomeFramesAndUnreadableOnesAreReported) {
+    auto w = openWindow();
+    const QString good = dir.path() + "/holiday.png";
+    QImage picture(40, 30, QImage::Format_RGB888);
+    picture.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(picture.save(good));
+    const QString broken = dir.path() + "/broken.jpg";
+    std::ofstream(broken.toStdString()) << "not a jpeg";
+
+    const QStringList dropped = ui::DroppedImageFiles(
+        {QUrl::fromLocalFile(good), QUrl::fromLocalFile(dir.path() + "/notes.txt"), QUrl::fromLocalFile(broken),
+         QUrl("https://example.org/a.png")});
+    EXPECT_EQ(dropped, QStringList({good, broken}));
+
+    w->framePanel()->appendImageFiles(dropped);
+    ASSERT_EQ(w->frameStore().count(), 1);
+    EXPECT_EQ(w->frameStore().caption(0), "holiday.png");
+    const BmpData stored = ReadBmp(w->frameStore().frameFile(0));
+    EXPECT_EQ(stored.image.width(), 40);
+    EXPECT_EQ(stored.image.row(0)[2], 255) << "red stays red";
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains("broken.jpg"));
+    EXPECT_EQ(w->ProgressBar()->value(), 0);
+}
+
+TEST_F(MainWindowTest, HelpItemsOpenTheShippedPageAndAMailWithTheSubject) {
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("mailto", &recorder, "open");
+    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    auto w = openWindow();
+    w->Emailus1Click();
+    w->Content1Click();
+    QDesktopServices::unsetUrlHandler("mailto");
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(recorder.opened.size(), 2);
+    EXPECT_EQ(recorder.opened[0].scheme(), "mailto");
+    EXPECT_EQ(QUrlQuery(recorder.opened[0]).queryItemValue("subject", QUrl::FullyDecoded), "Feedback (Reelwright)");
+    EXPECT_TRUE(recorder.opened[1].toLocalFile().endsWith("reelwright.html"));
+}
+
+}  // namespace
+}  // namespace rw::test
+
+#include "main_window_test.moc"

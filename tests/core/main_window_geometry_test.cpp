@@ -1,0 +1,30 @@
+#include "core/main_window_geometry.h"
+
+#include <gtest/gtest.h>
+
+namespace rw {
+namespace {
+
+TEST(MainWindowGeometryTest, NeverBelowMinimumAndBottomBarFollowsTheWidth) {
+    const struct {
+        int width;
+        int height;
+        MainWindowGeometry expected;
+    } cases[] = {
+        {700, 400, {800, 500, 495, 725}},       {0, 0, {800, 500, 495, 725}},
+        {800, 500, {800, 500, 495, 725}},       {799, 501, {800, 501, 495, 725}},
+        {801, 499, {801, 500, 496, 726}},       {1000, 700, {1000, 700, 695, 925}},
+        {1920, 1080, {1920, 1080, 1615, 1845}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const MainWindowGeometry g = FormResizeGeometry(c.width, c.height);
+        EXPECT_EQ(g.width, c.expected.width);
+        EXPECT_EQ(g.height, c.expected.height);
+        EXPECT_EQ(g.directoryEditWidth, c.expected.directoryEditWidth);
+        EXPECT_EQ(g.formatListLeft, c.expected.formatListLeft);
+    }
+}
+
+}  // namespace
+}  // namespace rw

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/main_window.h"
+#include "core/image.h"
+#include "scripted_user_dialogs.h"
+
+namespace rw::test {
+
+// A main window over a temporary documents folder and settings file, with
+// scripted dialogs and counted beeps.
+class MainWindowFixture : public ::testing::Test {
+protected:
+    ui::ShellEnvironment environment() {
+        return {dir.path() + "/Documents", dir.path() + "/settings.ini", [this] { ++beeps; }};
+    }
+
+    std::unique_ptr<ui::TForm1> openWindow() { return std::make_unique<ui::TForm1>(environment()); }
+
+    // A picture of one flat colour, so frames can be told apart.
+    static Image flatImage(int width, int height, std::uint8_t grey) {
+        Image image(width, height);
+        image.fill(grey, grey, grey);
+        return image;
+    }
+
+    void appendFrames(ui::TForm1& window, int count, const QString& prefix = "frame") {
+        for (int i = 0; i < count; ++i) {
+            window.IEn().image = flatImage(64 + i, 48, static_cast<std::uint8_t>(40 * i));
+            window.AppendFrame(prefix + QString::number(i));
+        }
+    }
+
+    QTemporaryDir dir;
+    ScriptedUserDialogs dialogs;
+    int beeps = 0;
+};
+
+}  // namespace rw::test

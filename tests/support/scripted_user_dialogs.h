@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QColor>
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+#include "app/user_dialogs.h"
+
+namespace rw::test {
+
+// Answers every dialog from a script and records what the program said.
+// Unscripted questions are declined and unscripted pickers cancelled.
+class ScriptedUserDialogs : public ui::UserDialogs {
+public:
+    ScriptedUserDialogs() { install(this); }
+    ~ScriptedUserDialogs() override { install(nullptr); }
+
+    std::deque<bool> confirmAnswers;
+    std::deque<QString> pathAnswers;
+    std::deque<QColor> colourAnswers;
+
+    QStringList shown;  // every message, in order
+    QStringList errors;
+    QStringList questions;
+
+    void information(const QString& text) override { shown << text; }
+    bool confirm(const QString& text) override {
+        shown << text;
+        questions << text;
+        if (confirmAnswers.empty()) {
+            return false;
+        }
+        const bool yes = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return yes;
+    }
+    void warning(const QString& text) override { shown << text; }
+    void error(const QString& text) override {
+        shown << text;
+        errors << text;
+    }
+    QString openFile(const QString&, const QString&, const QString&) override { return nextPath(); }
+    QStringList openFiles(const QString&, const QString&, const QString&) override {
+        const QString path = nextPath();
+        return path.isEmpty() ? QStringList{} : QStringList{path};
+    }
+    QString saveFile(const QString&, const QString&, const QString&) override { return nextPath(); }
+    QString folder(const QString&, const QString&) override { return nextPath(); }
+    std::optional<QColor> colour(const QColor&) override {
+        if (colourAnswers.empty()) {
+            return std::nullopt;
+        }
+        const QColor c = colourAnswers.front();
+        colourAnswers.pop_front();
+        return c;
+    }
+
+private:
+    QString nextPath() {
+        if (pathAnswers.empty()) {
+            return {};
+        }
+        const QString p = pathAnswers.front();
+        pathAnswers.pop_front();
+        return p;
+    }
+};
+
+}  // namespace rw::test
