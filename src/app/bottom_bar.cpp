@@ -1,9 +1,9 @@
 #include "app/bottom_bar.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "app/directory_edit.h"
 
@@ -45,10 +45,12 @@ BottomBar::BottomBar(QWidget* parent)
     // The fixed part left of the directory field, laid out from the text widths.
     const int h = kHeight - 4;
     int x = 4;
-    for (QWidget* w : {static_cast<QWidget*>(resolutionLabel_), static_cast<QWidget*>(ResolutionEdit_),
-                       static_cast<QWidget*>(dpiLabel_), static_cast<QWidget*>(directoryLabel_)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(resolutionLabel_), static_cast<QWidget*>(ResolutionEdit_),
+          static_cast<QWidget*>(dpiLabel_), static_cast<QWidget*>(directoryLabel_)}) {
         const auto* label = qobject_cast<QLabel*>(w);
-        const int width = label ? label->fontMetrics().horizontalAdvance(label->text()) + 6 : kResolutionWidth;
+        const int width =
+            label ? label->fontMetrics().horizontalAdvance(label->text()) + 6 : kResolutionWidth;
         w->setGeometry(x, 2, width, h);
         x += width + 2;
     }

@@ -25,9 +25,13 @@ DirectoryEdit::DirectoryEdit(QWidget* parent)
     connect(browse_, &QToolButton::clicked, this, Handler([this] { browse(); }));
 }
 
-QString DirectoryEdit::text() const { return edit_->text(); }
+QString DirectoryEdit::text() const {
+    return edit_->text();
+}
 
-void DirectoryEdit::setText(const QString& text) { edit_->setText(text); }
+void DirectoryEdit::setText(const QString& text) {
+    edit_->setText(text);
+}
 
 void DirectoryEdit::browse() {
     const QString folder = UserDialogs::instance().folder(tr("Output directory"), text());

@@ -8,8 +8,8 @@ QImage WrapImage(const Image& image) {
     if (image.isEmpty()) {
         return {};
     }
-    return QImage(image.bits(), image.width(), image.height(), static_cast<qsizetype>(image.stride()),
-                  QImage::Format_BGR888);
+    return QImage(image.bits(), image.width(), image.height(),
+                  static_cast<qsizetype>(image.stride()), QImage::Format_BGR888);
 }
 
 Image ToImage(const QImage& source) {

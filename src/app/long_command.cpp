@@ -37,8 +37,12 @@ void LongCommand::beforeItem(int index) {
     QApplication::processEvents();
 }
 
-bool LongCommand::running() { return depth > 0; }
+bool LongCommand::running() {
+    return depth > 0;
+}
 
-void LongCommand::setProgressBar(QProgressBar* bar) { progressBar = bar; }
+void LongCommand::setProgressBar(QProgressBar* bar) {
+    progressBar = bar;
+}
 
 }  // namespace rw::ui

@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
         window = std::make_unique<rw::ui::TForm1>(rw::ui::ShellEnvironment::standard());
     } catch (const rw::Error& e) {
         // Without a work folder no frame can be kept.
-        QMessageBox::critical(nullptr, app.applicationDisplayName(), QString::fromStdString(e.what()));
+        QMessageBox::critical(nullptr, app.applicationDisplayName(),
+                              QString::fromStdString(e.what()));
         return 1;
     }
     window->show();

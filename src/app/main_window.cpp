@@ -71,8 +71,8 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
     PageControl2_->addTab(gifPage_, "GIF animator");
     PageControl2_->setCurrentIndex(0);
 
-    FramePanel_ = new FramePanel(*store_, IEn_, *editorPage_, [this] { return editorPageShowing(); },
-                                 central);
+    FramePanel_ = new FramePanel(
+        *store_, IEn_, *editorPage_, [this] { return editorPageShowing(); }, central);
     Panel5_ = new BottomBar(central);
 
     auto* panel1 = new QWidget(central);
@@ -139,7 +139,9 @@ void TForm1::buildMenus() {
         connect(action, &QAction::triggered, this, Handler(handler));
         return action;
     };
-    add("Content1", "Content", [this] { Content1Click(); })->setShortcut(QKeySequence::HelpContents);
+    add("Content1", "Content", [this] {
+        Content1Click();
+    })->setShortcut(QKeySequence::HelpContents);
     help->addSeparator();
     add("Emailus1", "E-mail us", [this] { Emailus1Click(); });
     add("Webpage1", "Web page", [this] { Webpage1Click(); });
@@ -157,8 +159,9 @@ void TForm1::readSettings() {
 
 void TForm1::FormDestroy() {
     QSettings settings(env_.settingsFile, QSettings::IniFormat);
-    WriteOutputSettings(settings, {Panel5_->ComboBox6()->currentIndex(), Panel5_->DirectoryEdit1()->text(),
-                                   ResolutionFromText(Panel5_->ResolutionEdit()->text())});
+    WriteOutputSettings(settings,
+                        {Panel5_->ComboBox6()->currentIndex(), Panel5_->DirectoryEdit1()->text(),
+                         ResolutionFromText(Panel5_->ResolutionEdit()->text())});
 }
 
 void TForm1::FormCloseQuery() {
@@ -197,15 +200,18 @@ void TForm1::FormResize() {
 }
 
 void TForm1::ControlTimerTimer() {
-    const CommandStates c = ComputeCommandStates({store_->count(), FramePanel_->selectedIndex() >= 0,
-                                                  gifPage_->frameCount(), gifPage_->selectedIndex()});
+    const CommandStates c =
+        ComputeCommandStates({store_->count(), FramePanel_->selectedIndex() >= 0,
+                              gifPage_->frameCount(), gifPage_->selectedIndex()});
     FramePanel_->SpeedButton1()->setEnabled(c.SpeedButton1);
     FramePanel_->SpeedButton114()->setEnabled(c.SpeedButton114);
     FramePanel_->SpeedButton5()->setEnabled(c.SpeedButton5);
     FramePanel_->SpeedButton115()->setEnabled(c.SpeedButton115);
 }
 
-bool TForm1::editorPageShowing() const { return PageControl2_->currentWidget() == editorPage_; }
+bool TForm1::editorPageShowing() const {
+    return PageControl2_->currentWidget() == editorPage_;
+}
 
 void TForm1::PageControl2Change(int) {
     if (editorPageShowing() && !store_->isEmpty()) {
@@ -215,14 +221,24 @@ void TForm1::PageControl2Change(int) {
     }
 }
 
-void TForm1::AppendFrame(const QString& caption) { FramePanel_->AppendFrame(caption); }
+void TForm1::AppendFrame(const QString& caption) {
+    FramePanel_->AppendFrame(caption);
+}
 
-void TForm1::Content1Click() { QDesktopServices::openUrl(HelpPageUrl()); }
+void TForm1::Content1Click() {
+    QDesktopServices::openUrl(HelpPageUrl());
+}
 
-void TForm1::Emailus1Click() { QDesktopServices::openUrl(SupportMailUrl("Feedback (Reelwright)")); }
+void TForm1::Emailus1Click() {
+    QDesktopServices::openUrl(SupportMailUrl("Feedback (Reelwright)"));
+}
 
-void TForm1::Webpage1Click() { QDesktopServices::openUrl(HomePageUrl()); }
+void TForm1::Webpage1Click() {
+    QDesktopServices::openUrl(HomePageUrl());
+}
 
-void TForm1::About1Click() { aboutForm_->exec(); }
+void TForm1::About1Click() {
+    aboutForm_->exec();
+}
 
 }  // namespace rw::ui

@@ -8,9 +8,13 @@
 namespace rw::ui {
 namespace {
 
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+QWidget* dialogParent() {
+    return QApplication::activeWindow();
+}
 
-QString title() { return QApplication::applicationDisplayName(); }
+QString title() {
+    return QApplication::applicationDisplayName();
+}
 
 }  // namespace
 
@@ -27,9 +31,12 @@ void QtUserDialogs::warning(const QString& text) {
     QMessageBox::warning(dialogParent(), title(), text, QMessageBox::Yes);
 }
 
-void QtUserDialogs::error(const QString& text) { QMessageBox::critical(dialogParent(), title(), text); }
+void QtUserDialogs::error(const QString& text) {
+    QMessageBox::critical(dialogParent(), title(), text);
+}
 
-QString QtUserDialogs::openFile(const QString& caption, const QString& folder, const QString& filter) {
+QString QtUserDialogs::openFile(const QString& caption, const QString& folder,
+                                const QString& filter) {
     return QFileDialog::getOpenFileName(dialogParent(), caption, folder, filter);
 }
 
@@ -38,7 +45,8 @@ QStringList QtUserDialogs::openFiles(const QString& caption, const QString& fold
     return QFileDialog::getOpenFileNames(dialogParent(), caption, folder, filter);
 }
 
-QString QtUserDialogs::saveFile(const QString& caption, const QString& path, const QString& filter) {
+QString QtUserDialogs::saveFile(const QString& caption, const QString& path,
+                                const QString& filter) {
     return QFileDialog::getSaveFileName(dialogParent(), caption, path, filter);
 }
 

@@ -14,8 +14,12 @@ UserDialogs& UserDialogs::instance() {
     return installed ? *installed : real;
 }
 
-void UserDialogs::install(UserDialogs* dialogs) { installed = dialogs; }
+void UserDialogs::install(UserDialogs* dialogs) {
+    installed = dialogs;
+}
 
-void ShowError(const std::exception& e) { UserDialogs::instance().error(QString::fromStdString(e.what())); }
+void ShowError(const std::exception& e) {
+    UserDialogs::instance().error(QString::fromStdString(e.what()));
+}
 
 }  // namespace rw::ui

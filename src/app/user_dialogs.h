@@ -23,10 +23,12 @@ public:
     virtual void error(const QString& text) = 0;
 
     // Pickers return an empty text (or no colour) when the user cancels.
-    virtual QString openFile(const QString& caption, const QString& folder, const QString& filter) = 0;
+    virtual QString openFile(const QString& caption, const QString& folder,
+                             const QString& filter) = 0;
     virtual QStringList openFiles(const QString& caption, const QString& folder,
                                   const QString& filter) = 0;
-    virtual QString saveFile(const QString& caption, const QString& path, const QString& filter) = 0;
+    virtual QString saveFile(const QString& caption, const QString& path,
+                             const QString& filter) = 0;
     virtual QString folder(const QString& caption, const QString& start) = 0;
     virtual std::optional<QColor> colour(const QColor& initial) = 0;
 

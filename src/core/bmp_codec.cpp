@@ -25,14 +25,18 @@ void put32(std::uint8_t* p, std::uint32_t v) {
     }
 }
 
-std::uint16_t get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint16_t get16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 
 std::uint32_t get32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-std::string describe(const std::filesystem::path& path) { return path.string(); }
+std::string describe(const std::filesystem::path& path) {
+    return path.string();
+}
 
 [[noreturn]] void failWrite(const std::filesystem::path& path, int err) {
     throw Error("Cannot write the file " + describe(path) + ": " + std::strerror(err));
@@ -134,7 +138,8 @@ BmpData ReadBmp(const std::filesystem::path& path) {
     const long fileSize = std::ftell(file.get());
     const std::size_t stride = Image::strideFor(width);
     if (fileSize < 0 || offset < sizeof h ||
-        static_cast<std::uint64_t>(fileSize) < offset + stride * static_cast<std::uint64_t>(height)) {
+        static_cast<std::uint64_t>(fileSize) <
+            offset + stride * static_cast<std::uint64_t>(height)) {
         notABitmap(path, "the file is truncated");
     }
     if (std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
@@ -149,7 +154,8 @@ BmpData ReadBmp(const std::filesystem::path& path) {
             notABitmap(path, "the file is truncated");
         }
         // Keep the padding bytes zero whatever the file holds there.
-        std::memset(row + static_cast<std::size_t>(width) * 3, 0, stride - static_cast<std::size_t>(width) * 3);
+        std::memset(row + static_cast<std::size_t>(width) * 3, 0,
+                    stride - static_cast<std::size_t>(width) * 3);
     }
     const std::int32_t ppm = static_cast<std::int32_t>(get32(info + 24));
     result.dpi = ppm > 0 ? static_cast<int>(std::lround(ppm * 2.54 / 100.0)) : 0;

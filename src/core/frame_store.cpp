@@ -14,8 +14,9 @@ FrameStore::FrameStore(std::filesystem::path workFolder) : workFolder_(std::move
 int FrameStore::AppendFrame(const Image& image, int dpi, const std::string& caption) {
     std::string id = std::to_string(nextFrameId_);
     Frame frame{id, caption, MakeThumbnail(image, kThumbnailWidth, kThumbnailHeight)};
-    WriteFileAtomically(frameFileOfId(id),
-                        [&](const std::filesystem::path& temporary) { WriteBmp(temporary, image, dpi); });
+    WriteFileAtomically(frameFileOfId(id), [&](const std::filesystem::path& temporary) {
+        WriteBmp(temporary, image, dpi);
+    });
 
     const int index = count();
     if (observer_) {
@@ -48,7 +49,9 @@ std::vector<std::string> FrameStore::FrameCaptions() const {
     return captions;
 }
 
-std::filesystem::path FrameStore::frameFile(int index) const { return frameFileOfId(frameId(index)); }
+std::filesystem::path FrameStore::frameFile(int index) const {
+    return frameFileOfId(frameId(index));
+}
 
 std::filesystem::path FrameStore::frameFileOfId(const std::string& id) const {
     return workFolder_ / (id + ".zek");

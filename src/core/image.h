@@ -34,7 +34,9 @@ public:
 
     void fill(std::uint8_t blue, std::uint8_t green, std::uint8_t red);
 
-    static std::size_t strideFor(int width) { return (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3}; }
+    static std::size_t strideFor(int width) {
+        return (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+    }
     // Throws rw::Error with a user-visible text when a picture of this size is refused.
     static void checkSize(int width, int height);
 

@@ -30,7 +30,8 @@ Image MakeThumbnail(const Image& source, int maxWidth, int maxHeight) {
     std::vector<std::uint64_t> sums(static_cast<std::size_t>(tw) * 3);
     for (int y = 0; y < th; ++y) {
         const int ya = static_cast<int>(static_cast<std::int64_t>(y) * sh / th);
-        const int yb = std::max(ya + 1, static_cast<int>(static_cast<std::int64_t>(y + 1) * sh / th));
+        const int yb =
+            std::max(ya + 1, static_cast<int>(static_cast<std::int64_t>(y + 1) * sh / th));
         std::fill(sums.begin(), sums.end(), 0);
         for (int sy = ya; sy < yb; ++sy) {
             const std::uint8_t* src = source.row(sy);

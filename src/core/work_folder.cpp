@@ -33,7 +33,8 @@ int tryLock(const std::filesystem::path& folder) {
 
 WorkFolder WorkFolder::Create(const std::filesystem::path& documents) {
     for (int n = 1; n <= kMaxInstances; ++n) {
-        std::filesystem::path folder = documents / (n == 1 ? std::string("zek") : "zek-" + std::to_string(n));
+        std::filesystem::path folder =
+            documents / (n == 1 ? std::string("zek") : "zek-" + std::to_string(n));
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
         if (!std::filesystem::is_directory(folder)) {

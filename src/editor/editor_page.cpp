@@ -29,6 +29,8 @@ bool EditorPage::LoadEditorFrame(int index) {
     return true;
 }
 
-void EditorPage::clearFrame() { FrameEditor_->clear(); }
+void EditorPage::clearFrame() {
+    FrameEditor_->clear();
+}
 
 }  // namespace rw::ui

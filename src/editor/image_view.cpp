@@ -17,7 +17,9 @@ void ImageView::setImage(Image image) {
     update();
 }
 
-void ImageView::clear() { setImage({}); }
+void ImageView::clear() {
+    setImage({});
+}
 
 void ImageView::paintEvent(QPaintEvent*) {
     if (image_.isEmpty()) {

@@ -5,7 +5,8 @@
 
 namespace rw::ui {
 
-GifAnimatorPage::GifAnimatorPage(QWidget* parent) : QWidget(parent), ListBox3_(new QListWidget(this)) {
+GifAnimatorPage::GifAnimatorPage(QWidget* parent)
+    : QWidget(parent), ListBox3_(new QListWidget(this)) {
     setObjectName("TabSheet2");
     ListBox3_->setObjectName("ListBox3");
     ListBox3_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -16,8 +17,12 @@ GifAnimatorPage::GifAnimatorPage(QWidget* parent) : QWidget(parent), ListBox3_(n
     layout->addStretch(1);
 }
 
-int GifAnimatorPage::frameCount() const { return ListBox3_->count(); }
+int GifAnimatorPage::frameCount() const {
+    return ListBox3_->count();
+}
 
-int GifAnimatorPage::selectedIndex() const { return ListBox3_->currentRow(); }
+int GifAnimatorPage::selectedIndex() const {
+    return ListBox3_->currentRow();
+}
 
 }  // namespace rw::ui

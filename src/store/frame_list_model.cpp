@@ -9,7 +9,9 @@ FrameListModel::FrameListModel(FrameStore& store, QObject* parent)
     store_.setObserver(this);
 }
 
-FrameListModel::~FrameListModel() { store_.setObserver(nullptr); }
+FrameListModel::~FrameListModel() {
+    store_.setObserver(nullptr);
+}
 
 int FrameListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : store_.count();
@@ -33,13 +35,21 @@ Qt::ItemFlags FrameListModel::flags(const QModelIndex& index) const {
     return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
 }
 
-void FrameListModel::framesAboutToBeInserted(int first, int last) { beginInsertRows({}, first, last); }
+void FrameListModel::framesAboutToBeInserted(int first, int last) {
+    beginInsertRows({}, first, last);
+}
 
-void FrameListModel::framesInserted() { endInsertRows(); }
+void FrameListModel::framesInserted() {
+    endInsertRows();
+}
 
-void FrameListModel::framesAboutToBeRemoved(int first, int last) { beginRemoveRows({}, first, last); }
+void FrameListModel::framesAboutToBeRemoved(int first, int last) {
+    beginRemoveRows({}, first, last);
+}
 
-void FrameListModel::framesRemoved() { endRemoveRows(); }
+void FrameListModel::framesRemoved() {
+    endRemoveRows();
+}
 
 void FrameListModel::thumbnailChanged(int index) {
     const QModelIndex i = this->index(index);

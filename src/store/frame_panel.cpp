@@ -32,11 +32,12 @@ FramePanel::FramePanel(FrameStore& store, WorkImage& workImage, EditorPage& edit
     ImageEnMView1_->setModel(model_);
     FramesPanel_->setObjectName("FramesPanel");
 
-    SpeedButton1_ = makeButton("SpeedButton1", tr("Remove"), ":/icons/remove.svg",
-                               "Removes the marked image");
+    SpeedButton1_ =
+        makeButton("SpeedButton1", tr("Remove"), ":/icons/remove.svg", "Removes the marked image");
     SpeedButton114_ = makeButton("SpeedButton114", tr("Remove all"), ":/icons/remove_all.svg",
                                  "Removes all images");
-    SpeedButton5_ = makeButton("SpeedButton5", tr("Print"), ":/icons/print.svg", "Prints an images");
+    SpeedButton5_ =
+        makeButton("SpeedButton5", tr("Print"), ":/icons/print.svg", "Prints an images");
     SpeedButton115_ = makeButton("SpeedButton115", tr("Save"), ":/icons/save.svg",
                                  "Saves an images to disk as Windows Bitmap");
 
@@ -55,7 +56,8 @@ FramePanel::FramePanel(FrameStore& store, WorkImage& workImage, EditorPage& edit
     layout->addWidget(FramesPanel_);
 
     connect(SpeedButton1_, &QToolButton::clicked, this, Handler([this] { SpeedButton1Click(); }));
-    connect(SpeedButton114_, &QToolButton::clicked, this, Handler([this] { SpeedButton114Click(); }));
+    connect(SpeedButton114_, &QToolButton::clicked, this,
+            Handler([this] { SpeedButton114Click(); }));
     connect(ImageEnMView1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             Handler([this](const QModelIndex& current, const QModelIndex&) {
                 if (!selectingByProgram_ && current.isValid()) {
@@ -64,7 +66,8 @@ FramePanel::FramePanel(FrameStore& store, WorkImage& workImage, EditorPage& edit
             }));
     // A click on the thumbnail that is already marked changes nothing above, yet
     // the user means that frame (after an append the editor is on frame 0).
-    connect(ImageEnMView1_, &QAbstractItemView::clicked, this, Handler([this](const QModelIndex& index) {
+    connect(ImageEnMView1_, &QAbstractItemView::clicked, this,
+            Handler([this](const QModelIndex& index) {
                 if (index.isValid() && index.row() != store_.CurrentFrameIndex()) {
                     ImageEnMView1ImageSelect(index.row());
                 }
@@ -118,7 +121,9 @@ void FramePanel::appendImageFiles(const QStringList& paths) {
     }
 }
 
-int FramePanel::selectedIndex() const { return ImageEnMView1_->selectedIndex(); }
+int FramePanel::selectedIndex() const {
+    return ImageEnMView1_->selectedIndex();
+}
 
 void FramePanel::selectThumbnail(int index) {
     selectingByProgram_ = true;
@@ -133,7 +138,8 @@ void FramePanel::SpeedButton1Click() {
         return;
     }
     const int index = selectedIndex();
-    if (index >= 0 && UserDialogs::instance().confirm("Marked image will be deleted. Are you sure?")) {
+    if (index >= 0 &&
+        UserDialogs::instance().confirm("Marked image will be deleted. Are you sure?")) {
         const bool editorShowing = editorShowing_();
         store_.RemoveFrame(index, editorShowing);
         if (store_.isEmpty()) {

@@ -21,14 +21,15 @@ TEST(ApplicationTest, AnErrorEndingAHandlerIsShownAndTheProgramGoesOn) {
     QPushButton button;
     int clicks = 0;
     QObject::connect(&button, &QPushButton::clicked, &button, ui::Handler([&clicks] {
-                         if (++clicks == 1) {
-                             throw Error("Cannot write the file /x/0.zek: No space left on device");
-                         }
-                     }));
+        if (++clicks == 1) {
+            throw Error("Cannot write the file /x/0.zek: No space left on device");
+        }
+    }));
     QTest::mouseClick(&button, Qt::LeftButton);
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(dialogs.errors, QStringList({"Cannot write the file /x/0.zek: No space left on device"}));
+    EXPECT_EQ(dialogs.errors,
+              QStringList({"Cannot write the file /x/0.zek: No space left on device"}));
 
     // Anything that escapes an event handler is caught by the application object.
     ThrowingWidget widget;

@@ -8,9 +8,9 @@
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
-#include <QUrlQuery>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrlQuery>
 #include <filesystem>
 #include <fstream>
 
@@ -56,19 +56,22 @@ TEST_F(MainWindowTest, StartsWithItsLayoutAndEveryControlFindableByName) {
     EXPECT_EQ(w->PageControl2()->tabText(0), "Image Editor");
     EXPECT_EQ(w->PageControl2()->tabText(1), "GIF animator");
     EXPECT_TRUE(w->editorPageShowing());
-    for (const char* name : {"FramePanel", "ImageEnMView1", "FramesPanel", "SpeedButton1", "SpeedButton114",
-                             "SpeedButton5", "SpeedButton115", "PageControl2", "TabSheet4", "TabSheet2",
-                             "FrameEditor", "ListBox3", "Panel5", "ResolutionEdit", "DirectoryEdit1",
-                             "ComboBox6", "Panel1", "ProgressBar", "ControlTimer"}) {
+    for (const char* name :
+         {"FramePanel", "ImageEnMView1", "FramesPanel", "SpeedButton1", "SpeedButton114",
+          "SpeedButton5", "SpeedButton115", "PageControl2", "TabSheet4", "TabSheet2", "FrameEditor",
+          "ListBox3", "Panel5", "ResolutionEdit", "DirectoryEdit1", "ComboBox6", "Panel1",
+          "ProgressBar", "ControlTimer"}) {
         EXPECT_NE(w->findChild<QObject*>(name), nullptr) << name;
     }
     EXPECT_EQ(w->framePanel()->SpeedButton1()->toolTip(), "Removes the marked image");
-    EXPECT_EQ(w->framePanel()->SpeedButton115()->toolTip(), "Saves an images to disk as Windows Bitmap");
+    EXPECT_EQ(w->framePanel()->SpeedButton115()->toolTip(),
+              "Saves an images to disk as Windows Bitmap");
     QStringList formats;
     for (int i = 0; i < w->bottomBar()->ComboBox6()->count(); ++i) {
         formats << w->bottomBar()->ComboBox6()->itemText(i);
     }
-    EXPECT_EQ(formats, QStringList({"BMP", "JPG", "GIF", "TIF", "PCX", "PNG", "TGA", "WBMP", "PS", "PDF"}));
+    EXPECT_EQ(formats,
+              QStringList({"BMP", "JPG", "GIF", "TIF", "PCX", "PNG", "TGA", "WBMP", "PS", "PDF"}));
     EXPECT_EQ(w->ControlTimer()->interval(), 500);
     EXPECT_TRUE(w->ControlTimer()->isActive());
     EXPECT_EQ(storeButtons(*w), (ButtonStates{false, false, false, false}));
@@ -79,9 +82,11 @@ TEST_F(MainWindowTest, StartsWithItsLayoutAndEveryControlFindableByName) {
 TEST_F(MainWindowTest, CommandsFollowTheStoreAtTheNextTick) {
     auto w = openWindow();
     appendFrames(*w, 1);
-    EXPECT_EQ(storeButtons(*w), (ButtonStates{false, false, false, false})) << "changed before the tick";
+    EXPECT_EQ(storeButtons(*w), (ButtonStates{false, false, false, false}))
+        << "changed before the tick";
     w->ControlTimerTimer();
-    EXPECT_EQ(storeButtons(*w), (ButtonStates{true, true, true, true})) << "the new frame is marked";
+    EXPECT_EQ(storeButtons(*w), (ButtonStates{true, true, true, true}))
+        << "the new frame is marked";
     w->framePanel()->ImageEnMView1()->clearSelection();
     w->ControlTimerTimer();
     EXPECT_EQ(storeButtons(*w), (ButtonStates{false, true, true, true}));
@@ -133,13 +138,15 @@ TEST_F(MainWindowTest, SelectionDrivesTheEditorOnlyOnItsPage) {
     auto w = openWindow();
     ui::FramePanel& panel = *w->framePanel();
     appendFrames(*w, 3);
-    EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 0) << "every append points the editor at frame 0";
+    EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 0)
+        << "every append points the editor at frame 0";
 
     // The last frame is marked after the appends; clicking it still opens it.
     QListView& list = *panel.ImageEnMView1();
     list.show();
     list.scrollTo(list.model()->index(2, 0));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(list.model()->index(2, 0)).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                      list.visualRect(list.model()->index(2, 0)).center());
     EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 2);
     EXPECT_EQ(w->editorPage()->FrameEditor()->image().width(), 66);
 
@@ -190,7 +197,8 @@ TEST_F(MainWindowTest, SettingsDefaultOnFirstRunAndRoundTripThroughClose) {
         w->close();
     }
     auto w = openWindow();
-    EXPECT_EQ(w->bottomBar()->ResolutionEdit()->text(), "100") << "a resolution that is no number is kept as 100";
+    EXPECT_EQ(w->bottomBar()->ResolutionEdit()->text(), "100")
+        << "a resolution that is no number is kept as 100";
 }
 
 TEST_F(MainWindowTest, ResizeSnapsToTheMinimumAndStretchesTheBottomBar) {
@@ -244,8 +252,8 @@ TEST_F(MainWindowTest, DroppedPicturesBecomeFramesAndUnreadableOnesAreReported) 
     std::ofstream(broken.toStdString()) << "not a jpeg";
 
     const QStringList dropped = ui::DroppedImageFiles(
-        {QUrl::fromLocalFile(good), QUrl::fromLocalFile(dir.path() + "/notes.txt"), QUrl::fromLocalFile(broken),
-         QUrl("https://example.org/a.png")});
+        {QUrl::fromLocalFile(good), QUrl::fromLocalFile(dir.path() + "/notes.txt"),
+         QUrl::fromLocalFile(broken), QUrl("https://example.org/a.png")});
     EXPECT_EQ(dropped, QStringList({good, broken}));
 
     w->framePanel()->appendImageFiles(dropped);
@@ -270,7 +278,8 @@ TEST_F(MainWindowTest, HelpItemsOpenTheShippedPageAndAMailWithTheSubject) {
     QDesktopServices::unsetUrlHandler("file");
     ASSERT_EQ(recorder.opened.size(), 2);
     EXPECT_EQ(recorder.opened[0].scheme(), "mailto");
-    EXPECT_EQ(QUrlQuery(recorder.opened[0]).queryItemValue("subject", QUrl::FullyDecoded), "Feedback (Reelwright)");
+    EXPECT_EQ(QUrlQuery(recorder.opened[0]).queryItemValue("subject", QUrl::FullyDecoded),
+              "Feedback (Reelwright)");
     EXPECT_TRUE(recorder.opened[1].toLocalFile().endsWith("reelwright.html"));
 }
 

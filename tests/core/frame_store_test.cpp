@@ -308,7 +308,8 @@ TEST_F(FrameStoreTest, FailedAppendChangesNothing) {
             const std::string message = e.what();
             EXPECT_NE(message.find(folder.string()), std::string::npos) << message;
             EXPECT_NE(message.find((folder / "1.zek").string()), std::string::npos) << message;
-            EXPECT_EQ(message.find(".part"), std::string::npos) << "names the temporary file: " << message;
+            EXPECT_EQ(message.find(".part"), std::string::npos)
+                << "names the temporary file: " << message;
         }
         EXPECT_EQ(store.FrameIds(), Strings{"0"});
         EXPECT_EQ(store.FrameCaptions(), Strings{"first"});
