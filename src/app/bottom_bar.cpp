@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kDirectoryLeft = 225;
 constexpr int kFormatListWidth = 70;
-constexpr int kResolutionWidth = 40;
+constexpr int kResolutionWidth = 32;
 
 }  // namespace
 
@@ -50,18 +50,19 @@ BottomBar::BottomBar(QWidget* parent)
           static_cast<QWidget*>(dpiLabel_), static_cast<QWidget*>(directoryLabel_)}) {
         const auto* label = qobject_cast<QLabel*>(w);
         const int width =
-            label ? label->fontMetrics().horizontalAdvance(label->text()) + 6 : kResolutionWidth;
+            label ? label->fontMetrics().horizontalAdvance(label->text()) + 2 : kResolutionWidth;
         w->setGeometry(x, 2, width, h);
         x += width + 2;
     }
     directoryLeft_ = std::max(x, kDirectoryLeft);
-    directoryLabel_->resize(directoryLeft_ - directoryLabel_->x() - 2, h);
     placeControls(800 - 305, 800 - 75);
 }
 
 void BottomBar::placeControls(int directoryEditWidth, int formatListLeft) {
     const int h = kHeight - 4;
-    DirectoryEdit1_->setGeometry(directoryLeft_, 2, directoryEditWidth, h);
+    // With wide fonts the labels take more room; the field then gives way to the list.
+    const int width = std::min(directoryEditWidth, formatListLeft - 4 - directoryLeft_);
+    DirectoryEdit1_->setGeometry(directoryLeft_, 2, width, h);
     ComboBox6_->setGeometry(formatListLeft, 2, kFormatListWidth, h);
 }
 

@@ -34,7 +34,7 @@ FramePanel::FramePanel(FrameStore& store, WorkImage& workImage, EditorPage& edit
 
     SpeedButton1_ =
         makeButton("SpeedButton1", tr("Remove"), ":/icons/remove.svg", "Removes the marked image");
-    SpeedButton114_ = makeButton("SpeedButton114", tr("Remove all"), ":/icons/remove_all.svg",
+    SpeedButton114_ = makeButton("SpeedButton114", tr("Clear"), ":/icons/remove_all.svg",
                                  "Removes all images");
     SpeedButton5_ =
         makeButton("SpeedButton5", tr("Print"), ":/icons/print.svg", "Prints an images");
