@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -64,6 +65,14 @@ void FrameListView::dropEvent(QDropEvent* event) {
     }
     event->acceptProposedAction();
     emit filesDropped(paths);
+}
+
+void FrameListView::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Delete)) {
+        emit deletePressed();
+        return;
+    }
+    QListView::keyPressEvent(event);
 }
 
 }  // namespace rw::ui

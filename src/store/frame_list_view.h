@@ -17,11 +17,14 @@ public:
 
 signals:
     void filesDropped(const QStringList& paths);
+    // The Delete key, asking to remove the marked frame.
+    void deletePressed();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // The droppable picture files among dropped URLs, in their order.

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,8 +35,8 @@ FramePanel::FramePanel(FrameStore& store, WorkImage& workImage, EditorPage& edit
 
     SpeedButton1_ =
         makeButton("SpeedButton1", tr("Remove"), ":/icons/remove.svg", "Removes the marked image");
-    SpeedButton114_ = makeButton("SpeedButton114", tr("Clear"), ":/icons/remove_all.svg",
-                                 "Removes all images");
+    SpeedButton114_ =
+        makeButton("SpeedButton114", tr("Clear"), ":/icons/remove_all.svg", "Removes all images");
     SpeedButton5_ =
         makeButton("SpeedButton5", tr("Print"), ":/icons/print.svg", "Prints an images");
     SpeedButton115_ = makeButton("SpeedButton115", tr("Save"), ":/icons/save.svg",
@@ -72,6 +73,11 @@ FramePanel::FramePanel(FrameStore& store, WorkImage& workImage, EditorPage& edit
                     ImageEnMView1ImageSelect(index.row());
                 }
             }));
+    connect(ImageEnMView1_, &FrameListView::deletePressed, this, Handler([this] {
+                if (SpeedButton1_->isEnabled()) {
+                    SpeedButton1Click();
+                }
+            }));
     connect(ImageEnMView1_, &FrameListView::filesDropped, this,
             Handler([this](const QStringList& paths) { appendImageFiles(paths); }));
 }
@@ -101,7 +107,7 @@ void FramePanel::appendImageFiles(const QStringList& paths) {
     if (LongCommand::running() || paths.isEmpty()) {
         return;
     }
-    QStringList unreadable;
+    QStringList problems;
     {
         LongCommand command(static_cast<int>(paths.size()));
         for (int i = 0; i < paths.size(); ++i) {
@@ -109,15 +115,22 @@ void FramePanel::appendImageFiles(const QStringList& paths) {
             try {
                 workImage_.image = LoadImageFile(paths[i]);
             } catch (const Error& e) {
-                unreadable << QString::fromStdString(e.what());
+                problems << QString::fromStdString(e.what());
                 continue;
             }
-            AppendFrame(QFileInfo(paths[i]).fileName());
+            try {
+                AppendFrame(QFileInfo(paths[i]).fileName());
+            } catch (const Error& e) {
+                // The frame could not be stored (disk full, folder gone): the
+                // files after it would fail the same way.
+                problems << QString::fromStdString(e.what());
+                break;
+            }
         }
         workImage_.image = {};
     }
-    if (!unreadable.isEmpty()) {
-        UserDialogs::instance().error(unreadable.join('\n'));
+    if (!problems.isEmpty()) {
+        UserDialogs::instance().error(problems.join('\n'));
     }
 }
 
@@ -126,11 +139,10 @@ int FramePanel::selectedIndex() const {
 }
 
 void FramePanel::selectThumbnail(int index) {
-    selectingByProgram_ = true;
+    const QScopedValueRollback byProgram(selectingByProgram_, true);
     const QModelIndex i = model_->index(index);
     ImageEnMView1_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
     ImageEnMView1_->scrollTo(i);
-    selectingByProgram_ = false;
 }
 
 void FramePanel::SpeedButton1Click() {
@@ -141,7 +153,10 @@ void FramePanel::SpeedButton1Click() {
     if (index >= 0 &&
         UserDialogs::instance().confirm("Marked image will be deleted. Are you sure?")) {
         const bool editorShowing = editorShowing_();
-        store_.RemoveFrame(index, editorShowing);
+        {
+            const QScopedValueRollback byProgram(selectingByProgram_, true);
+            store_.RemoveFrame(index, editorShowing);
+        }
         if (store_.isEmpty()) {
             editor_.clearFrame();
         } else if (editorShowing && editor_.LoadEditorFrame(0)) {
@@ -156,7 +171,10 @@ void FramePanel::SpeedButton114Click() {
         return;
     }
     if (UserDialogs::instance().confirm("All images will be removed. Are you sure?")) {
-        store_.RemoveAll();
+        {
+            const QScopedValueRollback byProgram(selectingByProgram_, true);
+            store_.RemoveAll();
+        }
         editor_.clearFrame();
     }
     updateHint();

@@ -14,9 +14,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/about_form.h"
 #include "app/app_settings.h"
 #include "app/bottom_bar.h"
 #include "app/directory_edit.h"
+#include "app/link_label.h"
 #include "core/bmp_codec.h"
 #include "core/error.h"
 #include "editor/editor_page.h"
@@ -281,6 +283,67 @@ TEST_F(MainWindowTest, HelpItemsOpenTheShippedPageAndAMailWithTheSubject) {
     EXPECT_EQ(QUrlQuery(recorder.opened[0]).queryItemValue("subject", QUrl::FullyDecoded),
               "Feedback (Reelwright)");
     EXPECT_TRUE(recorder.opened[1].toLocalFile().endsWith("reelwright.html"));
+}
+
+TEST_F(MainWindowTest, AFrameThatCannotBeStoredIsReportedAndNothingHalfAdded) {
+    auto w = openWindow();
+    appendFrames(*w, 1);
+    QStringList files;
+    for (const char* name : {"a.png", "b.png"}) {
+        QImage picture(8, 8, QImage::Format_RGB888);
+        picture.fill(Qt::blue);
+        files << dir.path() + "/" + name;
+        ASSERT_TRUE(picture.save(files.last()));
+    }
+    fs::remove_all(w->workFolder());  // as good as a full disk for the writer
+
+    w->framePanel()->appendImageFiles(files);
+    ASSERT_EQ(dialogs.errors.size(), 1) << "one message, not one per file";
+    EXPECT_TRUE(
+        dialogs.errors[0].contains(QString::fromStdString((w->workFolder() / "1.zek").string())))
+        << dialogs.errors[0];
+    EXPECT_EQ(w->frameStore().FrameIds(), (std::vector<std::string>{"0"}));
+    EXPECT_EQ(w->frameStore().FrameCaptions(), (std::vector<std::string>{"frame0"}));
+    EXPECT_EQ(w->frameStore().NextFrameId(), 1);
+    EXPECT_EQ(w->framePanel()->ImageEnMView1()->model()->rowCount(), 1);
+}
+
+TEST_F(MainWindowTest, DeleteKeyRemovesTheMarkedFrameAfterAsking) {
+    auto w = openWindow();
+    appendFrames(*w, 2);
+    w->ControlTimerTimer();
+    dialogs.confirmAnswers = {true};
+    QTest::keyClick(w->framePanel()->ImageEnMView1(), Qt::Key_Delete);
+    EXPECT_EQ(dialogs.questions, QStringList({"Marked image will be deleted. Are you sure?"}));
+    EXPECT_EQ(w->frameStore().FrameIds(), (std::vector<std::string>{"0"}));
+}
+
+TEST_F(MainWindowTest, FolderButtonFillsTheOutputDirectory) {
+    auto w = openWindow();
+    dialogs.pathAnswers = {"/srv/pictures"};
+    QTest::mouseClick(w->bottomBar()->DirectoryEdit1()->browseButton(), Qt::LeftButton);
+    EXPECT_EQ(w->bottomBar()->DirectoryEdit1()->text(), "/srv/pictures");
+    QTest::mouseClick(w->bottomBar()->DirectoryEdit1()->browseButton(),
+                      Qt::LeftButton);  // cancelled
+    EXPECT_EQ(w->bottomBar()->DirectoryEdit1()->text(), "/srv/pictures");
+}
+
+TEST_F(MainWindowTest, AboutBoxShowsProductVersionAndLinks) {
+    auto w = openWindow();
+    const ui::TAboutForm& about = *w->aboutForm();
+    EXPECT_EQ(about.windowTitle(), "About");
+    EXPECT_EQ(about.size(), QSize(268, 178));
+    QStringList texts;
+    for (const QLabel* label : about.findChildren<QLabel*>()) {
+        texts << label->text();
+    }
+    for (const char* text : {"Reelwright", "Version 7.4.5", "Home Page:", "Support:"}) {
+        EXPECT_TRUE(texts.contains(text)) << text;
+    }
+    EXPECT_EQ(QUrlQuery(about.supportLink()->url()).queryItemValue("subject", QUrl::FullyDecoded),
+              "Information request");
+    EXPECT_EQ(about.homePageLink()->url().fragment(), "about");
+    EXPECT_EQ(about.supportLink()->palette().color(QPalette::WindowText), QColor(Qt::blue));
 }
 
 }  // namespace

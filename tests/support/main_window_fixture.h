@@ -7,6 +7,7 @@
 
 #include "app/main_window.h"
 #include "core/image.h"
+#include "qt_printers.h"
 #include "scripted_user_dialogs.h"
 
 namespace rw::test {
