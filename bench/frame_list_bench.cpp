@@ -1,0 +1,78 @@
+// The frame list as the user has it: 10,000 frames of 640x480 appended through
+// the main window (file, thumbnail, model row, marking), then the list scrolled
+// from top to bottom. Prints appends per second, resident memory and the time
+// per scroll-and-repaint. Runs offscreen: bench_frame_list [frames]
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "app/application.h"
+#include "app/main_window.h"
+#include "store/frame_list_view.h"
+#include "store/frame_panel.h"
+
+namespace {
+
+long residentMB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::atol(line.c_str() + 6) / 1024;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    rw::ui::Application app(argc, argv);
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 10000;
+    QTemporaryDir scratch(qEnvironmentVariable("REELWRIGHT_BENCH_DIR", QDir::tempPath()) +
+                          "/reelwright-bench-XXXXXX");
+    rw::ui::ShellEnvironment environment{scratch.path(), scratch.path() + "/settings.ini", [] {}};
+    rw::ui::TForm1 window(environment);
+    window.show();
+    QApplication::processEvents();
+    const long before = residentMB();
+
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < frames; ++i) {
+        rw::Image& image = window.IEn().image;
+        image = rw::Image(640, 480);
+        image.fill(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 7), 128);
+        window.AppendFrame(QString("frame %1").arg(i));
+        if (i % 100 == 0) {
+            QApplication::processEvents();
+        }
+    }
+    window.IEn().image = {};
+    const double appendSeconds = timer.elapsed() / 1000.0;
+    std::printf("%d appends: %.1f s, %.0f frames/s\n", frames, appendSeconds,
+                frames / appendSeconds);
+    std::printf("resident: %ld MB (%ld MB more than the empty window)\n", residentMB(),
+                residentMB() - before);
+
+    QListView& list = *window.framePanel()->ImageEnMView1();
+    QScrollBar& bar = *list.verticalScrollBar();
+    constexpr int kSteps = 500;
+    timer.restart();
+    for (int i = 0; i <= kSteps; ++i) {
+        bar.setValue(bar.maximum() * i / kSteps);
+        list.viewport()->repaint();
+    }
+    std::printf("scroll and repaint: %.2f ms per step\n",
+                static_cast<double>(timer.elapsed()) / (kSteps + 1));
+    window.close();
+    return 0;
+}
