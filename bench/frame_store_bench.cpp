@@ -116,49 +116,17 @@ std::string checkRoom(const ScratchDocuments& documents, std::uint64_t bytesToWr
     return {};
 }
 
-void BM_AppendFrame1080p(benchmark::State& state) {
-    constexpr int kWidth = 1920;
-    constexpr int kHeight = 1080;
+// Appends one frame of width x height per benchmark iteration to a store in a
+// scratch folder, reporting frames per second; `after` adds its own counters.
+template <typename After>
+void runAppends(benchmark::State& state, int width, int height, After after) {
     ScratchDocuments documents;
-    if (std::string error =
-            checkRoom(documents, state.max_iterations * bmpFileSize(kWidth, kHeight));
+    if (std::string error = checkRoom(documents, state.max_iterations * bmpFileSize(width, height));
         !error.empty()) {
         state.SkipWithError(error.c_str());
         return;
     }
-    const std::vector<rw::Image> patterns = makePatterns(kWidth, kHeight);
-    rw::WorkFolder folder = rw::WorkFolder::Create(documents.path());
-    rw::FrameStore store(folder.path());
-    const std::string caption = "Frame";
-
-    int n = 0;
-    for (auto _ : state) {
-        store.AppendFrame(patterns[n % kPatternCount], kDpi, caption);
-        ++n;
-    }
-
-    std::uint64_t written = 0;
-    for (int i = 0; i < store.count(); ++i) {
-        written += fs::file_size(store.frameFile(i));
-    }
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(store.count()), benchmark::Counter::kIsRate);
-    state.counters["MB_per_second"] =
-        benchmark::Counter(static_cast<double>(written) / 1e6, benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_AppendFrame1080p)->Iterations(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
-
-void BM_MemoryAfter10000Appends640x480(benchmark::State& state) {
-    constexpr int kWidth = 640;
-    constexpr int kHeight = 480;
-    ScratchDocuments documents;
-    if (std::string error =
-            checkRoom(documents, state.max_iterations * bmpFileSize(kWidth, kHeight));
-        !error.empty()) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    const std::vector<rw::Image> patterns = makePatterns(kWidth, kHeight);
+    const std::vector<rw::Image> patterns = makePatterns(width, height);
     rw::WorkFolder folder = rw::WorkFolder::Create(documents.path());
     rw::FrameStore store(folder.path());
     const std::string caption = "Frame";
@@ -170,11 +138,29 @@ void BM_MemoryAfter10000Appends640x480(benchmark::State& state) {
         ++n;
     }
 
-    const double after = residentMB();
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(store.count()), benchmark::Counter::kIsRate);
-    state.counters["rss_MB"] = after;
-    state.counters["rss_growth_MB"] = after - baseline;
+    after(store, baseline);
+}
+
+void BM_AppendFrame1080p(benchmark::State& state) {
+    runAppends(state, 1920, 1080, [&state](const rw::FrameStore& store, double) {
+        std::uint64_t written = 0;
+        for (int i = 0; i < store.count(); ++i) {
+            written += fs::file_size(store.frameFile(i));
+        }
+        state.counters["MB_per_second"] =
+            benchmark::Counter(static_cast<double>(written) / 1e6, benchmark::Counter::kIsRate);
+    });
+}
+BENCHMARK(BM_AppendFrame1080p)->Iterations(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_MemoryAfter10000Appends640x480(benchmark::State& state) {
+    runAppends(state, 640, 480, [&state](const rw::FrameStore&, double baseline) {
+        const double after = residentMB();
+        state.counters["rss_MB"] = after;
+        state.counters["rss_growth_MB"] = after - baseline;
+    });
 }
 BENCHMARK(BM_MemoryAfter10000Appends640x480)
     ->Iterations(10000)
