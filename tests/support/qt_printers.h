@@ -9,7 +9,9 @@ inline std::ostream& operator<<(std::ostream& os, const QString& text) {
     return os << '"' << text.toStdString() << '"';
 }
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << text; }
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << text;
+}
 
 inline void PrintTo(const QStringList& list, std::ostream* os) {
     *os << '{';
