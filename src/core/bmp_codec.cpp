@@ -1,11 +1,18 @@
 #include "core/bmp_codec.h"
 
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/error.h"
 
@@ -13,6 +20,24 @@ namespace rw {
 namespace {
 
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+    // Closes now; a late write error shows up here.
+    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_;
+};
 
 void put16(std::uint8_t* p, std::uint16_t v) {
     p[0] = static_cast<std::uint8_t>(v);
@@ -78,22 +103,41 @@ void WriteBmp(const std::filesystem::path& path, const Image& image, int dpi) {
     if (image.isEmpty()) {
         throw Error("Cannot write an empty image to " + describe(path));
     }
-    FilePtr file(std::fopen(path.c_str(), "wb"), &std::fclose);
-    if (!file) {
+    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (file.get() < 0) {
         failWrite(path, errno);
     }
-    std::setvbuf(file.get(), nullptr, _IOFBF, 1 << 20);
+
+    // Image rows are already padded like bitmap rows; only their order differs,
+    // so the rows go to the kernel straight from the image, a batch per call.
     const auto header = BmpHeader(image, dpi);
-    bool ok = std::fwrite(header.data(), 1, header.size(), file.get()) == header.size();
-    // Image rows are already padded like bitmap rows; only their order differs.
-    for (int y = image.height() - 1; ok && y >= 0; --y) {
-        ok = std::fwrite(image.row(y), 1, image.stride(), file.get()) == image.stride();
+    std::vector<iovec> pieces;
+    pieces.reserve(static_cast<std::size_t>(image.height()) + 1);
+    pieces.push_back({const_cast<std::uint8_t*>(header.data()), header.size()});
+    for (int y = image.height() - 1; y >= 0; --y) {
+        pieces.push_back({const_cast<std::uint8_t*>(image.row(y)), image.stride()});
     }
-    const int err = errno;
-    if (!ok) {
-        failWrite(path, err ? err : EIO);
+    std::size_t next = 0;
+    while (next < pieces.size()) {
+        const int count = static_cast<int>(std::min<std::size_t>(pieces.size() - next, IOV_MAX));
+        ssize_t written = ::writev(file.get(), &pieces[next], count);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            failWrite(path, errno);
+        }
+        // Skip what went out; a short write leaves part of one piece to retry.
+        while (next < pieces.size() && written >= static_cast<ssize_t>(pieces[next].iov_len)) {
+            written -= static_cast<ssize_t>(pieces[next].iov_len);
+            ++next;
+        }
+        if (written > 0) {
+            pieces[next].iov_base = static_cast<std::uint8_t*>(pieces[next].iov_base) + written;
+            pieces[next].iov_len -= static_cast<std::size_t>(written);
+        }
     }
-    if (std::fclose(file.release()) != 0) {
+    if (!file.close()) {
         failWrite(path, errno);
     }
 }
