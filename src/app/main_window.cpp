@@ -61,6 +61,10 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
     central->setObjectName("Form1Client");
     QPalette silver = palette();
     silver.setColor(QPalette::Window, QColor(192, 192, 192));
+    // Disabled captions must stay readable on silver.
+    for (const auto role : {QPalette::ButtonText, QPalette::WindowText, QPalette::Text}) {
+        silver.setColor(QPalette::Disabled, role, QColor(118, 118, 118));
+    }
     setPalette(silver);
 
     PageControl2_ = new QTabWidget(central);

@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QUrl>
 
 #include "store/image_file_loader.h"
@@ -65,6 +66,19 @@ void FrameListView::dropEvent(QDropEvent* event) {
     }
     event->acceptProposedAction();
     emit filesDropped(paths);
+}
+
+void FrameListView::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (model() && model()->rowCount() == 0) {
+        // An empty list says how frames get into it.
+        QPainter painter(viewport());
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(viewport()->rect().adjusted(12, 0, -12, 0),
+                         Qt::AlignCenter | Qt::TextWordWrap,
+                         tr("No frames yet.\n\nCaptured frames appear here. You can also drop "
+                            "picture files on this list."));
+    }
 }
 
 void FrameListView::keyPressEvent(QKeyEvent* event) {
