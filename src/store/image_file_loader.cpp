@@ -16,6 +16,8 @@ bool IsDroppableImageFile(const QString& path) {
 Image LoadImageFile(const QString& path) {
     QImageReader reader(path);
     reader.setAutoTransform(true);
+    // Room for the largest picture accepted (512 megapixels at 4 bytes) and no more.
+    reader.setAllocationLimit(2048);
     const QSize declared = reader.size();
     if (declared.isValid()) {
         Image::checkSize(declared.width(), declared.height());

@@ -12,6 +12,14 @@
 
 namespace rw::test {
 
+// Enabled state of the four buttons under the frame list.
+struct StoreButtons {
+    bool removeMarked, removeAll, print, save;
+    friend bool operator==(const StoreButtons&, const StoreButtons&) = default;
+};
+
+StoreButtons storeButtons(const ui::TForm1& window);
+
 // A main window over a temporary documents folder and settings file, with
 // scripted dialogs and counted beeps.
 class MainWindowFixture : public ::testing::Test {
