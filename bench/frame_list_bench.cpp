@@ -8,28 +8,12 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <string>
 
 #include "app/application.h"
 #include "app/main_window.h"
+#include "resident_memory.h"
 #include "store/frame_list_view.h"
 #include "store/frame_panel.h"
-
-namespace {
-
-long residentMB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::atol(line.c_str() + 6) / 1024;
-        }
-    }
-    return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
@@ -43,7 +27,7 @@ int main(int argc, char** argv) {
     rw::ui::TForm1 window(environment);
     window.show();
     QApplication::processEvents();
-    const long before = residentMB();
+    const double before = rw::bench::ResidentMB();
 
     QElapsedTimer timer;
     timer.start();
@@ -60,8 +44,8 @@ int main(int argc, char** argv) {
     const double appendSeconds = timer.elapsed() / 1000.0;
     std::printf("%d appends: %.1f s, %.0f frames/s\n", frames, appendSeconds,
                 frames / appendSeconds);
-    std::printf("resident: %ld MB (%ld MB more than the empty window)\n", residentMB(),
-                residentMB() - before);
+    const double after = rw::bench::ResidentMB();
+    std::printf("resident: %.0f MB (%.0f MB more than the empty window)\n", after, after - before);
 
     QListView& list = *window.framePanel()->ImageEnMView1();
     QScrollBar& bar = *list.verticalScrollBar();

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "core/image.h"
 #include "core/thumbnail.h"
 #include "core/work_folder.h"
+#include "resident_memory.h"
 
 namespace {
 
@@ -52,17 +52,6 @@ std::vector<rw::Image> makePatterns(int width, int height) {
         patterns.push_back(makePattern(width, height, i));
     }
     return patterns;
-}
-
-double residentMB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;  // the kernel reports kB
-        }
-    }
-    return 0.0;
 }
 
 // A fresh folder standing in for the documents folder, removed with
@@ -130,7 +119,7 @@ void runAppends(benchmark::State& state, int width, int height, After after) {
     rw::WorkFolder folder = rw::WorkFolder::Create(documents.path());
     rw::FrameStore store(folder.path());
     const std::string caption = "Frame";
-    const double baseline = residentMB();
+    const double baseline = rw::bench::ResidentMB();
 
     int n = 0;
     for (auto _ : state) {
@@ -157,7 +146,7 @@ BENCHMARK(BM_AppendFrame1080p)->Iterations(1000)->UseRealTime()->Unit(benchmark:
 
 void BM_MemoryAfter10000Appends640x480(benchmark::State& state) {
     runAppends(state, 640, 480, [&state](const rw::FrameStore&, double baseline) {
-        const double after = residentMB();
+        const double after = rw::bench::ResidentMB();
         state.counters["rss_MB"] = after;
         state.counters["rss_growth_MB"] = after - baseline;
     });

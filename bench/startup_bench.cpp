@@ -1,11 +1,10 @@
 // Time from process start to the main window's first paint, the start-up budget.
-// Run under a display (Xvfb works): bench_startup [runs]
+// Run under a display (Xvfb works): xvfb-run -a bench_startup
 #include <QEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/application.h"
 #include "app/main_window.h"
