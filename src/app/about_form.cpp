@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "app/help_links.h"
-#include "app/link_label.h"
 #include "core/version.h"
+#include "ui/link_label.h"
 
 namespace rw::ui {
 

@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "app/user_dialogs.h"
 #include "core/version.h"
+#include "ui/user_dialogs.h"
 
 namespace rw::ui {
 

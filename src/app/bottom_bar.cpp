@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <algorithm>
 
-#include "app/directory_edit.h"
+#include "ui/directory_edit.h"
 
 namespace rw::ui {
 namespace {

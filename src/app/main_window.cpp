@@ -19,18 +19,18 @@
 #include "app/about_form.h"
 #include "app/app_settings.h"
 #include "app/bottom_bar.h"
-#include "app/directory_edit.h"
-#include "app/handler.h"
 #include "app/help_links.h"
-#include "app/long_command.h"
-#include "app/user_dialogs.h"
 #include "core/command_enabling.h"
-#include "core/folder_tree.h"
 #include "core/main_window_geometry.h"
 #include "core/version.h"
 #include "editor/editor_page.h"
 #include "gif/gif_animator_page.h"
 #include "store/frame_panel.h"
+#include "ui/directory_edit.h"
+#include "ui/handler.h"
+#include "ui/long_command.h"
+#include "ui/teardown.h"
+#include "ui/user_dialogs.h"
 
 namespace rw::ui {
 namespace {
@@ -75,8 +75,11 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
     PageControl2_->addTab(gifPage_, "GIF animator");
     PageControl2_->setCurrentIndex(0);
 
-    FramePanel_ = new FramePanel(
-        *store_, IEn_, *editorPage_, [this] { return editorPageShowing(); }, central);
+    FramePanel_ = new FramePanel(*store_, IEn_,
+                                 {[this] { return editorPageShowing(); },
+                                  [this](int index) { return editorPage_->LoadEditorFrame(index); },
+                                  [this] { editorPage_->clearFrame(); }},
+                                 central);
     Panel5_ = new BottomBar(central);
 
     auto* panel1 = new QWidget(central);
@@ -131,7 +134,11 @@ TForm1::~TForm1() {
         FormCloseQuery();
     }
     FormDestroy();
+    ControlTimer_->stop();
     LongCommand::setProgressBar(nullptr);
+    // The frame panel, the pages and their models refer to the frame store and
+    // the work image: they go before the members do.
+    DeleteChildWidgets(*this);
 }
 
 void TForm1::buildMenus() {
@@ -170,11 +177,13 @@ void TForm1::FormDestroy() {
 
 void TForm1::FormCloseQuery() {
     closed_ = true;
-    DeleteFolderTree(workFolder_->path(),
-                     {env_.beep, [](const std::string& message) {
-                          UserDialogs::instance().information(QString::fromStdString(message));
-                      }});
-    store_->RemoveAll();
+    workFolder_->DeleteTree({env_.beep, [](const std::string& message) {
+                                 UserDialogs::instance().information(
+                                     QString::fromStdString(message));
+                             }});
+    // The files went with the folder; deleting them by name now could hit the
+    // files of an instance that has taken the folder since.
+    store_->ForgetAll();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

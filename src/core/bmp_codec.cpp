@@ -12,32 +12,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include "core/error.h"
+#include "core/unique_fd.h"
 
 namespace rw {
 namespace {
 
 using FilePtr = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    // Closes now; a late write error shows up here.
-    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
-};
 
 void put16(std::uint8_t* p, std::uint16_t v) {
     p[0] = static_cast<std::uint8_t>(v);
@@ -73,8 +55,12 @@ std::string describe(const std::filesystem::path& path) {
 
 }  // namespace
 
+int ClampDpi(int dpi) {
+    return std::clamp(dpi, kMinDpi, kMaxDpi);
+}
+
 std::int32_t PixelsPerMetre(int dpi) {
-    return static_cast<std::int32_t>(std::nearbyint(dpi / 2.54 * 100.0));
+    return static_cast<std::int32_t>(std::nearbyint(ClampDpi(dpi) / 2.54 * 100.0));
 }
 
 std::vector<std::uint8_t> BmpHeader(const Image& image, int dpi) {
@@ -103,8 +89,8 @@ void WriteBmp(const std::filesystem::path& path, const Image& image, int dpi) {
     if (image.isEmpty()) {
         throw Error("Cannot write an empty image to " + describe(path));
     }
-    Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-    if (file.get() < 0) {
+    UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!file) {
         failWrite(path, errno);
     }
 

@@ -3,12 +3,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
 namespace rw {
 
-void DeleteFolderTree(const std::filesystem::path& folder, const FolderTreeEvents& events) {
+void DeleteFolderTree(const std::filesystem::path& folder, const FolderTreeEvents& events,
+                      const std::filesystem::path& deleteLast) {
     namespace fs = std::filesystem;
     // Deleting needs a writable folder; this is what clearing a read-only
     // attribute amounts to here.
@@ -21,6 +23,11 @@ void DeleteFolderTree(const std::filesystem::path& folder, const FolderTreeEvent
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         entries.push_back(*it);
+    }
+    if (!deleteLast.empty()) {
+        std::stable_partition(entries.begin(), entries.end(), [&](const fs::directory_entry& e) {
+            return e.path().filename() != deleteLast;
+        });
     }
     for (const auto& entry : entries) {
         std::error_code statError;

@@ -15,7 +15,9 @@ struct FolderTreeEvents {
 
 // Deletes the folder with all files and sub-folders. A file that cannot be
 // deleted is reported ("Could NOT delete <path>") and the rest goes on;
-// symbolic links are removed, never followed.
-void DeleteFolderTree(const std::filesystem::path& folder, const FolderTreeEvents& events);
+// symbolic links are removed, never followed. The entry of `folder` named
+// `deleteLast`, if any, goes after every other entry, before the folder itself.
+void DeleteFolderTree(const std::filesystem::path& folder, const FolderTreeEvents& events,
+                      const std::filesystem::path& deleteLast = {});
 
 }  // namespace rw

@@ -5,6 +5,7 @@
 
 #include "core/atomic_file.h"
 #include "core/bmp_codec.h"
+#include "core/error.h"
 #include "core/thumbnail.h"
 
 namespace rw {
@@ -57,13 +58,26 @@ std::filesystem::path FrameStore::frameFileOfId(const std::string& id) const {
     return workFolder_ / (id + ".zek");
 }
 
+void FrameStore::checkIndex(int index) const {
+    if (index < 0 || index >= count()) {
+        throw Error("There is no frame " + std::to_string(index) + " in the list of " +
+                    std::to_string(count()) + (count() == 1 ? " frame." : " frames."));
+    }
+}
+
+const FrameStore::Frame& FrameStore::at(int index) const {
+    checkIndex(index);
+    return frames_[static_cast<std::size_t>(index)];
+}
+
 void FrameStore::deleteFrameFile(const std::string& id) const {
     std::error_code ignored;  // an undeletable file stays until the work folder goes
     std::filesystem::remove(frameFileOfId(id), ignored);
 }
 
 void FrameStore::RemoveFrame(int index, bool editorShowing) {
-    deleteFrameFile(frameId(index));
+    checkIndex(index);
+    deleteFrameFile(frames_[static_cast<std::size_t>(index)].id);
     if (observer_) {
         observer_->framesAboutToBeRemoved(index, index);
     }
@@ -82,6 +96,14 @@ void FrameStore::RemoveAll() {
     for (const auto& f : frames_) {
         deleteFrameFile(f.id);
     }
+    clearList();
+}
+
+void FrameStore::ForgetAll() {
+    clearList();
+}
+
+void FrameStore::clearList() {
     if (!frames_.empty()) {
         if (observer_) {
             observer_->framesAboutToBeRemoved(0, count() - 1);
@@ -101,7 +123,9 @@ void FrameStore::SelectThumbnail(int index, bool editorShowing) {
 }
 
 void FrameStore::updateThumbnail(int index, const Image& picture) {
-    frames_.at(index).thumbnail = MakeThumbnail(picture, kThumbnailWidth, kThumbnailHeight);
+    checkIndex(index);
+    frames_[static_cast<std::size_t>(index)].thumbnail =
+        MakeThumbnail(picture, kThumbnailWidth, kThumbnailHeight);
     if (observer_) {
         observer_->thumbnailChanged(index);
     }

@@ -43,9 +43,11 @@ public:
 
     int count() const { return static_cast<int>(frames_.size()); }
     bool isEmpty() const { return frames_.empty(); }
-    const std::string& frameId(int index) const { return frames_.at(index).id; }
-    const std::string& caption(int index) const { return frames_.at(index).caption; }
-    const Image& thumbnail(int index) const { return frames_.at(index).thumbnail; }
+    // Every call taking a frame index throws rw::Error for one outside
+    // [0, count()) and changes nothing then.
+    const std::string& frameId(int index) const { return at(index).id; }
+    const std::string& caption(int index) const { return at(index).caption; }
+    const Image& thumbnail(int index) const { return at(index).thumbnail; }
     std::vector<std::string> FrameIds() const;
     std::vector<std::string> FrameCaptions() const;
     std::filesystem::path frameFile(int index) const;
@@ -61,6 +63,9 @@ public:
     void RemoveFrame(int index, bool editorShowing);
     // Removes every frame and file; NextFrameId() is kept.
     void RemoveAll();
+    // Empties the list like RemoveAll but deletes no file: for when the work
+    // folder is gone already and its names may belong to another instance.
+    void ForgetAll();
 
     // A user's click on thumbnail `index`: the editor follows it only while it shows.
     void SelectThumbnail(int index, bool editorShowing);
@@ -78,7 +83,11 @@ private:
         Image thumbnail;
     };
 
+    // Throws rw::Error naming the index when there is no such frame.
+    void checkIndex(int index) const;
+    const Frame& at(int index) const;
     void deleteFrameFile(const std::string& id) const;
+    void clearList();
 
     std::filesystem::path workFolder_;
     std::vector<Frame> frames_;

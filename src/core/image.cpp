@@ -1,5 +1,6 @@
 #include "core/image.h"
 
+#include <new>
 #include <string>
 
 #include "core/error.h"
@@ -25,7 +26,12 @@ Image::Image(int width, int height) {
     width_ = width;
     height_ = height;
     stride_ = strideFor(width);
-    pixels_.assign(stride_ * static_cast<std::size_t>(height), 0);
+    try {
+        pixels_.assign(stride_ * static_cast<std::size_t>(height), 0);
+    } catch (const std::bad_alloc&) {
+        throw Error("Not enough memory for a picture of " + std::to_string(width) + " x " +
+                    std::to_string(height) + " pixels");
+    }
 }
 
 void Image::fill(std::uint8_t blue, std::uint8_t green, std::uint8_t red) {

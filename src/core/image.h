@@ -16,7 +16,7 @@ public:
     static constexpr std::int64_t kMaxPixels = 512LL * 1000 * 1000;
 
     Image() = default;
-    // A black picture. Throws rw::Error when the size is out of bounds.
+    // A black picture. Throws rw::Error when the size is out of bounds or memory runs out.
     Image(int width, int height);
 
     int width() const { return width_; }

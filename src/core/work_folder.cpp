@@ -2,9 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -13,59 +14,98 @@
 namespace rw {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr int kMaxInstances = 100;
 constexpr const char* kLockFileName = ".reelwright.lock";
 
-// Returns the descriptor holding the folder's lock, or -1 when another process holds it.
-int tryLock(const std::filesystem::path& folder) {
-    const int fd = ::open((folder / kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return -1;
+bool allDigits(std::string_view s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "<n>.zek" (a captured frame) or "g<n>.zek" (a frame of a GIF project).
+bool isFrameFileName(std::string_view name) {
+    constexpr std::string_view kExtension = ".zek";
+    if (!name.ends_with(kExtension)) {
+        return false;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
+    name.remove_suffix(kExtension.size());
+    if (name.starts_with('g')) {
+        name.remove_prefix(1);
+    }
+    return allDigits(name);
+}
+
+// The temporary of a frame file while it is written: ".<frame file>.<pid>.part".
+bool isFramePartName(std::string_view name) {
+    constexpr std::string_view kSuffix = ".part";
+    if (!name.starts_with('.') || !name.ends_with(kSuffix)) {
+        return false;
+    }
+    name.remove_prefix(1);
+    name.remove_suffix(kSuffix.size());
+    const auto dot = name.rfind('.');
+    return dot != std::string_view::npos && allDigits(name.substr(dot + 1)) &&
+           isFrameFileName(name.substr(0, dot));
+}
+
+// Whether `folder` is a real folder (not a link to one) holding nothing but
+// plain files that a run of ours leaves behind.
+bool isOurs(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(folder, ec))) {
+        return false;
+    }
+    fs::directory_iterator it(folder, ec);
+    for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code statError;
+        if (it->symlink_status(statError).type() != fs::file_type::regular ||
+            !(name == kLockFileName || isFrameFileName(name) || isFramePartName(name))) {
+            return false;
+        }
+    }
+    return !ec;
+}
+
+// The descriptor holding the folder's lock; none when the lock file cannot be
+// opened or another process holds the lock.
+UniqueFd tryLock(const fs::path& folder) {
+    UniqueFd fd(
+        ::open((folder / kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd && ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+        fd.reset();
     }
     return fd;
 }
 
 }  // namespace
 
-WorkFolder WorkFolder::Create(const std::filesystem::path& documents) {
+WorkFolder WorkFolder::Create(const fs::path& documents) {
+    std::error_code ignored;
+    fs::create_directories(documents, ignored);
     for (int n = 1; n <= kMaxInstances; ++n) {
-        std::filesystem::path folder =
-            documents / (n == 1 ? std::string("zek") : "zek-" + std::to_string(n));
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        if (!std::filesystem::is_directory(folder)) {
-            continue;  // a file of that name is in the way; try the next name
+        fs::path folder = documents / (n == 1 ? std::string("zek") : "zek-" + std::to_string(n));
+        // Creating does nothing when any entry of that name is there already;
+        // what is there is then looked at before anything goes into it.
+        fs::create_directory(folder, ignored);
+        if (!isOurs(folder)) {
+            continue;
         }
-        const int fd = tryLock(folder);
-        if (fd >= 0) {
-            return WorkFolder(folder / "", fd);
+        if (UniqueFd lock = tryLock(folder)) {
+            return WorkFolder(folder / "", std::move(lock));
         }
     }
     throw Error("Cannot create temporary directory");
 }
 
-WorkFolder::WorkFolder(WorkFolder&& other) noexcept
-    : path_(std::move(other.path_)), lockFd_(std::exchange(other.lockFd_, -1)) {}
-
-WorkFolder& WorkFolder::operator=(WorkFolder&& other) noexcept {
-    if (this != &other) {
-        if (lockFd_ >= 0) {
-            ::close(lockFd_);
-        }
-        path_ = std::move(other.path_);
-        lockFd_ = std::exchange(other.lockFd_, -1);
+void WorkFolder::DeleteTree(const FolderTreeEvents& events) {
+    if (!lock_) {
+        return;  // the folder may be another instance's by now
     }
-    return *this;
-}
-
-WorkFolder::~WorkFolder() {
-    if (lockFd_ >= 0) {
-        ::close(lockFd_);
-    }
+    DeleteFolderTree(path_, events, kLockFileName);
+    lock_.reset();
 }
 
 }  // namespace rw

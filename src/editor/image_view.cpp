@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "app/image_conversion.h"
+#include "ui/image_conversion.h"
 
 namespace rw::ui {
 

@@ -1,6 +1,6 @@
 #include "store/frame_list_model.h"
 
-#include "app/image_conversion.h"
+#include "ui/image_conversion.h"
 
 namespace rw::ui {
 

@@ -2,28 +2,27 @@
 
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/handler.h"
-#include "app/long_command.h"
-#include "app/user_dialogs.h"
 #include "core/error.h"
-#include "editor/editor_page.h"
 #include "store/frame_list_model.h"
 #include "store/frame_list_view.h"
 #include "store/image_file_loader.h"
+#include "ui/handler.h"
+#include "ui/long_command.h"
+#include "ui/user_dialogs.h"
 
 namespace rw::ui {
 
-FramePanel::FramePanel(FrameStore& store, WorkImage& workImage, EditorPage& editor,
-                       std::function<bool()> editorShowing, QWidget* parent)
+FramePanel::FramePanel(FrameStore& store, WorkImage& workImage, FrameEditorLink editor,
+                       QWidget* parent)
     : QWidget(parent),
       store_(store),
       workImage_(workImage),
-      editor_(editor),
-      editorShowing_(std::move(editorShowing)),
+      editor_(std::move(editor)),
       model_(new FrameListModel(store, this)),
       ImageEnMView1_(new FrameListView(this)),
       FramesPanel_(new QWidget(this)) {
@@ -149,41 +148,43 @@ void FramePanel::SpeedButton1Click() {
     if (LongCommand::running()) {
         return;
     }
+    // The hint follows the list whatever happens below, also when the next
+    // frame cannot be loaded into the editor.
+    const auto hintAtEnd = qScopeGuard([this] { updateHint(); });
     const int index = selectedIndex();
     if (index >= 0 &&
         UserDialogs::instance().confirm("Marked image will be deleted. Are you sure?")) {
-        const bool editorShowing = editorShowing_();
+        const bool editorShowing = editor_.showing();
         {
             const QScopedValueRollback byProgram(selectingByProgram_, true);
             store_.RemoveFrame(index, editorShowing);
         }
         if (store_.isEmpty()) {
-            editor_.clearFrame();
-        } else if (editorShowing && editor_.LoadEditorFrame(0)) {
+            editor_.clear();
+        } else if (editorShowing && editor_.loadFrame(0)) {
             selectThumbnail(0);
         }
     }
-    updateHint();
 }
 
 void FramePanel::SpeedButton114Click() {
     if (LongCommand::running()) {
         return;
     }
+    const auto hintAtEnd = qScopeGuard([this] { updateHint(); });
     if (UserDialogs::instance().confirm("All images will be removed. Are you sure?")) {
         {
             const QScopedValueRollback byProgram(selectingByProgram_, true);
             store_.RemoveAll();
         }
-        editor_.clearFrame();
+        editor_.clear();
     }
-    updateHint();
 }
 
 void FramePanel::ImageEnMView1ImageSelect(int index) {
-    if (editorShowing_() && !store_.isEmpty()) {
+    if (editor_.showing() && !store_.isEmpty()) {
         store_.SelectThumbnail(index, true);
-        editor_.LoadEditorFrame(index);
+        editor_.loadFrame(index);
     }
 }
 

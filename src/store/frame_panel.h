@@ -10,9 +10,18 @@ class QToolButton;
 
 namespace rw::ui {
 
-class EditorPage;
 class FrameListModel;
 class FrameListView;
+
+// What the frame panel needs of the "Image Editor" page; the main window wires it.
+struct FrameEditorLink {
+    // Whether the editor page is the active page.
+    std::function<bool()> showing;
+    // Loads frame `index` into the editor view; false when its file is missing.
+    std::function<bool(int index)> loadFrame;
+    // Empties the editor view.
+    std::function<void()> clear;
+};
 
 // The left panel of the main window: the thumbnail list of the captured
 // frames and the four buttons under it.
@@ -21,9 +30,8 @@ class FramePanel : public QWidget {
 public:
     static constexpr int kWidth = 229;
 
-    // `editorShowing` tells whether the "Image Editor" page is the active page.
-    FramePanel(FrameStore& store, WorkImage& workImage, EditorPage& editor,
-               std::function<bool()> editorShowing, QWidget* parent = nullptr);
+    FramePanel(FrameStore& store, WorkImage& workImage, FrameEditorLink editor,
+               QWidget* parent = nullptr);
 
     // Appends the picture in the work image as a new frame and marks its thumbnail.
     void AppendFrame(const QString& caption);
@@ -54,8 +62,7 @@ private:
 
     FrameStore& store_;
     WorkImage& workImage_;
-    EditorPage& editor_;
-    std::function<bool()> editorShowing_;
+    FrameEditorLink editor_;
     FrameListModel* model_;
     FrameListView* ImageEnMView1_;
     QWidget* FramesPanel_;

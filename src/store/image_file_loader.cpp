@@ -3,8 +3,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-#include "app/image_conversion.h"
 #include "core/error.h"
+#include "ui/image_conversion.h"
 
 namespace rw::ui {
 

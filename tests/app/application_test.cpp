@@ -1,18 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
-#include "app/handler.h"
 #include "core/error.h"
 #include "scripted_user_dialogs.h"
+#include "ui/handler.h"
 
 namespace rw::test {
 namespace {
 
+// Throws from an event of its own: an input event would unwind through the
+// toolkit's own event translation, which is not built to be unwound through.
 class ThrowingWidget : public QWidget {
+public:
+    static constexpr QEvent::Type kFail = QEvent::User;
+
 protected:
-    void mousePressEvent(QMouseEvent*) override { throw Error("The widget failed"); }
+    void customEvent(QEvent* event) override {
+        if (event->type() == kFail) {
+            throw Error("The widget failed");
+        }
+    }
 };
 
 TEST(ApplicationTest, AnErrorEndingAHandlerIsShownAndTheProgramGoesOn) {
@@ -33,7 +43,8 @@ TEST(ApplicationTest, AnErrorEndingAHandlerIsShownAndTheProgramGoesOn) {
 
     // Anything that escapes an event handler is caught by the application object.
     ThrowingWidget widget;
-    QTest::mouseClick(&widget, Qt::LeftButton);
+    QEvent fail(ThrowingWidget::kFail);
+    QApplication::sendEvent(&widget, &fail);
     EXPECT_EQ(dialogs.errors.last(), "The widget failed");
 }
 

@@ -17,8 +17,6 @@
 #include "app/about_form.h"
 #include "app/app_settings.h"
 #include "app/bottom_bar.h"
-#include "app/directory_edit.h"
-#include "app/link_label.h"
 #include "core/bmp_codec.h"
 #include "core/error.h"
 #include "editor/editor_page.h"
@@ -26,6 +24,8 @@
 #include "main_window_fixture.h"
 #include "store/frame_list_view.h"
 #include "store/frame_panel.h"
+#include "ui/directory_edit.h"
+#include "ui/link_label.h"
 
 namespace rw::test {
 namespace {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -91,12 +92,30 @@ TEST_F(BmpCodecTest, WritesHeaderAndBottomUpPaddedRowsByteByByte) {
     EXPECT_EQ(BmpHeader(ThreeByTwo(), 100), Bytes(expected.begin(), expected.begin() + 54));
 }
 
-TEST(BmpHeaderTest, PixelsPerMetreIsRoundedToNearest) {
-    const std::pair<int, std::int32_t> cases[] = {
-        {100, 3937}, {96, 3780}, {72, 2835}, {300, 11811}, {150, 5906}, {0, 0},
+// Resolutions outside [kMinDpi, kMaxDpi] are clamped before converting, so no
+// value overflows the 32-bit field or goes negative.
+TEST(BmpHeaderTest, PixelsPerMetreIsRoundedToNearestAfterClamping) {
+    const struct {
+        int dpi;
+        int clamped;
+        std::int32_t ppm;
+    } cases[] = {
+        {100, 100, 3937},
+        {96, 96, 3780},
+        {72, 72, 2835},
+        {300, 300, 11811},
+        {150, 150, 5906},
+        {1, 1, 39},
+        {0, 1, 39},
+        {-5, 1, 39},
+        {INT_MIN, 1, 39},
+        {65535, 65535, 2580118},
+        {65536, 65535, 2580118},
+        {INT_MAX, 65535, 2580118},
     };
-    for (const auto& [dpi, ppm] : cases) {
+    for (const auto& [dpi, clamped, ppm] : cases) {
         SCOPED_TRACE(dpi);
+        EXPECT_EQ(ClampDpi(dpi), clamped);
         EXPECT_EQ(PixelsPerMetre(dpi), ppm);
         const Bytes header = BmpHeader(Image(1, 1), dpi);
         for (std::size_t at : {38u, 42u}) {
@@ -114,7 +133,7 @@ TEST_F(BmpCodecTest, RoundTripKeepsEveryPixelAndTheResolution) {
         int dpi;
     } cases[] = {
         {1, 1, 96},   {2, 1, 72}, {3, 2, 100}, {4, 4, 300},    {5, 7, 96},
-        {31, 3, 120}, {1, 9, 96}, {33, 1, 0},  {257, 130, 96},
+        {31, 3, 120}, {1, 9, 96}, {33, 1, 1},  {257, 130, 96}, {2, 2, kMaxDpi},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.dpi);
@@ -243,6 +262,9 @@ TEST_F(BmpCodecTest, RefusesDamagedOrUnsupportedFilesWithAnError) {
 // 30000 x 17000 is within the limits but needs 1.5 GB; with less address space
 // than that, only checking the file size before allocating avoids bad_alloc.
 TEST_F(BmpCodecTest, DeclaredSizeIsCheckedAgainstTheFileBeforeAllocating) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
     const auto file = dir_ / "huge.zek";
     WriteBmp(file, ThreeByTwo(), 96);
     Bytes bytes = ReadBytes(file);

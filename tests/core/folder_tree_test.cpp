@@ -100,7 +100,8 @@ TEST(FolderTreeTest, RemovesSymbolicLinksWithoutFollowingThem) {
 
 // A folder owned by someone else cannot be emptied. Only root can set that up,
 // and then the deletion must run as another user: it runs in a child process
-// that gives up root.
+// that gives up root. "0.zek" is named to go last, so it is still there when
+// the file that cannot be deleted is reported.
 TEST(FolderTreeTest, ReportsAFileThatCannotBeDeletedAndGoesOn) {
     if (!test::RunningAsRoot()) {
         GTEST_SKIP() << "needs root to make a folder its user cannot change";
@@ -125,7 +126,11 @@ TEST(FolderTreeTest, ReportsAFileThatCannotBeDeletedAndGoesOn) {
             ::_exit(77);
         }
         Recorder recorder;
-        DeleteFolderTree(tree, recorder.events());
+        FolderTreeEvents events = recorder.events();
+        events.cannotDelete = [&](const std::string& m) {
+            recorder.messages.push_back(m + (fs::exists(tree / "0.zek") ? " (0.zek there)" : ""));
+        };
+        DeleteFolderTree(tree, events, "0.zek");
         for (const auto& m : recorder.messages) {
             const std::string line = m + "\n";
             if (::write(pipeFds[1], line.data(), line.size()) !=
@@ -151,7 +156,8 @@ TEST(FolderTreeTest, ReportsAFileThatCannotBeDeletedAndGoesOn) {
     }
     ASSERT_EQ(WEXITSTATUS(status), 0);
 
-    EXPECT_EQ(output, "Could NOT delete " + (tree / "foreign" / "kept.zek").string() + "\n");
+    EXPECT_EQ(output,
+              "Could NOT delete " + (tree / "foreign" / "kept.zek").string() + " (0.zek there)\n");
     EXPECT_TRUE(fs::exists(tree / "foreign" / "kept.zek"));
     EXPECT_EQ(test::EntryNames(tree), std::set<std::string>{"foreign"});
 }

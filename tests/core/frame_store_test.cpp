@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/bmp_codec.h"
@@ -262,6 +264,74 @@ TEST_F(FrameStoreTest, UpdatedThumbnailIsShrunkToTheBox) {
     store_.updateThumbnail(0, picture);
     EXPECT_EQ(store_.thumbnail(0), MakeThumbnail(picture, kThumbnailWidth, kThumbnailHeight));
     EXPECT_EQ(store_.thumbnail(0).height(), 96);
+}
+
+// At close the work folder is deleted first; the list is then only forgotten,
+// since by now another instance may use the same file names.
+TEST_F(FrameStoreTest, ForgetAllEmptiesTheListAndDeletesNoFile) {
+    for (int i = 0; i < 3; ++i) {
+        store_.AppendFrame(test::PatternImage(3, 3, i), 96, "frame");
+    }
+    store_.SelectThumbnail(2, true);
+    RecordingObserver observer(store_);
+    store_.setObserver(&observer);
+
+    store_.ForgetAll();
+    store_.ForgetAll();
+    EXPECT_TRUE(store_.isEmpty());
+    EXPECT_EQ(store_.CurrentFrameIndex(), -1);
+    EXPECT_EQ(store_.NextFrameId(), 3);
+    EXPECT_EQ(observer.events, (Strings{"aboutToRemove 0-2 (count 3)", "removed (count 0)"}));
+    EXPECT_EQ(test::EntryNames(folder()), (std::set<std::string>{"0.zek", "1.zek", "2.zek"}));
+}
+
+// A bad index reaches the user as a sentence, and nothing changes.
+TEST_F(FrameStoreTest, ABadIndexIsAnErrorThatChangesNothing) {
+    const Image picture = test::PatternImage(3, 3);
+    const std::pair<const char*, std::function<void(FrameStore&, int)>> operations[] = {
+        {"frameId", [](FrameStore& s, int i) { s.frameId(i); }},
+        {"caption", [](FrameStore& s, int i) { s.caption(i); }},
+        {"thumbnail", [](FrameStore& s, int i) { s.thumbnail(i); }},
+        {"frameFile", [](FrameStore& s, int i) { s.frameFile(i); }},
+        {"RemoveFrame", [](FrameStore& s, int i) { s.RemoveFrame(i, true); }},
+        {"updateThumbnail", [&](FrameStore& s, int i) { s.updateThumbnail(i, picture); }},
+    };
+    const struct {
+        int frames;
+        int index;
+        const char* message;
+    } cases[] = {
+        {2, -1, "There is no frame -1 in the list of 2 frames."},
+        {2, 2, "There is no frame 2 in the list of 2 frames."},
+        {1, 1, "There is no frame 1 in the list of 1 frame."},
+        {0, 0, "There is no frame 0 in the list of 0 frames."},
+        {2, INT_MAX, "There is no frame 2147483647 in the list of 2 frames."},
+    };
+    for (const auto& [operation, run] : operations) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << operation << " " << c.index << " of " << c.frames);
+            test::TempDir dir;
+            FrameStore store(dir.path());
+            for (int i = 0; i < c.frames; ++i) {
+                store.AppendFrame(test::PatternImage(2, 2, i), 96, "frame");
+            }
+            RecordingObserver observer(store);
+            store.setObserver(&observer);
+            try {
+                run(store, c.index);
+                ADD_FAILURE() << "no error";
+            } catch (const Error& e) {
+                EXPECT_STREQ(e.what(), c.message);
+            }
+            EXPECT_EQ(store.count(), c.frames);
+            EXPECT_EQ(store.CurrentFrameIndex(), c.frames > 0 ? 0 : -1);
+            EXPECT_TRUE(observer.events.empty());
+            EXPECT_EQ(test::EntryNames(dir.path()).size(), static_cast<std::size_t>(c.frames));
+            for (int i = 0; i < c.frames; ++i) {
+                EXPECT_EQ(store.thumbnail(i), test::PatternImage(2, 2, i));
+            }
+        }
+    }
 }
 
 // Each case starts with frame "0" stored, then breaks the work folder so that

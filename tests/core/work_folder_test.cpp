@@ -4,9 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/error.h"
 #include "temp_dir.h"
@@ -80,16 +86,24 @@ TEST_F(WorkFolderTest, HoldEndsWithTheProcessEvenWithoutCleanUp) {
     EXPECT_EQ(WorkFolder::Create(documents()).path(), expected("zek"));
 }
 
+// A crashed run leaves its frames behind; the next run takes the folder and
+// deletes nothing at start. A sub-folder is nothing of ours, so it makes the
+// folder the user's.
 TEST_F(WorkFolderTest, KeepsWhatIsAlreadyInTheFolder) {
-    fs::create_directories(documents() / "zek" / "sub");
+    fs::create_directories(documents() / "zek");
     test::WriteTextFile(documents() / "zek" / "7.zek", "old frame");
-    test::WriteTextFile(documents() / "zek" / "sub" / "note", "x");
+    fs::create_directories(documents() / "zek-2" / "sub");
+    test::WriteTextFile(documents() / "zek-2" / "7.zek", "old frame");
+    test::WriteTextFile(documents() / "zek-2" / "sub" / "note", "x");
 
-    const WorkFolder folder = WorkFolder::Create(documents());
-    EXPECT_EQ(folder.path(), expected("zek"));
-    EXPECT_TRUE(fs::exists(documents() / "zek" / "7.zek"));
+    const WorkFolder first = WorkFolder::Create(documents());
+    EXPECT_EQ(first.path(), expected("zek"));
     EXPECT_EQ(fs::file_size(documents() / "zek" / "7.zek"), 9u);
-    EXPECT_TRUE(fs::exists(documents() / "zek" / "sub" / "note"));
+
+    const WorkFolder second = WorkFolder::Create(documents());
+    EXPECT_EQ(second.path(), expected("zek-3"));
+    EXPECT_EQ(test::EntryNames(documents() / "zek-2"), (std::set<std::string>{"7.zek", "sub"}));
+    EXPECT_TRUE(fs::exists(documents() / "zek-2" / "sub" / "note"));
 }
 
 TEST_F(WorkFolderTest, AFileInTheWayOfTheFolderIsLeftAloneAndTheNextNameTaken) {
@@ -107,6 +121,184 @@ TEST_F(WorkFolderTest, FailsWhenDocumentsCannotHoldAFolder) {
     } catch (const Error& e) {
         EXPECT_STREQ(e.what(), "Cannot create temporary directory");
     }
+}
+
+// Everything under `root`, links not followed: each path with its kind and,
+// for files and links, what they hold.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).string();
+        const fs::file_status status = entry.symlink_status();
+        if (fs::is_symlink(status)) {
+            entries[name] = "link to " + fs::read_symlink(entry.path()).string();
+        } else if (fs::is_directory(status)) {
+            entries[name] = "folder";
+        } else {
+            std::ifstream in(entry.path(), std::ios::binary);
+            entries[name] = "file: " + std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return entries;
+}
+
+// Which folder Create takes for what is already in the documents folder. A
+// folder not taken is left exactly as it was: nothing in the documents folder
+// changes except the folder taken and the lock file in it.
+TEST(WorkFolderRuleTest, TakesOnlyAFolderThatIsOurs) {
+    using Setup = std::function<void(const fs::path& documents, std::optional<WorkFolder>& held)>;
+    const auto files = [](std::vector<std::string> names) {
+        return [names](const fs::path& documents, std::optional<WorkFolder>&) {
+            fs::create_directories(documents / "zek");
+            for (const auto& name : names) {
+                test::WriteTextFile(documents / "zek" / name, "content of " + name);
+            }
+        };
+    };
+    struct Case {
+        std::string name;
+        Setup setup;
+        const char* taken;
+    };
+    std::vector<Case> cases = {
+        {"no documents folder yet", [](const fs::path&, std::optional<WorkFolder>&) {}, "zek"},
+        {"empty", files({}), "zek"},
+        {"ours after a crash",
+         files({".reelwright.lock", "0.zek", "12.zek", "g0.zek", "g31.zek", ".12.zek.4711.part",
+                ".g3.zek.4711.part"}),
+         "zek"},
+        {"holding a user's file", files({"0.zek", "thesis.odt"}), "zek-2"},
+        {"a sub-folder",
+         [](const fs::path& documents, std::optional<WorkFolder>&) {
+             fs::create_directories(documents / "zek" / "holiday");
+         },
+         "zek-2"},
+        {"a sub-folder with a frame file's name",
+         [](const fs::path& documents, std::optional<WorkFolder>&) {
+             fs::create_directories(documents / "zek" / "3.zek");
+         },
+         "zek-2"},
+        {"a file named zek in the way",
+         [](const fs::path& documents, std::optional<WorkFolder>&) {
+             fs::create_directories(documents);
+             test::WriteTextFile(documents / "zek", "a user's file");
+         },
+         "zek-2"},
+        {"a symbolic link named zek to an empty folder",
+         [](const fs::path& documents, std::optional<WorkFolder>&) {
+             fs::create_directories(documents / "elsewhere");
+             fs::create_directory_symlink("elsewhere", documents / "zek");
+         },
+         "zek-2"},
+        {"a dangling symbolic link named zek",
+         [](const fs::path& documents, std::optional<WorkFolder>&) {
+             fs::create_directories(documents);
+             fs::create_symlink("nowhere", documents / "zek");
+         },
+         "zek-2"},
+        {"a frame file that is a symbolic link",
+         [](const fs::path& documents, std::optional<WorkFolder>&) {
+             fs::create_directories(documents / "zek");
+             test::WriteTextFile(documents / "thesis.odt", "a user's file");
+             fs::create_symlink("../thesis.odt", documents / "zek" / "0.zek");
+         },
+         "zek-2"},
+        {"a lock file that is a symbolic link",
+         [](const fs::path& documents, std::optional<WorkFolder>&) {
+             fs::create_directories(documents / "zek");
+             test::WriteTextFile(documents / "thesis.odt", "a user's file");
+             fs::create_symlink("../thesis.odt", documents / "zek" / ".reelwright.lock");
+         },
+         "zek-2"},
+        {"locked by a running instance",
+         [](const fs::path& documents, std::optional<WorkFolder>& held) {
+             held.emplace(WorkFolder::Create(documents));
+             test::WriteTextFile(held->path() / "0.zek", "its frame");
+         },
+         "zek-2"},
+        {"neither zek nor zek-2 is ours",
+         [](const fs::path& documents, std::optional<WorkFolder>&) {
+             fs::create_directories(documents / "zek");
+             test::WriteTextFile(documents / "zek" / "thesis.odt", "a user's file");
+             test::WriteTextFile(documents / "zek-2", "a user's file");
+         },
+         "zek-3"},
+    };
+    // Names close to ours that are not: each makes the folder the user's.
+    for (const char* name : {"12.zek.bak", "a1.zek", ".zek", "g.zek", "1g.zek", "12.ZEK", "12",
+                             "12.zek.part", ".12.zek.part", ".12.zek.47x1.part", ".notes.4711.part",
+                             "12.zek.4711.part", ".reelwright.lock.old"}) {
+        cases.push_back({std::string("holding ") + name, files({name}), "zek-2"});
+    }
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const fs::path documents = dir / "Documents";
+        std::optional<WorkFolder> held;
+        c.setup(documents, held);
+        auto expected = Snapshot(dir.path());
+
+        const WorkFolder folder = WorkFolder::Create(documents);
+        EXPECT_EQ(folder.path(), documents / c.taken / "");
+        const fs::path taken = fs::path("Documents") / c.taken;
+        expected.emplace("Documents", "folder");
+        expected.emplace(taken.string(), "folder");
+        // emplace keeps the entry of a lock file left by a crash: it keeps what it held.
+        expected.emplace((taken / ".reelwright.lock").string(), "file: ");
+        EXPECT_EQ(Snapshot(dir.path()), expected);
+    }
+}
+
+TEST_F(WorkFolderTest, GivesUpAfterZek100) {
+    fs::create_directories(documents());
+    test::WriteTextFile(documents() / "zek", "a user's file");
+    for (int n = 2; n <= 100; ++n) {
+        test::WriteTextFile(documents() / ("zek-" + std::to_string(n)), "a user's file");
+    }
+    try {
+        WorkFolder::Create(documents());
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_STREQ(e.what(), "Cannot create temporary directory");
+    }
+    EXPECT_FALSE(fs::exists(documents() / "zek-101"));
+
+    fs::remove(documents() / "zek-100");
+    EXPECT_EQ(WorkFolder::Create(documents()).path(), expected("zek-100"));
+}
+
+// Each beep sounds after a folder level is emptied; while the sub-folders go,
+// in whatever order the listing gives them, the lock file must still be there.
+TEST_F(WorkFolderTest, DeleteTreeDeletesTheLockFileLastThenLetsTheFolderGo) {
+    WorkFolder folder = WorkFolder::Create(documents());
+    const fs::path zek = documents() / "zek";
+    for (const char* name : {"0.zek", "g1.zek", "2.zek"}) {
+        test::WriteTextFile(zek / name, name);
+    }
+    for (const char* sub : {"a", "b", "c", "d", "e"}) {
+        fs::create_directory(zek / sub);
+        test::WriteTextFile(zek / sub / "x", "x");
+    }
+
+    std::vector<bool> lockThereAtBeep;
+    std::vector<std::string> messages;
+    folder.DeleteTree({[&] { lockThereAtBeep.push_back(fs::exists(zek / ".reelwright.lock")); },
+                       [&](const std::string& m) { messages.push_back(m); }});
+    // The last beep is the top level's, after its entries, the lock file too, are gone.
+    EXPECT_EQ(lockThereAtBeep, (std::vector<bool>{true, true, true, true, true, false}));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_FALSE(fs::exists(zek));
+
+    // The lock went with the tree: zek can be had again while `folder` lives,
+    // and a second DeleteTree leaves the new holder's folder alone.
+    const WorkFolder next = WorkFolder::Create(documents());
+    EXPECT_EQ(next.path(), expected("zek"));
+    test::WriteTextFile(zek / "0.zek", "the next run's frame");
+    int beeps = 0;
+    folder.DeleteTree({[&] { ++beeps; }, {}});
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(test::EntryNames(zek), (std::set<std::string>{".reelwright.lock", "0.zek"}));
 }
 
 }  // namespace

@@ -65,6 +65,21 @@ TEST_F(FramePanelTest, RemoveButtonsAskFirstAndKeepListEditorAndHintInStep) {
     EXPECT_EQ(storeButtons(*w), (StoreButtons{false, false, false, false}));
 }
 
+TEST_F(FramePanelTest, TheHintFollowsTheListWhenTheNextFrameCannotBeLoaded) {
+    auto w = openWindow();
+    ui::FramePanel& panel = *w->framePanel();
+    appendFrames(*w, 3);
+    std::ofstream(w->frameStore().frameFile(0), std::ios::trunc) << "BM damaged";
+    w->ControlTimerTimer();
+
+    dialogs.confirmAnswers = {true};
+    QTest::mouseClick(panel.SpeedButton1(), Qt::LeftButton);
+    ASSERT_EQ(dialogs.errors.size(), 1) << "the damaged frame 0 is reported";
+    EXPECT_TRUE(dialogs.errors[0].contains("0.zek")) << dialogs.errors[0];
+    EXPECT_EQ(w->frameStore().FrameIds(), (std::vector<std::string>{"0", "1"}));
+    EXPECT_EQ(panel.ImageEnMView1()->toolTip(), "2 Images");
+}
+
 TEST_F(FramePanelTest, SelectionDrivesTheEditorOnlyOnItsPage) {
     auto w = openWindow();
     ui::FramePanel& panel = *w->framePanel();

@@ -4,7 +4,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "app/user_dialogs.h"
+#include "ui/user_dialogs.h"
 
 namespace rw::ui {
 

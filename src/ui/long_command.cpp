@@ -1,4 +1,4 @@
-#include "app/long_command.h"
+#include "ui/long_command.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "app/directory_edit.h"
+#include "ui/directory_edit.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -6,8 +6,8 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "app/handler.h"
-#include "app/user_dialogs.h"
+#include "ui/handler.h"
+#include "ui/user_dialogs.h"
 
 namespace rw::ui {
 

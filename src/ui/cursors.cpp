@@ -1,4 +1,4 @@
-#include "app/cursors.h"
+#include "ui/cursors.h"
 
 #include <QIcon>
 

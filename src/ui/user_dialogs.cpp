@@ -1,6 +1,6 @@
-#include "app/user_dialogs.h"
+#include "ui/user_dialogs.h"
 
-#include "app/qt_user_dialogs.h"
+#include "ui/qt_user_dialogs.h"
 
 namespace rw::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/qt_user_dialogs.h"
+#include "ui/qt_user_dialogs.h"
 
 #include <QApplication>
 #include <QColorDialog>
