@@ -1,0 +1,26 @@
+#include "core/video_file_kind.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <string_view>
+
+namespace rw {
+
+VideoWindowKind VideoWindowForFile(const std::string& path) {
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    constexpr std::array<std::string_view, 5> kVideo = {".avi", ".mpg", ".mpe", ".mpeg", ".divx"};
+    constexpr std::array<std::string_view, 4> kWmv = {".wmv", ".asf", ".vob", ".mov"};
+    if (std::find(kVideo.begin(), kVideo.end(), extension) != kVideo.end()) {
+        return VideoWindowKind::Video;
+    }
+    if (std::find(kWmv.begin(), kWmv.end(), extension) != kWmv.end()) {
+        return VideoWindowKind::Wmv;
+    }
+    return VideoWindowKind::None;
+}
+
+}  // namespace rw
