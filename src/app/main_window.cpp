@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -23,6 +25,7 @@
 #include "core/command_enabling.h"
 #include "core/main_window_geometry.h"
 #include "core/version.h"
+#include "core/video_file_kind.h"
 #include "editor/editor_page.h"
 #include "gif/gif_animator_page.h"
 #include "store/frame_panel.h"
@@ -31,6 +34,7 @@
 #include "ui/long_command.h"
 #include "ui/teardown.h"
 #include "ui/user_dialogs.h"
+#include "video/video_window.h"
 
 namespace rw::ui {
 namespace {
@@ -49,7 +53,9 @@ ShellEnvironment ShellEnvironment::standard() {
 }
 
 TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
-    : QMainWindow(parent), env_(std::move(environment)) {
+    : QMainWindow(parent),
+      env_(std::move(environment)),
+      runModal_([](QDialog& window) { window.exec(); }) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("%1 %2").arg(kProductName, kVersion));
     setWindowIcon(QIcon(":/icons/reelwright.svg"));
@@ -142,6 +148,11 @@ TForm1::~TForm1() {
 }
 
 void TForm1::buildMenus() {
+    QAction* openVideo = menuBar()->addAction("Open video");
+    openVideo->setObjectName("Openvideo1");
+    openVideo->setShortcut(QKeySequence::Open);
+    connect(openVideo, &QAction::triggered, this, Handler([this] { Openvideo1Click(); }));
+
     QMenu* help = menuBar()->addMenu("Help");
     help->setObjectName("Help1");
     auto add = [this, help](const char* name, const QString& text, auto handler) {
@@ -231,6 +242,34 @@ void TForm1::PageControl2Change(int) {
         const int selected = FramePanel_->selectedIndex();
         store_->setCurrentFrameIndex(selected >= 0 ? selected : 0);
         editorPage_->LoadEditorFrame(store_->CurrentFrameIndex());
+    }
+}
+
+void TForm1::Openvideo1Click() {
+    const QString path = UserDialogs::instance().openFile(
+        "Open video",
+        SelectedVideoFile_.isEmpty() ? QString() : QFileInfo(SelectedVideoFile_).absolutePath(),
+        "Video files (*.avi *.mpg *.mpe *.mpeg *.divx *.wmv *.asf *.mov);;AVI files (*.avi);;"
+        "MPEG files (*.mpg *.mpe *.mpeg);;DivX files (*.divx);;WMV files (*.wmv);;"
+        "ASF files (*.asf);;MOV files (*.mov)");
+    if (path.isEmpty()) {
+        return;
+    }
+    SelectedVideoFile_ = path;
+    switch (VideoWindowForFile(path.toStdString())) {
+        case VideoWindowKind::Video: {
+            Tform_video window(
+                SelectedVideoFile_, IEn_, [this](const QString& caption) { AppendFrame(caption); },
+                this);
+            runModal_(window);
+            break;
+        }
+        case VideoWindowKind::Wmv:
+            UserDialogs::instance().information(
+                "Playing WMV, ASF, VOB and MOV files is not available in this version yet.");
+            break;
+        case VideoWindowKind::None:
+            break;
     }
 }
 

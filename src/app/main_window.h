@@ -10,6 +10,7 @@
 #include "core/work_image.h"
 
 class QAction;
+class QDialog;
 class QProgressBar;
 class QTabWidget;
 class QTimer;
@@ -43,6 +44,7 @@ public:
     // Appends the picture in the work image IEn as a new frame.
     void AppendFrame(const QString& caption);
 
+    void Openvideo1Click();
     void ControlTimerTimer();
     void FormResize();
     void FormCloseQuery();
@@ -66,6 +68,11 @@ public:
     QProgressBar* ProgressBar() const { return ProgressBar_; }
     QTimer* ControlTimer() const { return ControlTimer_; }
     TAboutForm* aboutForm() const { return aboutForm_; }
+    const QString& SelectedVideoFile() const { return SelectedVideoFile_; }
+
+    // Shows a tool window modally; tests put their own in place of exec().
+    using ModalRunner = std::function<void(QDialog& window)>;
+    void setModalRunner(ModalRunner runner) { runModal_ = std::move(runner); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -87,6 +94,8 @@ private:
     QProgressBar* ProgressBar_ = nullptr;
     QTimer* ControlTimer_ = nullptr;
     TAboutForm* aboutForm_ = nullptr;
+    QString SelectedVideoFile_;
+    ModalRunner runModal_;
     bool closed_ = false;
 };
 

@@ -1,10 +1,12 @@
 #include "cli/builtin_subcommands.h"
 
+#include "cli/video_subcommands.h"
+
 namespace rw::cli {
 
 void RegisterBuiltinSubcommands(Registry& registry) {
-    // One line per subcommand, e.g. registry.add(MakeExtractSubcommand());
-    (void)registry;
+    registry.add(MakeGrabSubcommand());
+    registry.add(MakeInfoSubcommand());
 }
 
 }  // namespace rw::cli

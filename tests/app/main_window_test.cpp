@@ -41,6 +41,40 @@ public:
     Q_INVOKABLE void open(const QUrl& url) { opened << url; }
 };
 
+TEST_F(MainWindowTest, OpenVideoChoosesTheWindowByExtension) {
+    const struct {
+        const char* file;
+        const char* window;   // objectName of the window shown, "" for none
+        const char* message;  // "" for none
+    } cases[] = {
+        {"/videos/Movie.AVI", "form_video", ""},
+        {"/videos/a.mpe", "form_video", ""},
+        {"/videos/b.divx", "form_video", ""},
+        {"/videos/clip.mkv", "", ""},
+        {"/videos/talk.wmv", "",
+         "Playing WMV, ASF, VOB and MOV files is not available in this version yet."},
+        {"/videos/dvd.VOB", "",
+         "Playing WMV, ASF, VOB and MOV files is not available in this version yet."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        dialogs.shown.clear();
+        auto w = openWindow();
+        QString shownWindow;
+        w->setModalRunner([&](QDialog& window) { shownWindow = window.objectName(); });
+        dialogs.pathAnswers = {c.file};
+        w->Openvideo1Click();
+        EXPECT_EQ(w->SelectedVideoFile(), c.file);
+        EXPECT_EQ(shownWindow, c.window);
+        EXPECT_EQ(dialogs.shown.join(""), c.message);
+    }
+
+    // Cancelling the dialog changes nothing.
+    auto w = openWindow();
+    w->Openvideo1Click();
+    EXPECT_EQ(w->SelectedVideoFile(), "");
+}
+
 TEST_F(MainWindowTest, StartsWithItsLayoutAndEveryControlFindableByName) {
     auto w = openWindow();
     EXPECT_EQ(w->windowTitle(), "Reelwright 7.4.5");

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "cli/subcommand.h"
+
+namespace rw::cli {
+
+// `reelwright info FILE`: what a video file holds.
+Subcommand MakeInfoSubcommand();
+// `reelwright grab FILE --at TIME -o OUT.bmp`: one frame, frame-accurately.
+Subcommand MakeGrabSubcommand();
+
+}  // namespace rw::cli

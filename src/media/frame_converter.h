@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/image.h"
+#include "media/ffmpeg_handles.h"
+
+namespace rw::media {
+
+// Turns decoded pictures into 24-bit Images, keeping the scaler between calls.
+// Honours the colour matrix and the value range the frame states; frames that
+// state none get the matrix players assume for their size.
+class FrameConverter {
+public:
+    Image convert(const AVFrame& frame);
+
+private:
+    // What the scaler was made for.
+    struct Setup {
+        int width = 0;
+        int height = 0;
+        AVPixelFormat format = AV_PIX_FMT_NONE;
+        int matrix = -1;
+        bool fullRange = false;
+        bool operator==(const Setup&) const = default;
+    };
+
+    ScaleContextPtr context_;
+    Setup setup_;
+};
+
+}  // namespace rw::media

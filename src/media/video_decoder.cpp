@@ -1,0 +1,661 @@
+#include "media/video_decoder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/error.h"
+#include "media/decoded_frame_cache.h"
+#include "media/ffmpeg_handles.h"
+#include "media/frame_converter.h"
+
+namespace rw::media {
+namespace {
+
+constexpr AVRational kUnitTimeBase{1, static_cast<int>(kUnitsPerSecond)};
+
+// Bounds that keep every loop finite on damaged files.
+constexpr int kMaxPacketsPerFrame = 4096;  // packets fed while no picture comes out
+constexpr int kMaxReadErrors = 64;         // failed reads in a row before the end is assumed
+constexpr int kMaxDecodeErrors = 256;      // failed pictures in a row before the end is assumed
+constexpr int kMaxLeadingFrames = 16;      // pictures waited through for a key frame after a seek
+constexpr int kMaxSeekAttempts = 8;
+constexpr int kMaxTailFrames = 1024;  // pictures decoded to find the end of an unindexed file
+
+// Without an index, a target at most this far ahead is decoded on to instead of sought.
+constexpr MediaTime kLookAhead = kUnitsPerSecond;
+// Targets stay below this when the length is unknown: far from overflow in any time base.
+constexpr MediaTime kLatestTarget = kUnitsPerSecond * 3600 * 24 * 365;
+
+std::optional<MediaTime> IndexKeyFrameInterval(AVStream* stream) {
+    const int entries = avformat_index_get_entries_count(stream);
+    std::vector<std::int64_t> gaps;
+    std::int64_t previous = AV_NOPTS_VALUE;
+    for (int i = 0; i < entries; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+        if (entry == nullptr || (entry->flags & AVINDEX_KEYFRAME) == 0 ||
+            entry->timestamp == AV_NOPTS_VALUE) {
+            continue;
+        }
+        if (previous != AV_NOPTS_VALUE && entry->timestamp > previous) {
+            gaps.push_back(entry->timestamp - previous);
+        }
+        previous = entry->timestamp;
+    }
+    if (gaps.empty()) {
+        return std::nullopt;
+    }
+    const auto middle = gaps.begin() + static_cast<std::ptrdiff_t>(gaps.size() / 2);
+    std::nth_element(gaps.begin(), middle, gaps.end());
+    return av_rescale_q(*middle, stream->time_base, kUnitTimeBase);
+}
+
+bool IsValidRate(AVRational rate) {
+    return rate.num > 0 && rate.den > 0;
+}
+
+DecodedFrame CloneFrame(const DecodedFrame& original) {
+    DecodedFrame copy;
+    copy.frame.reset(av_frame_clone(original.frame.get()));
+    if (!copy.frame) {
+        throw Error("Not enough memory to decode the video");
+    }
+    copy.pts = original.pts;
+    copy.start = original.start;
+    copy.bytes = original.bytes;
+    return copy;
+}
+
+std::string SecondsText(MediaTime t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f s", static_cast<double>(t) / kUnitsPerSecond);
+    return text;
+}
+
+}  // namespace
+
+struct VideoDecoder::Impl {
+    explicit Impl(const std::filesystem::path& file);
+
+    // Reasons read on after a colon, so FFmpeg's capital goes.
+    [[noreturn]] void failOpen(std::string reason) const {
+        if (!reason.empty()) {
+            reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+        }
+        throw Error("Cannot open the video " + fileName_ + ": " + reason);
+    }
+    void openVideoStream();
+    void measureDuration();
+
+    std::optional<DecodedFrame> decodeFrame();
+    void feedPacket();
+    std::optional<DecodedFrame> takeReceivedFrame();
+    void appendFrame(DecodedFrame frame, std::size_t keepFrom);
+    void noteEndReached();
+    bool ensureNextFrame();
+
+    void seek(MediaTime t);
+    void decodeUntilPast(MediaTime t);
+    void seekAndDecode(MediaTime t);
+    void landAndDecode(MediaTime t);
+    std::vector<DecodedFrame> decodeLandingFrames();
+    bool positionDemuxer(std::int64_t containerTs);
+    void rewindDemuxer();
+    void restartDecoder(bool awaitKeyFrame, std::int64_t firstPtsGuess);
+    bool keyFrameBetween(MediaTime t) const;
+
+    MediaTime clampTarget(MediaTime t) const {
+        return std::clamp<MediaTime>(t, 0, info_.duration > 0 ? info_.duration : kLatestTarget);
+    }
+    MediaTime toMediaTime(std::int64_t pts) const {
+        return av_rescale_q(pts - originPts_, timeBase_, kUnitTimeBase);
+    }
+    // Where t lies on the container's own time line, which the index and seeking use.
+    std::int64_t containerTicks(MediaTime t) const {
+        return containerStart_ + av_rescale_q_rnd(t, kUnitTimeBase, timeBase_, AV_ROUND_DOWN);
+    }
+    std::int64_t containerTsOf(std::int64_t pts) const {
+        return pts - originPts_ + containerStart_;
+    }
+    // How long a picture stays, in the stream's time base: what its packet says
+    // (longer for repeated fields), else the nominal frame duration.
+    std::int64_t ticksOf(const AVFrame& picture) const {
+        return picture.pkt_duration > 0 ? picture.pkt_duration : frameTicks_;
+    }
+    MediaTime durationOf(const DecodedFrame& frame) const {
+        return av_rescale_q(ticksOf(*frame.frame), timeBase_, kUnitTimeBase);
+    }
+
+    std::string fileName_;
+    FormatContextPtr format_;
+    CodecContextPtr codec_;
+    PacketPtr packet_;
+    FramePtr received_;
+    AVStream* stream_ = nullptr;
+    int streamIndex_ = -1;
+    AVRational timeBase_{1, 1};
+    // The first frame's time stamp: time 0.
+    std::int64_t originPts_ = 0;
+    // The stream's start on the container's time line; differs from originPts_
+    // by the decoder's delay when the container stores decoding times (AVI).
+    std::int64_t containerStart_ = 0;
+    std::int64_t frameTicks_ = 1;  // nominal frame duration in the stream's time base
+    // MPEG program and transport streams: time stamps on some pictures only,
+    // and no index of their own.
+    bool sparseTimeStamps_ = false;
+    VideoInfo info_;
+
+    DecodedFrameCache cache_;
+    std::size_t current_ = 0;
+    // The decoder's next picture is the one after cache_.back(); false after a
+    // failed seek, when the next move must seek first.
+    bool followsCache_ = true;
+    bool reachedEnd_ = false;  // cache_.back() is the file's last frame
+    bool drained_ = false;     // the demuxer is out of packets
+    bool awaitingKeyFrame_ = false;
+    int leadingFramesDropped_ = 0;
+    std::int64_t lastPts_ = AV_NOPTS_VALUE;
+    std::int64_t lastTicks_ = 1;
+    // The time stamp of a first picture that lacks one: known when decoding from
+    // the start of the file, unknown after a seek.
+    std::int64_t firstPtsGuess_ = AV_NOPTS_VALUE;
+
+    FrameConverter converter_;
+    Statistics statistics_;
+};
+
+VideoDecoder::Impl::Impl(const std::filesystem::path& file) : fileName_(file.string()) {
+    AVFormatContext* opened = nullptr;
+    if (const int error = avformat_open_input(&opened, fileName_.c_str(), nullptr, nullptr);
+        error < 0) {
+        failOpen(FfmpegErrorText(error));
+    }
+    format_.reset(opened);
+    if (const int error = avformat_find_stream_info(format_.get(), nullptr); error < 0) {
+        failOpen(FfmpegErrorText(error));
+    }
+    openVideoStream();
+
+    packet_.reset(av_packet_alloc());
+    received_.reset(av_frame_alloc());
+    if (!packet_ || !received_) {
+        failOpen("not enough memory");
+    }
+    firstPtsGuess_ = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : 0;
+    std::optional<DecodedFrame> first = decodeFrame();
+    if (!first) {
+        failOpen("no frame in it can be decoded");
+    }
+    originPts_ = first->pts;
+    first->start = 0;
+    containerStart_ = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : originPts_;
+    info_.width = first->frame->width;
+    info_.height = first->frame->height;
+    try {
+        Image::checkSize(info_.width, info_.height);
+    } catch (const Error&) {
+        failOpen("its frames are too large (" + std::to_string(info_.width) + " x " +
+                 std::to_string(info_.height) + " pixels)");
+    }
+    appendFrame(std::move(*first), 0);
+    current_ = 0;
+    measureDuration();
+}
+
+void VideoDecoder::Impl::openVideoStream() {
+    const int index = av_find_best_stream(format_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0 || (format_->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0) {
+        failOpen("it holds no video");
+    }
+    streamIndex_ = index;
+    stream_ = format_->streams[index];
+    timeBase_ = stream_->time_base;
+    for (unsigned i = 0; i < format_->nb_streams; ++i) {
+        if (static_cast<int>(i) != index) {
+            format_->streams[i]->discard = AVDISCARD_ALL;
+        }
+    }
+
+    const AVCodecID codecId = stream_->codecpar->codec_id;
+    const AVCodec* decoder = avcodec_find_decoder(codecId);
+    if (decoder == nullptr) {
+        failOpen(codecId == AV_CODEC_ID_NONE
+                     ? std::string("its video codec is unknown")
+                     : "its video codec " + std::string(avcodec_get_name(codecId)) +
+                           " is not supported");
+    }
+    codec_.reset(avcodec_alloc_context3(decoder));
+    if (!codec_) {
+        failOpen("not enough memory");
+    }
+    if (const int error = avcodec_parameters_to_context(codec_.get(), stream_->codecpar);
+        error < 0) {
+        failOpen(FfmpegErrorText(error));
+    }
+    codec_->pkt_timebase = timeBase_;
+    codec_->thread_count = 0;  // one per core
+    codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (const int error = avcodec_open2(codec_.get(), decoder, nullptr); error < 0) {
+        failOpen(FfmpegErrorText(error));
+    }
+
+    AVRational rate = stream_->avg_frame_rate;
+    if (!IsValidRate(rate)) {
+        rate = stream_->r_frame_rate;
+    }
+    if (IsValidRate(rate)) {
+        info_.frameRate = av_q2d(rate);
+        frameTicks_ = std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(rate), timeBase_));
+    }
+    info_.container = format_->iformat->name;
+    info_.codec = avcodec_get_name(codecId);
+    // Formats that allow time stamp jumps. FFmpeg's index entries for them mark
+    // seek points found on the way, not key frames.
+    sparseTimeStamps_ = (format_->iformat->flags & AVFMT_TS_DISCONT) != 0;
+    if (sparseTimeStamps_) {
+        // Keep FFmpeg from filling in the missing stamps from its guesses.
+        format_->flags |= AVFMT_FLAG_NOFILLIN;
+    } else {
+        info_.keyFrameInterval = IndexKeyFrameInterval(stream_);
+    }
+}
+
+void VideoDecoder::Impl::measureDuration() {
+    if (format_->duration_estimation_method == AVFMT_DURATION_FROM_STREAM) {
+        // The frame count of the header (AVI) can outlast a length FFmpeg had to
+        // work out itself, when the index is missing.
+        const std::int64_t ticks =
+            std::max<std::int64_t>(stream_->duration != AV_NOPTS_VALUE ? stream_->duration : 0,
+                                   stream_->nb_frames > 0 ? stream_->nb_frames * frameTicks_ : 0);
+        if (ticks > 0) {
+            info_.duration = av_rescale_q(ticks, timeBase_, kUnitTimeBase);
+            return;
+        }
+        if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0) {
+            info_.duration = av_rescale_q(format_->duration, AV_TIME_BASE_Q, kUnitTimeBase);
+            return;
+        }
+    }
+    if (format_->duration == AV_NOPTS_VALUE || format_->duration <= 0) {
+        return;  // the file does not tell; found when the end is reached
+    }
+    info_.duration = av_rescale_q(format_->duration, AV_TIME_BASE_Q, kUnitTimeBase);
+    if (format_->duration_estimation_method != AVFMT_DURATION_FROM_PTS) {
+        return;  // a guess from the bit rate: too far off to look for the end near it
+    }
+    // FFmpeg estimates the length of a stream without an index (MPEG program
+    // streams) from the time stamps of the last packets, which misses pictures
+    // stored ahead of their time. Decoding the end gives the last frame exactly.
+    DecodedFrame first = CloneFrame(cache_[0]);
+    try {
+        landAndDecode(std::max<MediaTime>(0, info_.duration - durationOf(cache_[0])));
+        for (int i = 0; i < kMaxTailFrames && !reachedEnd_; ++i) {
+            std::optional<DecodedFrame> frame = decodeFrame();
+            if (!frame) {
+                reachedEnd_ = true;
+                break;
+            }
+            appendFrame(std::move(*frame), cache_.size() - 1);
+        }
+        if (reachedEnd_) {
+            info_.duration = cache_.back().start + durationOf(cache_.back());
+        }
+    } catch (const Error&) {
+        // Keep FFmpeg's estimate.
+    }
+    cache_.clear();
+    appendFrame(std::move(first), 0);
+    current_ = 0;
+    followsCache_ = false;
+}
+
+std::optional<DecodedFrame> VideoDecoder::Impl::decodeFrame() {
+    int packetsFed = 0;
+    int decodeErrors = 0;
+    for (;;) {
+        const int received = avcodec_receive_frame(codec_.get(), received_.get());
+        if (received == 0) {
+            if (std::optional<DecodedFrame> frame = takeReceivedFrame()) {
+                return frame;
+            }
+            continue;
+        }
+        if (received == AVERROR_EOF) {
+            return std::nullopt;
+        }
+        if (received != AVERROR(EAGAIN)) {
+            // A picture that failed to decode; the decoder goes on with the next one.
+            if (++decodeErrors > kMaxDecodeErrors) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        if (drained_ || ++packetsFed > kMaxPacketsPerFrame) {
+            return std::nullopt;
+        }
+        feedPacket();
+    }
+}
+
+void VideoDecoder::Impl::feedPacket() {
+    int readErrors = 0;
+    for (;;) {
+        const int read = av_read_frame(format_.get(), packet_.get());
+        if (read < 0) {
+            const bool atEnd = read == AVERROR_EOF ||
+                               (format_->pb != nullptr && avio_feof(format_->pb) != 0) ||
+                               ++readErrors > kMaxReadErrors;
+            if (!atEnd) {
+                continue;
+            }
+            // Out of packets: the decoder now hands out the pictures it still holds.
+            avcodec_send_packet(codec_.get(), nullptr);
+            drained_ = true;
+            return;
+        }
+        PacketDataRelease release(packet_.get());
+        // An empty packet is a dropped frame (AVI): the previous picture stays longer.
+        if (packet_->stream_index != streamIndex_ || packet_->size <= 0) {
+            continue;
+        }
+        // A damaged packet is refused and skipped; decoding goes on with the next one.
+        avcodec_send_packet(codec_.get(), packet_.get());
+        return;
+    }
+}
+
+std::optional<DecodedFrame> VideoDecoder::Impl::takeReceivedFrame() {
+    ++statistics_.framesDecoded;
+    AVFrame& picture = *received_;
+    if (awaitingKeyFrame_) {
+        // Pictures ahead of the first key frame after a seek were predicted from
+        // pictures before the seek point (leading B-frames of an open group).
+        if (picture.key_frame == 0 && ++leadingFramesDropped_ <= kMaxLeadingFrames) {
+            return std::nullopt;
+        }
+        awaitingKeyFrame_ = false;
+    }
+    // Program streams stamp only some pictures, and FFmpeg's guesses for the
+    // others go wrong after a seek; there only the stamps the file holds count.
+    // A picture without a usable stamp, or with one out of order, follows on
+    // from the picture before; right after a seek it keeps AV_NOPTS_VALUE.
+    std::int64_t pts = picture.pts;
+    if (pts == AV_NOPTS_VALUE && !sparseTimeStamps_) {
+        pts = picture.best_effort_timestamp;
+    }
+    if (lastPts_ != AV_NOPTS_VALUE && (pts == AV_NOPTS_VALUE || pts <= lastPts_)) {
+        pts = lastPts_ + lastTicks_;
+    } else if (pts == AV_NOPTS_VALUE) {
+        pts = firstPtsGuess_;
+    }
+    if (pts != AV_NOPTS_VALUE) {
+        lastPts_ = pts;
+        lastTicks_ = ticksOf(picture);
+    }
+
+    DecodedFrame frame;
+    frame.frame.reset(av_frame_alloc());
+    if (!frame.frame) {
+        throw Error("Not enough memory to decode the video");
+    }
+    av_frame_move_ref(frame.frame.get(), &picture);
+    frame.pts = pts;
+    frame.start = pts != AV_NOPTS_VALUE ? toMediaTime(pts) : 0;
+    frame.bytes = FrameBytes(*frame.frame);
+    return frame;
+}
+
+void VideoDecoder::Impl::appendFrame(DecodedFrame frame, std::size_t keepFrom) {
+    const std::size_t evicted = cache_.append(std::move(frame), keepFrom);
+    current_ -= std::min(evicted, current_);
+}
+
+void VideoDecoder::Impl::noteEndReached() {
+    reachedEnd_ = true;
+    if (cache_.back().start >= info_.duration) {
+        info_.duration = cache_.back().start + durationOf(cache_.back());
+    }
+}
+
+bool VideoDecoder::Impl::ensureNextFrame() {
+    if (current_ + 1 < cache_.size()) {
+        return true;
+    }
+    if (!followsCache_) {
+        seekAndDecode(cache_[current_].start);
+        if (current_ + 1 < cache_.size()) {
+            return true;
+        }
+    }
+    if (reachedEnd_) {
+        return false;
+    }
+    std::optional<DecodedFrame> frame = decodeFrame();
+    if (!frame) {
+        noteEndReached();
+        return false;
+    }
+    appendFrame(std::move(*frame), current_);
+    return true;
+}
+
+void VideoDecoder::Impl::seek(MediaTime t) {
+    t = clampTarget(t);
+    const std::optional<std::size_t> kept = cache_.lastStartingAtOrBefore(t);
+    if (kept && (*kept + 1 < cache_.size() || (followsCache_ && reachedEnd_))) {
+        current_ = *kept;
+        return;
+    }
+    if (followsCache_ && t >= cache_.back().start && !keyFrameBetween(t)) {
+        decodeUntilPast(t);
+        return;
+    }
+    seekAndDecode(t);
+}
+
+// Decodes on until the frame after the one at t is known; needs a cache that
+// the decoder follows.
+void VideoDecoder::Impl::decodeUntilPast(MediaTime t) {
+    while (!reachedEnd_ && cache_.back().start <= t) {
+        std::optional<DecodedFrame> frame = decodeFrame();
+        if (!frame) {
+            noteEndReached();
+            break;
+        }
+        appendFrame(std::move(*frame), cache_.size() - 1);
+    }
+    current_ = cache_.lastStartingAtOrBefore(t).value_or(0);
+}
+
+void VideoDecoder::Impl::seekAndDecode(MediaTime t) {
+    DecodedFrame shown = CloneFrame(cache_[current_]);
+    try {
+        landAndDecode(t);
+    } catch (...) {
+        // The frame on show stays; the next move seeks again.
+        cache_.clear();
+        appendFrame(std::move(shown), 0);
+        current_ = 0;
+        followsCache_ = false;
+        throw;
+    }
+}
+
+// Seeks to the key frame before t and decodes forward to t. A seek that lands
+// after t (inexact seeking, no index, leading pictures dropped) is tried again
+// from further back, in the end from the start of the file.
+void VideoDecoder::Impl::landAndDecode(MediaTime t) {
+    std::int64_t seekTs = containerTicks(t);
+    std::int64_t backoff = std::max<std::int64_t>(
+        frameTicks_, av_rescale_q(kUnitsPerSecond, kUnitTimeBase, timeBase_));
+    for (int attempt = 1;; ++attempt) {
+        bool fromStart = attempt >= kMaxSeekAttempts || seekTs <= containerStart_;
+        if (!fromStart && !positionDemuxer(seekTs)) {
+            fromStart = true;
+        }
+        if (fromStart) {
+            rewindDemuxer();
+        }
+        cache_.clear();
+        std::vector<DecodedFrame> landing = decodeLandingFrames();
+        if (!landing.empty() && (landing.front().start <= t || fromStart)) {
+            for (DecodedFrame& frame : landing) {
+                appendFrame(std::move(frame), cache_.size());
+            }
+            decodeUntilPast(t);
+            return;
+        }
+        if (fromStart) {
+            throw Error("Cannot decode the video " + fileName_ + " at " + SecondsText(t));
+        }
+        if (!landing.empty()) {
+            seekTs = std::min(seekTs, containerTsOf(landing.front().pts));
+        }
+        seekTs -= backoff;
+        backoff *= 2;
+    }
+}
+
+// The first pictures after a seek. Those without a time stamp take theirs from
+// the first one that has one; none when no picture within the bounds of the
+// kept frames has one.
+std::vector<DecodedFrame> VideoDecoder::Impl::decodeLandingFrames() {
+    std::vector<DecodedFrame> frames;
+    std::size_t bytes = 0;
+    while (frames.size() < DecodedFrameCache::kMaxFrames && bytes <= DecodedFrameCache::kMaxBytes) {
+        std::optional<DecodedFrame> frame = decodeFrame();
+        if (!frame) {
+            break;
+        }
+        bytes += frame->bytes;
+        frames.push_back(std::move(*frame));
+        if (frames.back().pts != AV_NOPTS_VALUE) {
+            for (std::size_t i = frames.size() - 1; i-- > 0;) {
+                frames[i].pts = frames[i + 1].pts - ticksOf(*frames[i].frame);
+                frames[i].start = toMediaTime(frames[i].pts);
+            }
+            return frames;
+        }
+    }
+    return {};
+}
+
+bool VideoDecoder::Impl::positionDemuxer(std::int64_t containerTs) {
+    if (av_seek_frame(format_.get(), streamIndex_, containerTs, AVSEEK_FLAG_BACKWARD) < 0) {
+        return false;
+    }
+    restartDecoder(true, AV_NOPTS_VALUE);
+    return true;
+}
+
+void VideoDecoder::Impl::rewindDemuxer() {
+    if (avformat_seek_file(format_.get(), streamIndex_, std::numeric_limits<std::int64_t>::min(),
+                           containerStart_, containerStart_, 0) < 0 &&
+        av_seek_frame(format_.get(), streamIndex_, containerStart_, AVSEEK_FLAG_BACKWARD) < 0) {
+        av_seek_frame(format_.get(), -1, 0, AVSEEK_FLAG_BYTE);
+    }
+    // From the start the decoder meets the pictures as it did when the file opened.
+    restartDecoder(false, originPts_);
+}
+
+void VideoDecoder::Impl::restartDecoder(bool awaitKeyFrame, std::int64_t firstPtsGuess) {
+    avcodec_flush_buffers(codec_.get());
+    ++statistics_.seeks;
+    drained_ = false;
+    reachedEnd_ = false;
+    followsCache_ = true;
+    awaitingKeyFrame_ = awaitKeyFrame;
+    leadingFramesDropped_ = 0;
+    lastPts_ = AV_NOPTS_VALUE;
+    lastTicks_ = frameTicks_;
+    firstPtsGuess_ = firstPtsGuess;
+}
+
+// Whether a key frame lies between the last decoded frame and t, so that
+// seeking beats decoding on. The index tells when it reaches t; otherwise only
+// a short distance is decoded on.
+bool VideoDecoder::Impl::keyFrameBetween(MediaTime t) const {
+    const std::int64_t lastTs = containerTsOf(cache_.back().pts);
+    const std::int64_t targetTs = containerTicks(t);
+    if (const int entries = avformat_index_get_entries_count(stream_);
+        !sparseTimeStamps_ && entries > 0) {
+        const AVIndexEntry* key =
+            avformat_index_get_entry_from_timestamp(stream_, targetTs, AVSEEK_FLAG_BACKWARD);
+        if (key != nullptr && key->timestamp > lastTs) {
+            return true;
+        }
+        const AVIndexEntry* lastEntry = avformat_index_get_entry(stream_, entries - 1);
+        if (lastEntry != nullptr && lastEntry->timestamp >= targetTs) {
+            return false;
+        }
+    }
+    return t - cache_.back().start > kLookAhead;
+}
+
+VideoDecoder::VideoDecoder(const std::filesystem::path& file)
+    : impl_(std::make_unique<Impl>(file)) {}
+VideoDecoder::~VideoDecoder() = default;
+VideoDecoder::VideoDecoder(VideoDecoder&&) noexcept = default;
+VideoDecoder& VideoDecoder::operator=(VideoDecoder&&) noexcept = default;
+
+const VideoInfo& VideoDecoder::info() const {
+    return impl_->info_;
+}
+
+MediaTime VideoDecoder::duration() const {
+    return impl_->info_.duration;
+}
+
+MediaTime VideoDecoder::position() const {
+    return impl_->cache_[impl_->current_].start;
+}
+
+void VideoDecoder::seek(MediaTime t) {
+    impl_->seek(t);
+}
+
+bool VideoDecoder::step(int direction) {
+    Impl& d = *impl_;
+    if (direction > 0) {
+        if (!d.ensureNextFrame()) {
+            return false;
+        }
+        ++d.current_;
+        return true;
+    }
+    if (direction < 0) {
+        if (d.current_ > 0) {
+            --d.current_;
+            return true;
+        }
+        const MediaTime start = d.cache_[d.current_].start;
+        if (start <= 0) {
+            return false;
+        }
+        // Before the kept frames: decode the group of pictures ahead of them.
+        d.seek(start - 1);
+        return d.cache_[d.current_].start < start;
+    }
+    return false;
+}
+
+std::optional<MediaTime> VideoDecoder::nextFrameStart() {
+    if (!impl_->ensureNextFrame()) {
+        return std::nullopt;
+    }
+    return impl_->cache_[impl_->current_ + 1].start;
+}
+
+Image VideoDecoder::currentImage() {
+    return impl_->converter_.convert(*impl_->cache_[impl_->current_].frame);
+}
+
+VideoDecoder::Statistics VideoDecoder::statistics() const {
+    return impl_->statistics_;
+}
+
+}  // namespace rw::media

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "core/work_image.h"
+
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSlider;
+class QTimer;
+class QToolButton;
+
+namespace rw::media {
+class VideoGraph;
+}
+
+namespace rw::ui {
+
+class TimeRuler;
+class VideoView;
+
+// The "Video" window: plays an AVI, MPEG or DivX file, moves through it
+// (play, pause, stop, step, single frames, Goto, the time ruler), shows the
+// frame with display-only adjustments and zoom, and captures the frame on
+// show into the frame store.
+class Tform_video : public QDialog {
+    Q_OBJECT
+public:
+    // Stores the work image's picture as a new frame with the caption.
+    using AppendFrame = std::function<void(const QString& caption)>;
+
+    static constexpr int kWidth = 690;
+    static constexpr int kHeight = 470;
+
+    Tform_video(QString selectedVideoFile, WorkImage& workImage, AppendFrame appendFrame,
+                QWidget* parent = nullptr);
+    ~Tform_video() override;
+
+    // First show: opens the file and starts playback. Later calls do nothing.
+    void FormShow();
+
+    void OnPlayButton();
+    void OnPauseButton();
+    void OnStopButton();
+    void Timer1Timer();
+    void ImageEnView1DShowNewFrame();
+    void ImageEnView1DShowEvent();
+    void StepButtonDown(bool forward);
+    void StepButtonUp();
+    void StepTimerTimer();
+    // Moves exactly one frame forward (+1) or back (-1), pausing playback first.
+    void StepOneFrame(int direction);
+    void GotoButtonClick();
+    void TrackBar2Change();
+    void ActualSizeButtonClick();
+    void ZoomFitButtonClick();
+    void TrackBar6Change();
+    void btnDefaultClick();
+    void btCaptureClick();
+
+    void ShowCurrentFrame();
+    void UpdateTimeLabel();
+    void SeekToMarker();
+
+    bool FirstShow() const { return FirstShow_; }
+    bool GraphOpen() const { return GraphOpen_; }
+    int DurationSeconds() const { return DurationSeconds_; }
+    std::int64_t MarkerSeconds() const { return MarkerSeconds_; }
+    media::VideoGraph& graph() { return *graph_; }
+
+    VideoView* ImageEnView1() const { return ImageEnView1_; }
+    QLabel* TimeLabel() const { return TimeLabel_; }
+    QPushButton* btCapture() const { return btCapture_; }
+    QToolButton* PlayButton() const { return PlayButton_; }
+    QToolButton* PauseButton() const { return PauseButton_; }
+    QToolButton* StopButton() const { return StopButton_; }
+    QToolButton* StepMButton() const { return StepMButton_; }
+    QToolButton* StepPButton() const { return StepPButton_; }
+    QToolButton* PrevFrameButton() const { return PrevFrameButton_; }
+    QToolButton* NextFrameButton() const { return NextFrameButton_; }
+    QDoubleSpinBox* StepValue() const { return StepValue_; }
+    QLineEdit* Edit2() const { return Edit2_; }
+    QLineEdit* Edit4() const { return Edit4_; }
+    QLineEdit* Edit5() const { return Edit5_; }
+    QToolButton* GotoButton() const { return GotoButton_; }
+    QToolButton* ActualSizeButton() const { return ActualSizeButton_; }
+    QToolButton* ZoomFitButton() const { return ZoomFitButton_; }
+    QLabel* Label18() const { return Label18_; }
+    QSlider* TrackBar2() const { return TrackBar2_; }
+    QSlider* TrackBar3() const { return TrackBar3_; }
+    QSlider* TrackBar4() const { return TrackBar4_; }
+    QSlider* TrackBar5() const { return TrackBar5_; }
+    QSlider* TrackBar6() const { return TrackBar6_; }
+    QSlider* TrackBar7() const { return TrackBar7_; }
+    QPushButton* btnDefault() const { return btnDefault_; }
+    QGroupBox* GroupBox6() const { return GroupBox6_; }
+    TimeRuler* PaintBox1() const { return PaintBox1_; }
+    QTimer* Timer1() const { return Timer1_; }
+    QTimer* StepTimer() const { return StepTimer_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildControls();
+    QToolButton* makeToolButton(const char* name, const QString& icon, const QString& hint);
+    QSlider* makeTrackBar(const char* name, int minimum, int maximum);
+    void connectHandlers();
+    void OpenGraph();
+    // One step of the step buttons; false when it cannot be taken.
+    bool stepOnce(bool forward);
+    void adjustmentChanged();
+    QString fileName() const;
+
+    QString selectedVideoFile_;
+    WorkImage& workImage_;
+    AppendFrame appendFrame_;
+    std::unique_ptr<media::VideoGraph> graph_;
+
+    bool FirstShow_ = true;
+    bool GraphOpen_ = false;
+    int DurationSeconds_ = 1;
+    QString DurationText_;
+    std::int64_t MarkerSeconds_ = 0;
+    bool StepForwardRepeat_ = false;
+    bool StepBackRepeat_ = false;
+
+    VideoView* ImageEnView1_ = nullptr;
+    QLabel* TimeLabel_ = nullptr;
+    QPushButton* btCapture_ = nullptr;
+    QToolButton* PlayButton_ = nullptr;
+    QToolButton* PauseButton_ = nullptr;
+    QToolButton* StopButton_ = nullptr;
+    QToolButton* StepMButton_ = nullptr;
+    QToolButton* StepPButton_ = nullptr;
+    QToolButton* PrevFrameButton_ = nullptr;
+    QToolButton* NextFrameButton_ = nullptr;
+    QDoubleSpinBox* StepValue_ = nullptr;
+    QLineEdit* Edit2_ = nullptr;
+    QLineEdit* Edit4_ = nullptr;
+    QLineEdit* Edit5_ = nullptr;
+    QToolButton* GotoButton_ = nullptr;
+    QToolButton* ActualSizeButton_ = nullptr;
+    QToolButton* ZoomFitButton_ = nullptr;
+    QLabel* Label18_ = nullptr;
+    QSlider* TrackBar2_ = nullptr;
+    QSlider* TrackBar3_ = nullptr;
+    QSlider* TrackBar4_ = nullptr;
+    QSlider* TrackBar5_ = nullptr;
+    QSlider* TrackBar6_ = nullptr;
+    QSlider* TrackBar7_ = nullptr;
+    QPushButton* btnDefault_ = nullptr;
+    QGroupBox* GroupBox6_ = nullptr;
+    TimeRuler* PaintBox1_ = nullptr;
+    QTimer* Timer1_ = nullptr;
+    QTimer* StepTimer_ = nullptr;
+};
+
+}  // namespace rw::ui

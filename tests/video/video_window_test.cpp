@@ -1,0 +1,178 @@
+#include "video/video_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdlib>
+#include <fstream>
+
+#include "core/bmp_codec.h"
+#include "main_window_fixture.h"
+#include "media/video_graph.h"
+#include "ui/image_conversion.h"
+#include "video/video_view.h"
+
+namespace rw::test {
+namespace {
+
+constexpr media::MediaTime kSecond = media::kUnitsPerSecond;
+
+// A 3-second clip of 160 x 120 at 25 frames per second, made once per run.
+class VideoWindowTest : public MainWindowFixture {
+protected:
+    static void SetUpTestSuite() {
+        clipFolder_ = new QTemporaryDir;
+        const QString clip = clipFolder_->path() + "/clip.avi";
+        const std::string command =
+            "ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc=size=160x120:rate=25 -t 3 "
+            "-c:v mpeg4 -g 25 -y '" +
+            clip.toStdString() + "'";
+        if (std::system(command.c_str()) == 0) {
+            clipPath_ = new QString(clip);
+        }
+    }
+    static void TearDownTestSuite() {
+        delete clipPath_;
+        clipPath_ = nullptr;
+        delete clipFolder_;
+        clipFolder_ = nullptr;
+    }
+    void SetUp() override {
+        if (!clipPath_) {
+            GTEST_SKIP() << "the ffmpeg command cannot make the test clip";
+        }
+    }
+
+    std::unique_ptr<ui::Tform_video> openVideo(ui::TForm1& main, const QString& path) {
+        auto window = std::make_unique<ui::Tform_video>(
+            path, main.IEn(), [&main](const QString& caption) { main.AppendFrame(caption); });
+        return window;
+    }
+
+    static QTemporaryDir* clipFolder_;
+    static QString* clipPath_;
+};
+
+QTemporaryDir* VideoWindowTest::clipFolder_ = nullptr;
+QString* VideoWindowTest::clipPath_ = nullptr;
+
+TEST_F(VideoWindowTest, OpensJumpsAndCapturesTheFrameWithItsTimeStamp) {
+    auto main = openWindow();
+    auto w = openVideo(*main, *clipPath_);
+    w->FormShow();
+    EXPECT_TRUE(w->GraphOpen());
+    EXPECT_EQ(w->windowTitle(), "clip.avi");
+    EXPECT_EQ(w->DurationSeconds(), 3);
+    EXPECT_EQ(w->graph().state(), media::GraphState::Running);
+    EXPECT_FALSE(w->PlayButton()->isEnabled());
+
+    w->OnPauseButton();
+    w->Edit5()->setText("2");
+    w->GotoButtonClick();
+    EXPECT_EQ(w->graph().position(), 2 * kSecond);
+    EXPECT_EQ(w->TimeLabel()->text(), "0:00:02 / 0:00:03");
+    EXPECT_EQ(w->MarkerSeconds(), 2);
+    const Image shown = w->ImageEnView1()->frame();
+    ASSERT_EQ(shown.width(), 160);
+
+    // Display adjustments change the drawing, never the captured pixels.
+    w->TrackBar6()->setValue(100);
+    EXPECT_EQ(w->TrackBar3()->value(), 100);
+    EXPECT_NE(w->ImageEnView1()->drawnFrame(), ui::WrapImage(shown));
+
+    w->btCaptureClick();
+    ASSERT_EQ(main->frameStore().count(), 1);
+    EXPECT_EQ(main->frameStore().caption(0), "clip.avi[0.00.02,00]");
+    EXPECT_EQ(ReadBmp(main->frameStore().frameFile(0)).image, shown);
+    EXPECT_EQ(w->graph().state(), media::GraphState::Paused) << "a paused graph stays paused";
+
+    w->Edit4()->setText("1");
+    w->GotoButtonClick();
+    EXPECT_EQ(dialogs.shown.last(), "Out of range.\r\nDefine time correctly.");
+    EXPECT_EQ(w->graph().position(), 2 * kSecond) << "nothing changes";
+}
+
+TEST_F(VideoWindowTest, CapturingWhilePlayingLeavesItPlaying) {
+    auto main = openWindow();
+    auto w = openVideo(*main, *clipPath_);
+    w->FormShow();
+    w->btCaptureClick();
+    ASSERT_EQ(main->frameStore().count(), 1);
+    EXPECT_TRUE(main->frameStore().caption(0).starts_with("clip.avi[0.00.0"));
+    EXPECT_EQ(w->graph().state(), media::GraphState::Running);
+    w->OnStopButton();
+    EXPECT_EQ(w->graph().state(), media::GraphState::Stopped);
+    EXPECT_EQ(w->graph().position(), 0);
+    EXPECT_TRUE(w->PlayButton()->isEnabled());
+    EXPECT_FALSE(w->StopButton()->isEnabled());
+}
+
+TEST_F(VideoWindowTest, StepsBySecondsAndBySingleFramesBothWays) {
+    auto main = openWindow();
+    auto w = openVideo(*main, *clipPath_);
+    w->FormShow();
+    w->OnPauseButton();
+    w->graph().seek(0);
+
+    w->StepButtonDown(true);
+    EXPECT_EQ(w->graph().position(), kSecond);
+    EXPECT_TRUE(w->StepTimer()->isActive());
+    w->StepButtonUp();
+    EXPECT_FALSE(w->StepTimer()->isActive());
+
+    // One second back from 1 s would land on 0: refused.
+    w->StepButtonDown(false);
+    EXPECT_EQ(w->graph().position(), kSecond);
+    w->StepButtonUp();
+
+    const Image atOneSecond = w->ImageEnView1()->frame();
+    w->StepOneFrame(1);
+    EXPECT_EQ(w->graph().position(), kSecond + kSecond / 25);
+    EXPECT_NE(w->ImageEnView1()->frame(), atOneSecond);
+    w->StepOneFrame(-1);
+    EXPECT_EQ(w->graph().position(), kSecond);
+    EXPECT_EQ(w->ImageEnView1()->frame(), atOneSecond);
+}
+
+TEST_F(VideoWindowTest, ZoomFollowsTheTrackBarAndResets) {
+    auto main = openWindow();
+    auto w = openVideo(*main, *clipPath_);
+    w->FormShow();
+    w->TrackBar2()->setValue(200);
+    EXPECT_EQ(w->ImageEnView1()->zoom(), 200);
+    EXPECT_EQ(w->Label18()->text(), "Zoom: 200%");
+    w->TrackBar7()->setValue(-40);
+    w->btnDefaultClick();
+    EXPECT_EQ(w->TrackBar7()->value(), 0);
+    EXPECT_TRUE(w->ImageEnView1()->adjustment().isIdentity());
+    EXPECT_EQ(w->ImageEnView1()->zoom(), 100);
+    EXPECT_EQ(w->Label18()->text(), "Zoom: 100%");
+}
+
+TEST_F(VideoWindowTest, AFileThatCannotBePlayedIsReportedAndTheWindowStaysUsable) {
+    const QString broken = dir.path() + "/broken.avi";
+    std::ofstream(broken.toStdString()) << "RIFF but not really a video";
+    auto main = openWindow();
+    auto w = openVideo(*main, broken);
+    w->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->FirstShow(), 5000);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains("broken.avi")) << dialogs.errors[0];
+    EXPECT_FALSE(w->GraphOpen());
+    EXPECT_EQ(w->windowTitle(), "broken.avi");
+    EXPECT_TRUE(w->PlayButton()->isEnabled());
+    EXPECT_FALSE(w->PauseButton()->isEnabled());
+    w->GotoButtonClick();
+    w->btnDefaultClick();
+    EXPECT_EQ(main->frameStore().count(), 0);
+}
+
+}  // namespace
+}  // namespace rw::test
