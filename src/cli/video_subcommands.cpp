@@ -97,7 +97,8 @@ int RunGrab(const std::vector<std::string>& args, Context& context) {
         throw UsageError("the output must be a .bmp file");
     }
 
-    media::VideoDecoder video(*file);
+    // One frame is wanted, so no frames are kept for stepping back.
+    media::VideoDecoder video(*file, 1);
     video.seek(*time);
     const Image frame = video.currentImage();
     WriteFileAtomically(*output, [&](const std::filesystem::path& temporary) {

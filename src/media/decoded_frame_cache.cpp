@@ -10,11 +10,15 @@ void DecodedFrameCache::clear() {
     bytes_ = 0;
 }
 
+void DecodedFrameCache::setMaxFrames(std::size_t maxFrames) {
+    maxFrames_ = std::clamp<std::size_t>(maxFrames, 1, kMaxFrames);
+}
+
 std::size_t DecodedFrameCache::append(DecodedFrame frame, std::size_t keepFrom) {
     bytes_ += frame.bytes;
     frames_.push_back(std::move(frame));
     std::size_t evicted = 0;
-    while ((frames_.size() > kMaxFrames || bytes_ > kMaxBytes) && evicted < keepFrom) {
+    while ((frames_.size() > maxFrames_ || bytes_ > kMaxBytes) && evicted < keepFrom) {
         bytes_ -= frames_.front().bytes;
         frames_.pop_front();
         ++evicted;

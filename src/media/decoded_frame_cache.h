@@ -26,6 +26,9 @@ public:
     static constexpr std::size_t kMaxFrames = 64;
     static constexpr std::size_t kMaxBytes = 256u << 20;
 
+    // At most `maxFrames` (1 to kMaxFrames) are kept.
+    void setMaxFrames(std::size_t maxFrames);
+
     bool empty() const { return frames_.empty(); }
     std::size_t size() const { return frames_.size(); }
     std::size_t bytes() const { return bytes_; }
@@ -43,6 +46,7 @@ public:
 private:
     std::deque<DecodedFrame> frames_;
     std::size_t bytes_ = 0;
+    std::size_t maxFrames_ = kMaxFrames;
 };
 
 // The memory a decoded picture holds.

@@ -79,7 +79,7 @@ std::string SecondsText(MediaTime t) {
 }  // namespace
 
 struct VideoDecoder::Impl {
-    explicit Impl(const std::filesystem::path& file);
+    Impl(const std::filesystem::path& file, std::size_t keptFrames);
 
     // Reasons read on after a colon, so FFmpeg's capital goes.
     [[noreturn]] void failOpen(std::string reason) const {
@@ -168,7 +168,9 @@ struct VideoDecoder::Impl {
     Statistics statistics_;
 };
 
-VideoDecoder::Impl::Impl(const std::filesystem::path& file) : fileName_(file.string()) {
+VideoDecoder::Impl::Impl(const std::filesystem::path& file, std::size_t keptFrames)
+    : fileName_(file.string()) {
+    cache_.setMaxFrames(keptFrames);
     AVFormatContext* opened = nullptr;
     if (const int error = avformat_open_input(&opened, fileName_.c_str(), nullptr, nullptr);
         error < 0) {
@@ -596,8 +598,8 @@ bool VideoDecoder::Impl::keyFrameBetween(MediaTime t) const {
     return t - cache_.back().start > kLookAhead;
 }
 
-VideoDecoder::VideoDecoder(const std::filesystem::path& file)
-    : impl_(std::make_unique<Impl>(file)) {}
+VideoDecoder::VideoDecoder(const std::filesystem::path& file, std::size_t keptFrames)
+    : impl_(std::make_unique<Impl>(file, keptFrames)) {}
 VideoDecoder::~VideoDecoder() = default;
 VideoDecoder::VideoDecoder(VideoDecoder&&) noexcept = default;
 VideoDecoder& VideoDecoder::operator=(VideoDecoder&&) noexcept = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -26,7 +27,10 @@ public:
     // Opens the file and decodes its first frame, which becomes current. Throws
     // rw::Error "Cannot open the video <file>: <reason>" when the file cannot be
     // read, holds no video, has a codec FFmpeg lacks, or no frame decodes.
-    explicit VideoDecoder(const std::filesystem::path& file);
+    //
+    // `keptFrames` bounds the frames kept (1 to 64): a caller that only jumps
+    // to single targets keeps 1 and saves the memory and its first touch.
+    explicit VideoDecoder(const std::filesystem::path& file, std::size_t keptFrames = 64);
     ~VideoDecoder();
     VideoDecoder(VideoDecoder&&) noexcept;
     VideoDecoder& operator=(VideoDecoder&&) noexcept;
