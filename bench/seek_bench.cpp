@@ -53,6 +53,17 @@ int main(int argc, char** argv) {
                         frame.width(), frame.height());
         }
 
+        // A hop of 0.9 s ahead of the frame on show, as stepping through a file does.
+        std::vector<double> hops;
+        for (int i = 2; i < argc; ++i) {
+            const double seconds = std::atof(argv[i]);
+            video.seek(static_cast<rw::media::MediaTime>(seconds * 1e7));
+            const auto start = Clock::now();
+            video.seek(static_cast<rw::media::MediaTime>((seconds + 0.9) * 1e7));
+            video.currentImage();
+            hops.push_back(millisecondsSince(start));
+        }
+
         // One frame either way from the middle of the group of pictures holding
         // the first target.
         std::vector<double> forward;
@@ -71,6 +82,7 @@ int main(int argc, char** argv) {
             backward.push_back(millisecondsSince(start));
         }
         std::printf("median seek+grab: %.1f ms over %zu targets\n", median(seeks), seeks.size());
+        std::printf("median hop of 0.9 s ahead: %.1f ms\n", median(hops));
         std::printf("median next frame: %.1f ms, median previous frame: %.1f ms\n", median(forward),
                     median(backward));
     } catch (const rw::Error& e) {

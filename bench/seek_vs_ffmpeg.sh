@@ -27,7 +27,7 @@ median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 clock_text() { awk -v t="$1" 'BEGIN { h = int(t / 3600); m = int((t - h * 3600) / 60); s = t - h * 3600 - m * 60; printf "%d:%02d:%05.2f", h, m, s }'; }
 
 echo "== in process (bench_seek)"
-in_process=$("$build/bench/bench_seek" "$clip" "${targets[@]}" | tail -2)
+in_process=$("$build/bench/bench_seek" "$clip" "${targets[@]}" | tail -3)
 echo "$in_process"
 in_process_median=$(echo "$in_process" | awk '/median seek\+grab/ { print $3 }')
 
