@@ -23,6 +23,23 @@ struct VideoGraph::Impl {
 
     void startWorker();
     void stopWorker();
+    // Runs `work` on the decoder with the worker stopped, and lets playback that
+    // was running go on afterwards, also when `work` throws.
+    template <typename Work>
+    auto withPlaybackHeld(Work&& work) {
+        struct Resume {
+            Impl& impl;
+            bool wasRunning;
+            ~Resume() {
+                if (wasRunning) {
+                    impl.startWorker();
+                }
+            }
+        } resume{*this, state == GraphState::Running};
+        stopWorker();
+        std::lock_guard lock(decoderMutex);
+        return work();
+    }
     void play(MediaTime from, std::uint64_t run);
     // False when playback is to stop before the deadline.
     bool sleepUntil(std::chrono::steady_clock::time_point deadline);
@@ -221,50 +238,27 @@ void VideoGraph::seek(MediaTime t) {
     if (!isOpen()) {
         return;
     }
-    const bool wasRunning = impl_->state == GraphState::Running;
-    impl_->stopWorker();
-    try {
-        std::lock_guard lock(impl_->decoderMutex);
+    impl_->withPlaybackHeld([&] {
         MediaTime target = std::max<MediaTime>(t, 0);
         if (const MediaTime end = impl_->decoder->duration(); end > 0) {
             target = std::min(target, end);
         }
         impl_->decoder->seek(target);
         impl_->position = target;
-    } catch (...) {
-        if (wasRunning) {
-            impl_->startWorker();
-        }
-        throw;
-    }
-    if (wasRunning) {
-        impl_->startWorker();
-    }
+    });
 }
 
 bool VideoGraph::stepFrame(int direction) {
     if (!isOpen()) {
         return false;
     }
-    const bool wasRunning = impl_->state == GraphState::Running;
-    impl_->stopWorker();
-    bool moved = false;
-    try {
-        std::lock_guard lock(impl_->decoderMutex);
-        moved = impl_->decoder->step(direction);
+    return impl_->withPlaybackHeld([&] {
+        const bool moved = impl_->decoder->step(direction);
         if (moved) {
             impl_->position = impl_->decoder->position();
         }
-    } catch (...) {
-        if (wasRunning) {
-            impl_->startWorker();
-        }
-        throw;
-    }
-    if (wasRunning) {
-        impl_->startWorker();
-    }
-    return moved;
+        return moved;
+    });
 }
 
 std::optional<GraphEvent> VideoGraph::nextEvent() {
