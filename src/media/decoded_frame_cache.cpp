@@ -26,6 +26,13 @@ std::size_t DecodedFrameCache::append(DecodedFrame frame, std::size_t keepFrom) 
     return evicted;
 }
 
+void DecodedFrameCache::dropBefore(MediaTime t) {
+    while (frames_.size() > 1 && frames_.front().start < t) {
+        bytes_ -= frames_.front().bytes;
+        frames_.pop_front();
+    }
+}
+
 std::optional<std::size_t> DecodedFrameCache::lastStartingAtOrBefore(MediaTime t) const {
     const auto after =
         std::upper_bound(frames_.begin(), frames_.end(), t,

@@ -28,6 +28,7 @@ public:
 
     // At most `maxFrames` (1 to kMaxFrames) are kept.
     void setMaxFrames(std::size_t maxFrames);
+    std::size_t maxFrames() const { return maxFrames_; }
 
     bool empty() const { return frames_.empty(); }
     std::size_t size() const { return frames_.size(); }
@@ -40,6 +41,8 @@ public:
     // Appends a frame and evicts the oldest ones while over the bounds, never
     // one at index `keepFrom` or later. Returns how many were evicted.
     std::size_t append(DecodedFrame frame, std::size_t keepFrom);
+    // Drops the frames starting before t, keeping at least the newest.
+    void dropBefore(MediaTime t);
     // The last frame starting at or before t; none when t is before the first.
     std::optional<std::size_t> lastStartingAtOrBefore(MediaTime t) const;
 

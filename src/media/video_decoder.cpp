@@ -29,6 +29,13 @@ constexpr int kMaxTailFrames = 1024;  // pictures decoded to find the end of an 
 // Without an index, a target at most this far ahead is decoded on to instead of sought.
 constexpr MediaTime kLookAhead = kUnitsPerSecond;
 // Targets stay below this when the length is unknown: far from overflow in any time base.
+// Pictures no other picture refers to are not decoded while the target lies
+// further ahead than the kept frames, this many frames and twice the decoder's
+// reordering depth.
+// Containers without presentation stamps (AVI) number the pictures by the order
+// they come out, so pictures that come out around a skipped one may be
+// misnumbered; those are never kept.
+constexpr int kSkipMarginFrames = 8;
 constexpr MediaTime kLatestTarget = kUnitsPerSecond * 3600 * 24 * 365;
 
 std::optional<MediaTime> IndexKeyFrameInterval(AVStream* stream) {
@@ -107,6 +114,8 @@ struct VideoDecoder::Impl {
     void rewindDemuxer();
     void restartDecoder(bool awaitKeyFrame, std::int64_t firstPtsGuess);
     bool keyFrameBetween(MediaTime t) const;
+    void skipUnneededPicturesBefore(MediaTime t);
+    void decodeEveryPicture();
 
     MediaTime clampTarget(MediaTime t) const {
         return std::clamp<MediaTime>(t, 0, info_.duration > 0 ? info_.duration : kLatestTarget);
@@ -163,6 +172,12 @@ struct VideoDecoder::Impl {
     // The time stamp of a first picture that lacks one: known when decoding from
     // the start of the file, unknown after a seek.
     std::int64_t firstPtsGuess_ = AV_NOPTS_VALUE;
+
+    // While decoding towards a target: packets stamped before skipBeforeTs_ go
+    // through without their non-reference pictures, and frames starting before
+    // trustedFrom_ are not kept.
+    std::int64_t skipBeforeTs_ = std::numeric_limits<std::int64_t>::min();
+    MediaTime trustedFrom_ = std::numeric_limits<MediaTime>::min();
 
     FrameConverter converter_;
     Statistics statistics_;
@@ -364,6 +379,9 @@ void VideoDecoder::Impl::feedPacket() {
         if (packet_->stream_index != streamIndex_ || packet_->size <= 0) {
             continue;
         }
+        const std::int64_t ts = packet_->dts != AV_NOPTS_VALUE ? packet_->dts : packet_->pts;
+        codec_->skip_frame =
+            ts != AV_NOPTS_VALUE && ts < skipBeforeTs_ ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         // A damaged packet is refused and skipped; decoding goes on with the next one.
         avcodec_send_packet(codec_.get(), packet_.get());
         return;
@@ -462,6 +480,7 @@ void VideoDecoder::Impl::seek(MediaTime t) {
 // Decodes on until the frame after the one at t is known; needs a cache that
 // the decoder follows.
 void VideoDecoder::Impl::decodeUntilPast(MediaTime t) {
+    skipUnneededPicturesBefore(t);
     while (!reachedEnd_ && cache_.back().start <= t) {
         std::optional<DecodedFrame> frame = decodeFrame();
         if (!frame) {
@@ -469,8 +488,34 @@ void VideoDecoder::Impl::decodeUntilPast(MediaTime t) {
             break;
         }
         appendFrame(std::move(*frame), cache_.size() - 1);
+        if (cache_.front().start < trustedFrom_ && cache_.back().start >= trustedFrom_) {
+            cache_.dropBefore(trustedFrom_);
+        }
     }
+    decodeEveryPicture();
     current_ = cache_.lastStartingAtOrBefore(t).value_or(0);
+}
+
+void VideoDecoder::Impl::skipUnneededPicturesBefore(MediaTime t) {
+    if (sparseTimeStamps_) {
+        return;  // stamps are counted on from picture to picture: every one must come out
+    }
+    // Only pictures that would not be kept anyway are left out.
+    const auto kept = static_cast<std::int64_t>(cache_.maxFrames());
+    const std::int64_t reorder = std::max(codec_->has_b_frames, 2);
+    const std::int64_t skipEnd =
+        containerTicks(t) - (kept + 2 * reorder + kSkipMarginFrames) * frameTicks_;
+    if (skipEnd <= containerTsOf(cache_.back().pts)) {
+        return;
+    }
+    skipBeforeTs_ = skipEnd;
+    trustedFrom_ = t - (kept + reorder + kSkipMarginFrames / 2) *
+                           av_rescale_q(frameTicks_, timeBase_, kUnitTimeBase);
+}
+
+void VideoDecoder::Impl::decodeEveryPicture() {
+    skipBeforeTs_ = std::numeric_limits<std::int64_t>::min();
+    trustedFrom_ = std::numeric_limits<MediaTime>::min();
 }
 
 void VideoDecoder::Impl::seekAndDecode(MediaTime t) {
@@ -505,8 +550,14 @@ void VideoDecoder::Impl::landAndDecode(MediaTime t) {
         cache_.clear();
         std::vector<DecodedFrame> landing = decodeLandingFrames();
         if (!landing.empty() && (landing.front().start <= t || fromStart)) {
+            // The landing pictures may run past t; the one at t must stay
+            // whatever the bound on kept frames, so they go in all at once and
+            // only those more than the bound before it are dropped.
             for (DecodedFrame& frame : landing) {
-                appendFrame(std::move(frame), cache_.size());
+                appendFrame(std::move(frame), 0);
+            }
+            if (const auto at = cache_.lastStartingAtOrBefore(t); at && *at >= cache_.maxFrames()) {
+                cache_.dropBefore(cache_[*at + 1 - cache_.maxFrames()].start);
             }
             decodeUntilPast(t);
             return;

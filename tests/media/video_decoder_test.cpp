@@ -116,18 +116,23 @@ std::vector<MediaTime> SeekTargets(const ClipKind& clip) {
     return targets;
 }
 
+// Keeping one frame, as a single grab does, lets the decoder leave out pictures
+// nothing refers to on its way to a far target; the frame it lands on is the same.
 TEST_P(EveryClip, SeeksToTheFrameWhoseSpanHoldsTheTarget) {
     const ClipKind& clip = GetParam();
-    VideoDecoder decoder(file_);
     std::vector<MediaTime> targets = SeekTargets(clip);
     std::sort(targets.begin(), targets.end());
     std::vector<MediaTime> backward(targets.rbegin(), targets.rend());
     std::vector<MediaTime> shuffled = targets;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(20240607));
-    for (const auto* order : {&targets, &backward, &shuffled}) {
-        for (MediaTime t : *order) {
-            decoder.seek(t);
-            ExpectShowing(decoder, test::FrameAt(clip, t), "seek to " + std::to_string(t));
+    for (const std::size_t kept : {64, 1}) {
+        VideoDecoder decoder(file_, kept);
+        for (const auto* order : {&targets, &backward, &shuffled}) {
+            for (MediaTime t : *order) {
+                decoder.seek(t);
+                ExpectShowing(decoder, test::FrameAt(clip, t),
+                              "seek to " + std::to_string(t) + " keeping " + std::to_string(kept));
+            }
         }
     }
 }
