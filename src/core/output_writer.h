@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/image.h"
+#include "core/image_writers.h"
+#include "core/output_format.h"
+#include "core/save_params.h"
+
+namespace rw {
+
+// The file a picture becomes in `format`, with that format's save parameters
+// and the resolution in dots per inch.
+Bytes EncodeOutputImage(const Image& image, OutputFormat format, int dpi, const SaveParams& params);
+
+// The output file of a base path: the base with the format's extension added
+// (a caption such as "clip.avi[0.00.05,20]" keeps its dots).
+std::filesystem::path OutputFilePath(const std::string& basePath, OutputFormat format);
+
+// The question asked before an existing file is replaced.
+std::string ReplaceQuestion(const std::filesystem::path& path);
+
+// Writes the picture to OutputFilePath(basePath, format). When that file
+// exists, `confirmReplace` gets ReplaceQuestion and a "no" skips the write.
+// Returns whether the file was written; throws rw::Error when writing fails.
+bool WriteOutputImage(const Image& image, OutputFormat format, int dpi, const SaveParams& params,
+                      const std::string& basePath,
+                      const std::function<bool(const std::string& question)>& confirmReplace);
+
+}  // namespace rw
