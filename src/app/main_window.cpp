@@ -22,13 +22,18 @@
 #include "app/app_settings.h"
 #include "app/bottom_bar.h"
 #include "app/help_links.h"
+#include "core/bmp_codec.h"
 #include "core/command_enabling.h"
 #include "core/main_window_geometry.h"
+#include "core/output_format.h"
 #include "core/version.h"
 #include "core/video_file_kind.h"
 #include "editor/editor_page.h"
 #include "gif/gif_animator_page.h"
 #include "store/frame_panel.h"
+#include "store/print_preview_dialog.h"
+#include "store/save_all_frames.h"
+#include "store/save_params_dialog.h"
 #include "ui/directory_edit.h"
 #include "ui/handler.h"
 #include "ui/long_command.h"
@@ -116,7 +121,15 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
     buildMenus();
     readSettings();
     aboutForm_ = new TAboutForm(this);
+    SAVEparam_ = new TSAVEparam(SaveParams_, this);
+    connect(FramePanel_->SpeedButton115(), &QToolButton::clicked, this,
+            Handler([this] { SpeedButton115Click(); }));
+    connect(FramePanel_->SpeedButton5(), &QToolButton::clicked, this,
+            Handler([this] { SpeedButton5Click(); }));
 
+    // Only the user's choice renames the hints; the settings set the list quietly.
+    connect(Panel5_->ComboBox6(), &QComboBox::activated, this,
+            Handler([this] { ComboBox6Change(); }));
     connect(PageControl2_, &QTabWidget::currentChanged, this,
             Handler([this](int index) { PageControl2Change(index); }));
 
@@ -271,6 +284,53 @@ void TForm1::Openvideo1Click() {
         case VideoWindowKind::None:
             break;
     }
+}
+
+void TForm1::SpeedButton115Click() {
+    const OutputChoice choice{Panel5_->DirectoryEdit1()->text(),
+                              static_cast<OutputFormat>(Panel5_->ComboBox6()->currentIndex()),
+                              Panel5_->ResolutionEdit()->text()};
+    SaveAllFrames(*store_, IEn_, choice, SaveParams_,
+                  [this](const Image& firstFrame, OutputFormat format) {
+                      if (!firstFrame.isEmpty()) {
+                          SAVEparam_->setSourceImage(firstFrame, IEn_.dpi);
+                      }
+                      SAVEparam_->showOnlyTab(format);
+                      runModal_(*SAVEparam_);
+                      return SAVEparam_->result() == QDialog::Accepted;
+                  });
+}
+
+void TForm1::SpeedButton5Click() {
+    if (LongCommand::running()) {
+        return;
+    }
+    std::vector<Image> pictures;
+    std::vector<int> dpis;
+    {
+        LongCommand command(store_->count());
+        for (int i = 0; i < store_->count(); ++i) {
+            command.beforeItem(i);
+            const std::filesystem::path file = store_->frameFile(i);
+            if (std::filesystem::exists(file)) {
+                BmpData frame = ReadBmp(file);
+                pictures.push_back(std::move(frame.image));
+                dpis.push_back(frame.dpi > 0 ? frame.dpi : IEn_.dpi);
+            }
+        }
+    }
+    PrintPreviewDialog preview(std::move(pictures), std::move(dpis), nullptr, this);
+    runModal_(preview);
+}
+
+void TForm1::ComboBox6Change() {
+    const auto format = static_cast<OutputFormat>(Panel5_->ComboBox6()->currentIndex());
+    const QString hint =
+        "Saves an images to disk as " + QString::fromUtf8(DescribeOutputFormat(format).name.data(),
+                                                          DescribeOutputFormat(format).name.size());
+    FramePanel_->SpeedButton115()->setToolTip(hint);
+    FramePanel_->SpeedButton115()->setStatusTip(hint);
+    Panel5_->ComboBox6()->setToolTip(hint);
 }
 
 void TForm1::AppendFrame(const QString& caption) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/frame_store.h"
+#include "core/save_params.h"
 #include "core/work_folder.h"
 #include "core/work_image.h"
 
@@ -22,6 +23,7 @@ class EditorPage;
 class FramePanel;
 class GifAnimatorPage;
 class TAboutForm;
+class TSAVEparam;
 
 // Where the main window keeps its files and how it sounds; tests give their own.
 struct ShellEnvironment {
@@ -45,6 +47,11 @@ public:
     void AppendFrame(const QString& caption);
 
     void Openvideo1Click();
+    // "Saves an images to disk" and "Prints an images".
+    void SpeedButton115Click();
+    void SpeedButton5Click();
+    // The user chose another output format: the save button and the list say which.
+    void ComboBox6Change();
     void ControlTimerTimer();
     void FormResize();
     void FormCloseQuery();
@@ -68,6 +75,8 @@ public:
     QProgressBar* ProgressBar() const { return ProgressBar_; }
     QTimer* ControlTimer() const { return ControlTimer_; }
     TAboutForm* aboutForm() const { return aboutForm_; }
+    TSAVEparam* SAVEparam() const { return SAVEparam_; }
+    SaveParams& saveParams() { return SaveParams_; }
     const QString& SelectedVideoFile() const { return SelectedVideoFile_; }
 
     // Shows a tool window modally; tests put their own in place of exec().
@@ -94,6 +103,8 @@ private:
     QProgressBar* ProgressBar_ = nullptr;
     QTimer* ControlTimer_ = nullptr;
     TAboutForm* aboutForm_ = nullptr;
+    SaveParams SaveParams_;
+    TSAVEparam* SAVEparam_ = nullptr;
     QString SelectedVideoFile_;
     ModalRunner runModal_;
     bool closed_ = false;

@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "cli/time_argument.h"
-#include "core/atomic_file.h"
-#include "core/bmp_codec.h"
+#include "core/image_writers.h"
+#include "core/output_writer.h"
 #include "core/time_text.h"
 #include "media/video_decoder.h"
 
@@ -54,13 +54,6 @@ int RunInfo(const std::vector<std::string>& args, Context& context) {
     return kExitOk;
 }
 
-std::string LowerExtension(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
 int RunGrab(const std::vector<std::string>& args, Context& context) {
     std::optional<std::string> file;
     std::optional<std::string> at;
@@ -93,17 +86,18 @@ int RunGrab(const std::vector<std::string>& args, Context& context) {
     if (!time) {
         throw UsageError("'" + *at + "' is not a time like 0:01:02.50");
     }
-    if (LowerExtension(*output) != ".bmp") {
-        throw UsageError("the output must be a .bmp file");
+    const std::optional<OutputFormat> format = OutputFormatOfPath(*output);
+    if (!format) {
+        throw UsageError(
+            "the output must end in .bmp, .jpg, .gif, .tif, .pcx, .png, .tga, "
+            ".wbmp, .ps or .pdf");
     }
 
     // One frame is wanted, so no frames are kept for stepping back.
     media::VideoDecoder video(*file, 1);
     video.seek(*time);
     const Image frame = video.currentImage();
-    WriteFileAtomically(*output, [&](const std::filesystem::path& temporary) {
-        WriteBmp(temporary, frame, kGrabDpi);
-    });
+    WriteBytesToFile(*output, EncodeOutputImage(frame, *format, kGrabDpi, DefaultSaveParams()));
     context.out << *output << ": frame at " << FormatStamp(video.position()) << ", "
                 << frame.width() << " x " << frame.height() << '\n';
     return kExitOk;
@@ -120,10 +114,12 @@ Subcommand MakeInfoSubcommand() {
 }
 
 Subcommand MakeGrabSubcommand() {
-    return {"grab", "Save one frame of a video file", "FILE --at TIME -o OUT.bmp",
+    return {"grab", "Save one frame of a video file", "FILE --at TIME -o OUT.EXT",
             "Saves the frame on show at TIME (H:MM:SS with optional hundredths, e.g. 0:01:02.50): "
             "the frame whose display time span contains TIME, exactly as the Video window "
-            "captures it. The picture is written as a 24-bit Windows bitmap.",
+            "captures it. The extension of OUT names the format: .bmp, .jpg, .gif, .tif, .pcx, "
+            ".png, .tga, .wbmp, .ps or .pdf, written with the save dialog's starting values "
+            "(24 bits, JPEG quality 50) at 100 dpi.",
             RunGrab};
 }
 

@@ -6,7 +6,7 @@ namespace rw::cli {
 
 // `reelwright info FILE`: what a video file holds.
 Subcommand MakeInfoSubcommand();
-// `reelwright grab FILE --at TIME -o OUT.bmp`: one frame, frame-accurately.
+// `reelwright grab FILE --at TIME -o OUT.EXT`: one frame, frame-accurately, in any output format.
 Subcommand MakeGrabSubcommand();
 
 }  // namespace rw::cli

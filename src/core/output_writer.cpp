@@ -1,10 +1,36 @@
 #include "core/output_writer.h"
 
+#include <algorithm>
+#include <cctype>
 #include <system_error>
 
 #include "core/error.h"
 
 namespace rw {
+
+std::optional<OutputFormat> OutputFormatOfPath(const std::filesystem::path& path) {
+    std::string extension = path.extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (int i = 0; i < kOutputFormatCount; ++i) {
+        const auto format = static_cast<OutputFormat>(i);
+        if (DescribeOutputFormat(format).extension == extension) {
+            return format;
+        }
+    }
+    return std::nullopt;
+}
+
+SaveParams DefaultSaveParams() {
+    SaveParams p;
+    p.jpeg = {50, JpegColourSpace::YCbCrK, JpegDctMethod::ISLOW, false, 0, false};
+    p.tiff = {TiffCompression::UNCOMPRESSED, TiffPhotometric::RGB};
+    p.depth = {3, 8};
+    p.pcx.runLength = true;
+    p.png.compressionLevel = 5;
+    p.tga.compressed = true;
+    return p;
+}
 
 Bytes EncodeOutputImage(const Image& image, OutputFormat format, int dpi,
                         const SaveParams& params) {

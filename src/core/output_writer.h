@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/image.h"
@@ -10,6 +11,12 @@
 #include "core/save_params.h"
 
 namespace rw {
+
+// The format whose extension the path has (case ignored); none for any other.
+std::optional<OutputFormat> OutputFormatOfPath(const std::filesystem::path& path);
+
+// The values the save-parameters dialog starts with, for writing without it.
+SaveParams DefaultSaveParams();
 
 // The file a picture becomes in `format`, with that format's save parameters
 // and the resolution in dots per inch.

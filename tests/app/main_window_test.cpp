@@ -24,6 +24,7 @@
 #include "main_window_fixture.h"
 #include "store/frame_list_view.h"
 #include "store/frame_panel.h"
+#include "store/print_preview_dialog.h"
 #include "ui/directory_edit.h"
 #include "ui/link_label.h"
 
@@ -73,6 +74,44 @@ TEST_F(MainWindowTest, OpenVideoChoosesTheWindowByExtension) {
     auto w = openWindow();
     w->Openvideo1Click();
     EXPECT_EQ(w->SelectedVideoFile(), "");
+}
+
+TEST_F(MainWindowTest, ChoosingAnOutputFormatNamesItInTheHints) {
+    auto w = openWindow();
+    QComboBox* list = w->bottomBar()->ComboBox6();
+    EXPECT_EQ(list->toolTip(), "Output format") << "the form's text until the first choice";
+    const struct {
+        int index;
+        const char* hint;
+    } cases[] = {
+        {1, "Saves an images to disk as JPEG Bitmap"},
+        {4, "Saves an images to disk as PaintBrush"},
+        {9, "Saves an images to disk as Adobe PDF"},
+        {0, "Saves an images to disk as Windows Bitmap"},
+    };
+    for (const auto& c : cases) {
+        list->setCurrentIndex(c.index);
+        w->ComboBox6Change();
+        EXPECT_EQ(list->toolTip(), c.hint);
+        EXPECT_EQ(w->framePanel()->SpeedButton115()->toolTip(), c.hint);
+    }
+}
+
+TEST_F(MainWindowTest, PrintOpensThePreviewWithTheFramesStillOnDisk) {
+    auto w = openWindow();
+    appendFrames(*w, 3);
+    fs::remove(w->frameStore().frameFile(1));
+    QString shown;
+    QString pdf = dir.path() + "/frames.pdf";
+    w->setModalRunner([&](QDialog& dialog) {
+        shown = dialog.objectName();
+        auto& preview = static_cast<ui::PrintPreviewDialog&>(dialog);
+        EXPECT_TRUE(preview.printToPdf(pdf));
+    });
+    w->SpeedButton5Click();
+    EXPECT_EQ(shown, "PrintPreviewDialog");
+    EXPECT_TRUE(fs::exists(pdf.toStdString()));
+    EXPECT_EQ(w->ProgressBar()->value(), 0);
 }
 
 TEST_F(MainWindowTest, StartsWithItsLayoutAndEveryControlFindableByName) {

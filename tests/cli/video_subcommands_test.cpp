@@ -82,6 +82,16 @@ TEST_F(VideoSubcommandsTest, GrabWritesTheFrameTheDecoderShowsThere) {
     EXPECT_EQ(ReadBmp(bmp).image, video.currentImage());
 }
 
+TEST_F(VideoSubcommandsTest, GrabWritesTheFormatTheExtensionNames) {
+    const std::string png = (folder_ / "one.PNG").string();
+    const Outcome grab = run({"grab", clip(), "--at", "0:00:01", "-o", png});
+    ASSERT_EQ(grab.exitCode, 0) << grab.err;
+    std::ifstream in(png, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+}
+
 TEST_F(VideoSubcommandsTest, BadRequestsAreRefusedWithOneLine) {
     const std::string bmp = (folder_ / "x.bmp").string();
     const std::string missing = (folder_ / "missing.avi").string();
@@ -93,9 +103,9 @@ TEST_F(VideoSubcommandsTest, BadRequestsAreRefusedWithOneLine) {
         {{"info"}, 2, "missing FILE"},
         {{"grab", clip(), "-o", bmp}, 2, "missing --at TIME"},
         {{"grab", clip(), "--at", "1:75", "-o", bmp}, 2, "'1:75' is not a time"},
-        {{"grab", clip(), "--at", "0:00:01", "-o", (folder_ / "x.png").string()},
+        {{"grab", clip(), "--at", "0:00:01", "-o", (folder_ / "x.webp").string()},
          2,
-         "the output must be a .bmp file"},
+         "the output must end in .bmp, .jpg"},
         {{"grab", clip(), "--at"}, 2, "missing value after --at"},
         {{"info", missing}, 1, "Cannot open the video " + missing},
         {{"grab", missing, "--at", "0:00:01", "-o", bmp}, 1, "Cannot open the video " + missing},

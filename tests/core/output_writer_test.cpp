@@ -16,16 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The values the save-parameters dialog starts with.
 SaveParams DialogDefaults() {
-    SaveParams p;
-    p.jpeg = {50, JpegColourSpace::YCbCrK, JpegDctMethod::ISLOW, false, 0, false};
-    p.tiff = {TiffCompression::UNCOMPRESSED, TiffPhotometric::RGB};
-    p.depth = {3, 8};
-    p.pcx.runLength = true;
-    p.png.compressionLevel = 5;
-    p.tga.compressed = true;
-    return p;
+    return DefaultSaveParams();
 }
 
 std::vector<std::uint8_t> ReadAll(const fs::path& path) {
@@ -70,6 +62,25 @@ TEST(OutputWriterTest, EachFormatWritesItsFileNamedByTheCaption) {
         EXPECT_TRUE(StartsWith(bytes, c.magic));
     }
     EXPECT_EQ(test::EntryNames(dir.path()).size(), 10u) << "no temporary file is left";
+}
+
+TEST(OutputWriterTest, TheExtensionNamesTheFormat) {
+    const struct {
+        const char* path;
+        std::optional<OutputFormat> format;
+    } cases[] = {
+        {"/out/a.bmp", OutputFormat::BMP},
+        {"/out/a.JPG", OutputFormat::JPG},
+        {"b.wbmp", OutputFormat::WBMP},
+        {"c.Pdf", OutputFormat::PDF},
+        {"clip.avi[0.00.05,20].tif", OutputFormat::TIF},
+        {"d.jpeg", std::nullopt},
+        {"e", std::nullopt},
+        {"f.bmp.txt", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OutputFormatOfPath(c.path), c.format) << c.path;
+    }
 }
 
 TEST(OutputWriterTest, AnExistingFileIsReplacedOnlyAfterYes) {

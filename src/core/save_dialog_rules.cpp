@@ -1,0 +1,332 @@
+#include "core/save_dialog_rules.h"
+
+#include <array>
+
+#include "core/colour_reduction.h"
+#include "core/error.h"
+
+namespace rw {
+namespace {
+
+using enum ColourChoice;
+
+constexpr std::array kTiffColours{BlackWhite, Colours16, Colours256, Colours65536, Colours16M};
+constexpr std::array kBmpColours{BlackWhite,   Colours16,  Colours256,
+                                 Colours65536, Colours16M, Colours16M32};
+constexpr std::array kPcxColours{BlackWhite, Colours16, Colours256, Colours16M};
+constexpr std::array kPngColours{BlackWhite, Colours256, Colours16M};
+
+bool IsGrey(TiffPhotometric photometric) {
+    return photometric == TiffPhotometric::WHITEISZERO ||
+           photometric == TiffPhotometric::BLACKISZERO;
+}
+
+// Colours a depth holds, (2^bits)^samples, when that is at most 256.
+std::optional<int> PaletteColours(const ColourDepth& depth) {
+    const int bits = depth.bitsPerSample * depth.samplesPerPixel;
+    if (bits <= 0 || bits > 8) {
+        return std::nullopt;
+    }
+    return 1 << bits;
+}
+
+Image ReducedCopy(const Image& source, int colours) {
+    return ExpandIndexed(ReduceColours(source, colours));
+}
+
+}  // namespace
+
+std::optional<SaveTab> TabForFormat(OutputFormat format) {
+    switch (format) {
+        case OutputFormat::BMP:
+            return SaveTab::BMP;
+        case OutputFormat::JPG:
+            return SaveTab::JPEG;
+        case OutputFormat::GIF:
+            return SaveTab::GIF;
+        case OutputFormat::TIF:
+            return SaveTab::TIFF;
+        case OutputFormat::PCX:
+            return SaveTab::PCX;
+        case OutputFormat::PNG:
+            return SaveTab::PNG;
+        case OutputFormat::TGA:
+            return SaveTab::TGA;
+        case OutputFormat::WBMP:
+        case OutputFormat::PS:
+        case OutputFormat::PDF:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::string_view ColourChoiceText(ColourChoice choice) {
+    switch (choice) {
+        case BlackWhite:
+            return "B/W";
+        case Colours16:
+            return "16";
+        case Colours256:
+            return "256";
+        case Colours65536:
+            return "65536";
+        case Colours16M:
+            return "16M";
+        case Colours16M32:
+            return "16M (32bit)";
+    }
+    return {};
+}
+
+std::span<const ColourChoice> ColourList(SaveTab tab) {
+    switch (tab) {
+        case SaveTab::TIFF:
+            return kTiffColours;
+        case SaveTab::BMP:
+            return kBmpColours;
+        case SaveTab::PCX:
+            return kPcxColours;
+        case SaveTab::PNG:
+        case SaveTab::TGA:
+            return kPngColours;
+        case SaveTab::JPEG:
+        case SaveTab::GIF:
+        case SaveTab::JPEG2000:
+            break;
+    }
+    return {};
+}
+
+std::int64_t OriginalSize(int width, int height, int bitsPerPixel) {
+    const std::int64_t rowBytes = (std::int64_t{bitsPerPixel} * width + 31) / 32 * 4;
+    return std::int64_t{height} * rowBytes;
+}
+
+ColourDepth DepthForColours(ColourChoice colours) {
+    switch (colours) {
+        case BlackWhite:
+            return {.samplesPerPixel = 1, .bitsPerSample = 1};
+        case Colours16:
+            return {.samplesPerPixel = 1, .bitsPerSample = 4};
+        case Colours256:
+            return {.samplesPerPixel = 1, .bitsPerSample = 8};
+        case Colours65536:
+            return {.samplesPerPixel = 3, .bitsPerSample = 5};
+        case Colours16M:
+        case Colours16M32:
+            break;
+    }
+    return {.samplesPerPixel = 3, .bitsPerSample = 8};
+}
+
+ColourDepth TiffDepth(TiffPhotometric photometric, ColourChoice colours) {
+    if (photometric == TiffPhotometric::CMYK) {
+        return {.samplesPerPixel = 4, .bitsPerSample = 8};
+    }
+    switch (colours) {
+        case BlackWhite:
+            return {.samplesPerPixel = 1, .bitsPerSample = 1};
+        case Colours16:
+            return {.samplesPerPixel = 1, .bitsPerSample = 4};
+        case Colours256:
+            return {.samplesPerPixel = 1, .bitsPerSample = 8};
+        case Colours65536:
+            return {.samplesPerPixel = 1, .bitsPerSample = 16};
+        case Colours16M:
+        case Colours16M32:
+            break;
+    }
+    return {.samplesPerPixel = 3, .bitsPerSample = 8};
+}
+
+TiffChoice TiffListsAfterChange(TiffList changed, TiffPhotometric photometric,
+                                ColourChoice colours) {
+    using P = TiffPhotometric;
+    if (changed == TiffList::Photometric) {
+        switch (photometric) {
+            case P::WHITEISZERO:
+            case P::BLACKISZERO:
+                if (colours != BlackWhite) {
+                    colours = Colours256;
+                }
+                break;
+            case P::RGB:
+            case P::CMYK:
+            case P::YCBCR:
+            case P::CIELAB:
+                colours = Colours16M;
+                break;
+            case P::RGBPALETTE:
+                colours = Colours256;
+                break;
+            case P::TRANSPMASK:
+                break;
+        }
+    } else if (changed == TiffList::Colours) {
+        switch (colours) {
+            case BlackWhite:
+                if (photometric > P::BLACKISZERO) {
+                    photometric = P::BLACKISZERO;
+                }
+                break;
+            case Colours16:
+                photometric = P::RGBPALETTE;
+                break;
+            case Colours256:
+                if (photometric == P::RGB || photometric > P::RGBPALETTE) {
+                    photometric = P::RGBPALETTE;
+                }
+                break;
+            case Colours65536:
+            case Colours16M:
+            case Colours16M32:
+                break;
+        }
+    }
+    return {photometric, colours, TiffDepth(photometric, colours)};
+}
+
+ColourChoice TiffColoursFor(const ColourDepth& depth, TiffPhotometric photometric) {
+    using P = TiffPhotometric;
+    ColourChoice colours = Colours16M;
+    if (depth.samplesPerPixel == 1) {
+        const int bits = depth.bitsPerSample;
+        colours = bits == 1                ? BlackWhite
+                  : bits >= 2 && bits <= 4 ? Colours16
+                  : bits >= 5 && bits <= 8 ? Colours256
+                  : bits == 16             ? Colours65536
+                                           : Colours16M;
+    }
+    if (photometric == P::CMYK || photometric == P::YCBCR || photometric == P::CIELAB) {
+        return Colours16M;
+    }
+    if (IsGrey(photometric)) {
+        return depth.bitsPerSample == 1 ? BlackWhite : Colours256;
+    }
+    return colours == BlackWhite ? Colours16M : colours;
+}
+
+void WriteTabParams(SaveTab tab, const DialogValues& values, SaveParams& params) {
+    switch (tab) {
+        case SaveTab::JPEG:
+            params.jpeg = values.jpeg;
+            break;
+        case SaveTab::TIFF:
+            params.tiff.compression = values.tiffCompression;
+            params.tiff.photometric = values.tiffPhotometric;
+            params.depth = values.tiffDepth;
+            break;
+        case SaveTab::GIF:
+            params.gif.transparent = values.gifTransparent;
+            params.gif.transparentColour = values.gifTransparentColour;
+            params.gif.interlaced = values.gifInterlaced;
+            params.gif.background = values.gifBackground;
+            params.depth.bitsPerSample = values.gifColourBits;
+            break;
+        case SaveTab::BMP:
+            params.bmp.runLength = values.bmpCompressed;
+            params.depth = DepthForColours(values.bmpColours);
+            break;
+        case SaveTab::PCX:
+            params.pcx.runLength = values.pcxCompressed;
+            params.depth = DepthForColours(values.pcxColours);
+            break;
+        case SaveTab::PNG:
+            params.depth = DepthForColours(values.pngColours);
+            params.png.background = values.pngBackground;
+            params.png.interlaced = values.pngInterlaced;
+            params.png.filter = values.pngFilter;
+            params.png.compressionLevel = values.pngCompressionLevel;
+            break;
+        case SaveTab::TGA:
+            params.depth = DepthForColours(values.tgaColours);
+            params.tga.background = values.tgaBackground;
+            params.tga.compressed = values.tgaCompressed;
+            params.tga.imageName = values.tgaName;
+            params.tga.description = values.tgaDescription;
+            break;
+        case SaveTab::JPEG2000:
+            break;
+    }
+}
+
+Bytes EncodeTabPreview(SaveTab tab, const DialogValues& values, const Image& source, int dpi) {
+    SaveParams params;
+    WriteTabParams(tab, values, params);
+    switch (tab) {
+        case SaveTab::JPEG:
+            return EncodeJpeg(source, dpi, params.jpeg);
+        case SaveTab::TIFF:
+            return EncodeTiff(source, dpi, params.depth, params.tiff);
+        case SaveTab::GIF:
+            return EncodeGif(source, params.depth, params.gif);
+        case SaveTab::BMP:
+            return EncodeBmp(source, dpi, params.depth, params.bmp);
+        case SaveTab::PCX:
+            return EncodePcx(source, dpi, params.depth, params.pcx);
+        case SaveTab::PNG:
+            return EncodePng(source, dpi, params.depth, params.png);
+        case SaveTab::TGA:
+            return EncodeTga(source, params.depth, params.tga);
+        case SaveTab::JPEG2000:
+            break;
+    }
+    throw Error("JPEG 2000 files cannot be written.");
+}
+
+std::optional<int> PreviewColours(SaveTab tab, const DialogValues& values) {
+    switch (tab) {
+        case SaveTab::TIFF:
+            if (PreviewInGrey(tab, values) || values.tiffPhotometric >= TiffPhotometric::CMYK) {
+                return std::nullopt;
+            }
+            return PaletteColours(values.tiffDepth);
+        case SaveTab::GIF:
+            return 1 << values.gifColourBits;
+        case SaveTab::BMP:
+            return PaletteColours(DepthForColours(values.bmpColours));
+        case SaveTab::PCX:
+            return PaletteColours(DepthForColours(values.pcxColours));
+        case SaveTab::PNG:
+            return PaletteColours(DepthForColours(values.pngColours));
+        case SaveTab::TGA:
+            return PaletteColours(DepthForColours(values.tgaColours));
+        case SaveTab::JPEG:
+        case SaveTab::JPEG2000:
+            break;
+    }
+    return std::nullopt;
+}
+
+bool PreviewInGrey(SaveTab tab, const DialogValues& values) {
+    return tab == SaveTab::TIFF && IsGrey(values.tiffPhotometric) &&
+           values.tiffDepth.bitsPerSample == 8 && values.tiffDepth.samplesPerPixel == 1;
+}
+
+Image PreviewResult(SaveTab tab, const DialogValues& values, const Image& source) {
+    if (source.isEmpty()) {
+        return source;
+    }
+    if (PreviewInGrey(tab, values)) {
+        return GreyLevels(source);
+    }
+    if (const std::optional<int> colours = PreviewColours(tab, values)) {
+        return ReducedCopy(source, *colours);
+    }
+    return source;
+}
+
+Image GreyLevels(const Image& source) {
+    Image grey = source;
+    for (int y = 0; y < grey.height(); ++y) {
+        std::uint8_t* p = grey.row(y);
+        for (int x = 0; x < grey.width(); ++x, p += 3) {
+            const auto v =
+                static_cast<std::uint8_t>((29 * p[0] + 150 * p[1] + 77 * p[2] + 128) >> 8);
+            p[0] = p[1] = p[2] = v;
+        }
+    }
+    return grey;
+}
+
+}  // namespace rw

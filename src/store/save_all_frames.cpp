@@ -1,0 +1,76 @@
+#include "store/save_all_frames.h"
+
+#include <QDir>
+#include <filesystem>
+
+#include "core/bmp_codec.h"
+#include "core/output_writer.h"
+#include "ui/long_command.h"
+#include "ui/user_dialogs.h"
+
+namespace rw::ui {
+namespace {
+
+// The whole number in the resolution field, or 100 when it holds none.
+int DpiFromText(const QString& text) {
+    bool ok = false;
+    const int dpi = text.trimmed().toInt(&ok);
+    return ok ? dpi : 100;
+}
+
+bool HasSaveParams(OutputFormat format) {
+    return static_cast<int>(format) < static_cast<int>(OutputFormat::WBMP);
+}
+
+}  // namespace
+
+void SaveAllFrames(const FrameStore& store, WorkImage& workImage, const OutputChoice& choice,
+                   const SaveParams& params, const AskSaveParams& askParams) {
+    if (store.isEmpty() || LongCommand::running()) {
+        return;
+    }
+    UserDialogs& dialogs = UserDialogs::instance();
+    if (choice.directory.isEmpty()) {
+        dialogs.information("Choose an output directory.");
+        return;
+    }
+    QString directory = choice.directory;
+    if (!directory.endsWith('/')) {
+        directory += '/';
+    }
+    if (!QDir(choice.directory).exists() &&
+        dialogs.confirm("The folder:\r\n" + choice.directory +
+                        "\r\ndoes not exist. Do you want the folder to be created?")) {
+        // A failure shows at the first write, which names the file.
+        QDir().mkdir(choice.directory);
+    }
+
+    if (HasSaveParams(choice.format)) {
+        Image first;
+        if (const std::filesystem::path file = store.frameFile(0); std::filesystem::exists(file)) {
+            first = ReadBmp(file).image;
+        }
+        if (!askParams(first, choice.format)) {
+            return;
+        }
+    }
+
+    const int dpi = DpiFromText(choice.resolutionText);
+    workImage.dpi = dpi;
+    LongCommand command(store.count());
+    for (int i = 0; i < store.count(); ++i) {
+        command.beforeItem(i);
+        const std::filesystem::path file = store.frameFile(i);
+        if (!std::filesystem::exists(file)) {
+            continue;
+        }
+        workImage.image = ReadBmp(file).image;
+        const std::string base = directory.toStdString() + store.caption(i);
+        WriteOutputImage(workImage.image, choice.format, dpi, params, base,
+                         [&dialogs](const std::string& question) {
+                             return dialogs.confirm(QString::fromStdString(question));
+                         });
+    }
+}
+
+}  // namespace rw::ui

@@ -1,0 +1,337 @@
+#include "store/save_params_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <cstdlib>
+#include <set>
+#include <tuple>
+
+#include "core/error.h"
+#include "qt_printers.h"
+#include "scripted_user_dialogs.h"
+
+namespace rw::test {
+namespace {
+
+using ui::TSAVEparam;
+
+// Smooth colour ramps with a little noise: many colours, and detail a JPEG
+// quality setting shows in the file size.
+Image RampPicture(int width, int height) {
+    Image image(width, height);
+    unsigned noise = 12345;
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* p = image.row(y);
+        for (int x = 0; x < width; ++x, p += 3) {
+            noise = noise * 1103515245u + 12345u;
+            const int n = static_cast<int>((noise >> 16) % 24);
+            p[0] = static_cast<std::uint8_t>(x * 3 + n);
+            p[1] = static_cast<std::uint8_t>(y * 4 + n);
+            p[2] = static_cast<std::uint8_t>((x + y) * 2 + n);
+        }
+    }
+    return image;
+}
+
+std::set<std::tuple<int, int, int>> ColoursIn(const Image& image) {
+    std::set<std::tuple<int, int, int>> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint8_t* p = image.row(y);
+        for (int x = 0; x < image.width(); ++x, p += 3) {
+            colours.emplace(p[0], p[1], p[2]);
+        }
+    }
+    return colours;
+}
+
+double MeanDifference(const Image& a, const Image& b) {
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(a.width()) * 3; ++i) {
+            sum += std::abs(a.row(y)[i] - b.row(y)[i]);
+        }
+    }
+    return sum / (static_cast<double>(a.width()) * a.height() * 3);
+}
+
+class SaveParamsDialogTest : public ::testing::Test {
+protected:
+    SaveParamsDialogTest() { dialog.setSourceImage(source); }
+
+    // What the caller does before exec(), which runs FormActivate.
+    void open(OutputFormat format) {
+        dialog.showOnlyTab(format);
+        dialog.FormActivate();
+    }
+
+    QStringList visibleTabs() const {
+        QStringList tabs;
+        for (int i = 0; i < dialog.PageControl1()->count(); ++i) {
+            if (dialog.PageControl1()->isTabVisible(i)) {
+                tabs << dialog.PageControl1()->tabText(i);
+            }
+        }
+        return tabs;
+    }
+
+    ScriptedUserDialogs dialogs;
+    const Image source = RampPicture(64, 48);
+    SaveParams params;
+    TSAVEparam dialog{params};
+};
+
+TEST_F(SaveParamsDialogTest, ShowsOnlyTheFormatsTabAndTheOriginalSize) {
+    EXPECT_EQ(dialog.windowTitle(), "Paramters preview");
+    EXPECT_EQ(dialog.size(), QSize(524, 417));
+    EXPECT_EQ(dialog.PageControl1()->tabPosition(), QTabWidget::South);
+    EXPECT_EQ(dialog.Label25()->text(), "---");
+
+    open(OutputFormat::PNG);
+    EXPECT_EQ(visibleTabs(), QStringList{"PNG"});
+    EXPECT_EQ(dialog.activeTab(), SaveTab::PNG);
+    // 48 rows of 64 x 3 bytes, already a multiple of 4.
+    EXPECT_EQ(dialog.Label4()->text(), "9216 bytes");
+    EXPECT_TRUE(dialog.Label25()->text().endsWith(" bytes"));
+    EXPECT_EQ(dialog.ProgressBar1()->value(), 0);
+    EXPECT_TRUE(dialog.SpeedButton1()->isChecked());
+    EXPECT_EQ(dialog.SpeedButton1()->toolTip(), "Lock preview");
+    EXPECT_FALSE(dialog.Button3()->isEnabled());
+
+    open(OutputFormat::JPG);
+    EXPECT_EQ(visibleTabs(), QStringList{"JPEG"});
+    EXPECT_THROW(dialog.showOnlyTab(OutputFormat::WBMP), Error);
+}
+
+TEST_F(SaveParamsDialogTest, EveryShowingStartsFromTheResetValues) {
+    params.tiff.photometric = TiffPhotometric::CIELAB;
+    open(OutputFormat::JPG);
+    dialog.TrackBar13()->setValue(80);
+    dialog.CheckBox3()->setChecked(true);
+    dialog.ComboBox13()->setCurrentIndex(0);
+    dialog.Edit23()->setValue(30);
+    EXPECT_EQ(dialog.Edit22()->text(), "80");
+    dialog.Button1Click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(params.jpeg.quality, 80);
+    EXPECT_TRUE(params.jpeg.progressive);
+    EXPECT_EQ(params.jpeg.colourSpace, JpegColourSpace::RGB);
+    EXPECT_EQ(params.jpeg.smoothing, 30);
+    EXPECT_EQ(params.tiff.photometric, TiffPhotometric::CIELAB) << "other groups are kept";
+
+    // Shown again, the dialog forgot all of it; OK right away stores the reset values.
+    open(OutputFormat::JPG);
+    EXPECT_EQ(dialog.Edit22()->text(), "50");
+    EXPECT_EQ(dialog.TrackBar13()->value(), 50);
+    EXPECT_EQ(dialog.ComboBox13()->currentText(), "YCbCrK");
+    EXPECT_EQ(dialog.ComboBox1()->currentText(), "ISLOW");
+    EXPECT_FALSE(dialog.CheckBox3()->isChecked());
+    EXPECT_EQ(dialog.Edit23()->value(), 0);
+    dialog.Button1Click();
+    EXPECT_EQ(params.jpeg.quality, 50);
+    EXPECT_EQ(params.jpeg.colourSpace, JpegColourSpace::YCbCrK);
+    EXPECT_EQ(params.jpeg.dctMethod, JpegDctMethod::ISLOW);
+    EXPECT_FALSE(params.jpeg.progressive);
+    EXPECT_EQ(params.jpeg.smoothing, 0);
+
+    // Cancel leaves the record alone.
+    open(OutputFormat::JPG);
+    dialog.TrackBar13()->setValue(5);
+    QTest::mouseClick(dialog.Button2(), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(params.jpeg.quality, 50);
+}
+
+TEST_F(SaveParamsDialogTest, OkOnAFreshTabStoresItsResetValues) {
+    struct Case {
+        OutputFormat format;
+        QString colours;  // the tab's "Colors:" list as shown
+        ColourDepth depth;
+    };
+    const Case cases[] = {
+        {OutputFormat::TIF, "16M", {3, 8}}, {OutputFormat::BMP, "16M", {3, 8}},
+        {OutputFormat::PCX, "256", {1, 8}}, {OutputFormat::PNG, "16M", {3, 8}},
+        {OutputFormat::TGA, "16M", {3, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        params.depth = {};
+        open(c.format);
+        const QComboBox* list = c.format == OutputFormat::TIF   ? dialog.ComboBox4()
+                                : c.format == OutputFormat::BMP ? dialog.ComboBox7()
+                                : c.format == OutputFormat::PCX ? dialog.ComboBox9()
+                                : c.format == OutputFormat::PNG ? dialog.ComboBox10()
+                                                                : dialog.ComboBox14();
+        EXPECT_EQ(list->currentText(), c.colours);
+        dialog.Button1Click();
+        EXPECT_EQ(params.depth.samplesPerPixel, c.depth.samplesPerPixel);
+        EXPECT_EQ(params.depth.bitsPerSample, c.depth.bitsPerSample);
+    }
+    EXPECT_EQ(params.tiff.photometric, TiffPhotometric::RGB);
+    EXPECT_FALSE(params.bmp.runLength);
+    EXPECT_TRUE(params.pcx.runLength);
+    EXPECT_EQ(params.png.compressionLevel, 5);
+    EXPECT_TRUE(params.tga.compressed);
+
+    open(OutputFormat::GIF);
+    EXPECT_EQ(dialog.ComboBox5()->currentText(), "256");
+    EXPECT_FALSE(dialog.Panel3()->isEnabled()) << "transparent is off";
+    dialog.Button1Click();
+    EXPECT_EQ(params.depth.bitsPerSample, 8);
+    EXPECT_FALSE(params.gif.transparent);
+}
+
+TEST_F(SaveParamsDialogTest, TiffListsFollowEachOther) {
+    open(OutputFormat::TIF);
+    dialog.ComboBox3()->setCurrentText("WHITEISZERO/Gray");
+    EXPECT_EQ(dialog.ComboBox4()->currentText(), "256");
+    dialog.ComboBox3()->setCurrentText("RGB");
+    EXPECT_EQ(dialog.ComboBox4()->currentText(), "16M");
+    dialog.ComboBox4()->setCurrentText("16");
+    EXPECT_EQ(dialog.ComboBox3()->currentText(), "RGBPALETTE");
+    dialog.ComboBox2()->setCurrentText("LZW");
+    dialog.Button1Click();
+    EXPECT_EQ(params.tiff.photometric, TiffPhotometric::RGBPALETTE);
+    EXPECT_EQ(params.tiff.compression, TiffCompression::LZW);
+    EXPECT_EQ(params.depth.samplesPerPixel, 1);
+    EXPECT_EQ(params.depth.bitsPerSample, 4);
+    EXPECT_LE(ColoursIn(dialog.ImageEn2()->picture()).size(), 16u);
+
+    open(OutputFormat::TIF);
+    dialog.ComboBox3()->setCurrentText("CMYK");
+    EXPECT_EQ(dialog.ComboBox4()->currentText(), "16M");
+    dialog.Button1Click();
+    EXPECT_EQ(params.tiff.photometric, TiffPhotometric::CMYK);
+    EXPECT_EQ(params.depth.samplesPerPixel, 4);
+    EXPECT_EQ(params.depth.bitsPerSample, 8);
+    EXPECT_EQ(dialog.ImageEn2()->picture(), source);
+}
+
+TEST_F(SaveParamsDialogTest, BmpColoursSetTheDepthAndWhatTheResultShows) {
+    open(OutputFormat::BMP);
+    EXPECT_EQ(dialog.ImageEn2()->picture(), source);
+    dialog.ComboBox7()->setCurrentText("16");
+    EXPECT_LE(ColoursIn(dialog.ImageEn2()->picture()).size(), 16u);
+    dialog.ComboBox7()->setCurrentText("65536");
+    EXPECT_EQ(dialog.ImageEn2()->picture(), source) << "65536 colours are not reduced";
+    dialog.ComboBox6()->setCurrentText("RLE");
+    dialog.Button1Click();
+    EXPECT_EQ(params.depth.samplesPerPixel, 3);
+    EXPECT_EQ(params.depth.bitsPerSample, 5);
+    EXPECT_TRUE(params.bmp.runLength);
+}
+
+TEST_F(SaveParamsDialogTest, GifColoursAndTransparentColour) {
+    params.depth.samplesPerPixel = 3;
+    open(OutputFormat::GIF);
+    dialog.ComboBox5()->setCurrentText("B/W");
+    EXPECT_EQ(ColoursIn(dialog.ImageEn2()->picture()),
+              (std::set<std::tuple<int, int, int>>{{0, 0, 0}, {255, 255, 255}}));
+
+    dialog.CheckBox4()->setChecked(true);
+    EXPECT_TRUE(dialog.Panel3()->isEnabled());
+    EXPECT_TRUE(dialog.TransparentColourLabel()->isEnabled());
+    dialogs.colourAnswers = {QColor(255, 255, 255)};
+    QTest::mouseClick(dialog.Panel3(), Qt::LeftButton);
+    EXPECT_EQ(dialog.Panel3()->colour(), (Rgb{255, 255, 255}));
+    QTest::mouseClick(dialog.Panel4(), Qt::LeftButton);  // picker cancelled
+    EXPECT_EQ(dialog.Panel4()->colour(), Rgb{});
+
+    dialog.Button1Click();
+    EXPECT_EQ(params.depth.bitsPerSample, 1);
+    EXPECT_EQ(params.depth.samplesPerPixel, 3) << "GIF writes the bits only";
+    EXPECT_TRUE(params.gif.transparent);
+    EXPECT_EQ(params.gif.transparentColour, (Rgb{255, 255, 255}));
+    EXPECT_EQ(params.gif.background, Rgb{});
+}
+
+TEST_F(SaveParamsDialogTest, UnlockedPreviewWaitsForThePreviewButton) {
+    open(OutputFormat::PCX);
+    const Image locked = dialog.ImageEn2()->picture();
+    const QString lockedSize = dialog.Label25()->text();
+
+    QTest::mouseClick(dialog.SpeedButton1(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.SpeedButton1()->isChecked());
+    EXPECT_TRUE(dialog.Button3()->isEnabled());
+    dialog.ComboBox9()->setCurrentText("B/W");
+    EXPECT_EQ(dialog.ImageEn2()->picture(), locked);
+    EXPECT_EQ(dialog.Label25()->text(), lockedSize);
+
+    QTest::mouseClick(dialog.Button3(), Qt::LeftButton);
+    EXPECT_EQ(ColoursIn(dialog.ImageEn2()->picture()).size(), 2u);
+    EXPECT_NE(dialog.Label25()->text(), lockedSize);
+
+    // Pressing the lock down previews at once.
+    dialog.ComboBox9()->setCurrentText("16M");
+    EXPECT_EQ(ColoursIn(dialog.ImageEn2()->picture()).size(), 2u);
+    QTest::mouseClick(dialog.SpeedButton1(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.Button3()->isEnabled());
+    EXPECT_EQ(dialog.ImageEn2()->picture(), source);
+}
+
+TEST_F(SaveParamsDialogTest, TgaNameAndDescriptionAreReadAtOk) {
+    open(OutputFormat::TGA);
+    QTest::keyClicks(dialog.Edit13(), "frame 7");
+    QTest::keyClicks(dialog.Edit14(), "grabbed at 00:01");
+    dialog.CheckBox1()->setChecked(false);
+    dialog.ComboBox14()->setCurrentText("256");
+    dialogs.colourAnswers = {QColor(10, 20, 30)};
+    dialog.Panel5Click();
+    dialog.Button1Click();
+    EXPECT_EQ(params.tga.imageName, "frame 7");
+    EXPECT_EQ(params.tga.description, "grabbed at 00:01");
+    EXPECT_FALSE(params.tga.compressed);
+    EXPECT_EQ(params.tga.background, (Rgb{10, 20, 30}));
+    EXPECT_EQ(params.depth.samplesPerPixel, 1);
+    EXPECT_EQ(params.depth.bitsPerSample, 8);
+
+    open(OutputFormat::TGA);
+    EXPECT_TRUE(dialog.Edit13()->text().isEmpty());
+}
+
+TEST_F(SaveParamsDialogTest, JpegPreviewShowsTheDecodedFileAndItsSize) {
+    open(OutputFormat::JPG);
+    // The reset YCbCrK file decodes to about the source.
+    ASSERT_EQ(dialog.ImageEn2()->picture().width(), source.width());
+    EXPECT_LT(MeanDifference(dialog.ImageEn2()->picture(), source), 12);
+
+    dialog.TrackBar13()->setValue(10);
+    const qint64 low = dialog.Label25()->text().section(' ', 0, 0).toLongLong();
+    const Image lowPicture = dialog.ImageEn2()->picture();
+    dialog.TrackBar13()->setValue(100);
+    const qint64 high = dialog.Label25()->text().section(' ', 0, 0).toLongLong();
+    EXPECT_GT(low, 0);
+    EXPECT_GT(high, low);
+    EXPECT_LT(MeanDifference(dialog.ImageEn2()->picture(), source),
+              MeanDifference(lowPicture, source));
+    EXPECT_EQ(dialog.ProgressBar1()->value(), 0);
+}
+
+TEST_F(SaveParamsDialogTest, ResultViewFollowsTheSourceViewsZoomAndScroll) {
+    open(OutputFormat::BMP);
+    dialog.ImageEn1()->setView(800, QPointF(10, 5));
+    EXPECT_EQ(dialog.ImageEn2()->zoom(), 800);
+    EXPECT_EQ(dialog.ImageEn2()->scroll(), QPointF(10, 5));
+
+    QWheelEvent wheel(QPointF(20, 20), dialog.ImageEn1()->mapToGlobal(QPointF(20, 20)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(dialog.ImageEn1(), &wheel);
+    EXPECT_LT(dialog.ImageEn1()->zoom(), 800);
+    EXPECT_EQ(dialog.ImageEn2()->zoom(), dialog.ImageEn1()->zoom());
+    EXPECT_EQ(dialog.ImageEn2()->scroll(), dialog.ImageEn1()->scroll());
+}
+
+}  // namespace
+}  // namespace rw::test
