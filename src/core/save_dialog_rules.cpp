@@ -4,6 +4,7 @@
 
 #include "core/colour_reduction.h"
 #include "core/error.h"
+#include "core/output_writer.h"
 
 namespace rw {
 namespace {
@@ -123,20 +124,11 @@ ColourDepth TiffDepth(TiffPhotometric photometric, ColourChoice colours) {
     if (photometric == TiffPhotometric::CMYK) {
         return {.samplesPerPixel = 4, .bitsPerSample = 8};
     }
-    switch (colours) {
-        case BlackWhite:
-            return {.samplesPerPixel = 1, .bitsPerSample = 1};
-        case Colours16:
-            return {.samplesPerPixel = 1, .bitsPerSample = 4};
-        case Colours256:
-            return {.samplesPerPixel = 1, .bitsPerSample = 8};
-        case Colours65536:
-            return {.samplesPerPixel = 1, .bitsPerSample = 16};
-        case Colours16M:
-        case Colours16M32:
-            break;
+    // TIFF keeps 65536 colours as 16-bit grey; the other choices as everywhere.
+    if (colours == Colours65536) {
+        return {.samplesPerPixel = 1, .bitsPerSample = 16};
     }
-    return {.samplesPerPixel = 3, .bitsPerSample = 8};
+    return DepthForColours(colours);
 }
 
 TiffChoice TiffListsAfterChange(TiffList changed, TiffPhotometric photometric,
@@ -253,23 +245,11 @@ void WriteTabParams(SaveTab tab, const DialogValues& values, SaveParams& params)
 Bytes EncodeTabPreview(SaveTab tab, const DialogValues& values, const Image& source, int dpi) {
     SaveParams params;
     WriteTabParams(tab, values, params);
-    switch (tab) {
-        case SaveTab::JPEG:
-            return EncodeJpeg(source, dpi, params.jpeg);
-        case SaveTab::TIFF:
-            return EncodeTiff(source, dpi, params.depth, params.tiff);
-        case SaveTab::GIF:
-            return EncodeGif(source, params.depth, params.gif);
-        case SaveTab::BMP:
-            return EncodeBmp(source, dpi, params.depth, params.bmp);
-        case SaveTab::PCX:
-            return EncodePcx(source, dpi, params.depth, params.pcx);
-        case SaveTab::PNG:
-            return EncodePng(source, dpi, params.depth, params.png);
-        case SaveTab::TGA:
-            return EncodeTga(source, params.depth, params.tga);
-        case SaveTab::JPEG2000:
-            break;
+    for (int i = 0; i < kOutputFormatCount; ++i) {
+        const auto format = static_cast<OutputFormat>(i);
+        if (TabForFormat(format) == tab) {
+            return EncodeOutputImage(source, format, dpi, params);
+        }
     }
     throw Error("JPEG 2000 files cannot be written.");
 }

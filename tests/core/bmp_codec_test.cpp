@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "run_command.h"
 #include "temp_dir.h"
 #include "test_image.h"
 
@@ -299,23 +300,12 @@ TEST_F(BmpCodecTest, DeclaredSizeIsCheckedAgainstTheFileBeforeAllocating) {
 class BmpCodecImageMagickTest : public BmpCodecTest {
 protected:
     void SetUp() override {
-        if (std::system("command -v convert >/dev/null 2>&1") != 0) {
+        if (!test::HaveImageMagick()) {
             GTEST_SKIP() << "ImageMagick's convert is not installed";
         }
     }
 
-    static std::string Run(const std::string& command) {
-        std::string output;
-        if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[4096];
-            std::size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-                output.append(buffer, n);
-            }
-            EXPECT_EQ(::pclose(pipe), 0) << command;
-        }
-        return output;
-    }
+    static std::string Run(const std::string& command) { return test::RunCommand(command); }
 
     static std::string Quoted(const std::filesystem::path& path) {
         return "'" + path.string() + "'";
