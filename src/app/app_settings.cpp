@@ -45,10 +45,4 @@ void WriteOutputSettings(QSettings& settings, const OutputSettings& values) {
     settings.sync();
 }
 
-int ResolutionFromText(const QString& text) {
-    bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
-    return ok ? value : kDefaultResolution;
-}
-
 }  // namespace rw::ui

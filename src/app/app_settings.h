@@ -21,7 +21,4 @@ QString DefaultSettingsFile();
 OutputSettings ReadOutputSettings(QSettings& settings);
 void WriteOutputSettings(QSettings& settings, const OutputSettings& values);
 
-// The whole number in a resolution field, or 100 when it does not hold one.
-int ResolutionFromText(const QString& text);
-
 }  // namespace rw::ui

@@ -37,6 +37,7 @@
 #include "ui/directory_edit.h"
 #include "ui/handler.h"
 #include "ui/long_command.h"
+#include "ui/resolution_text.h"
 #include "ui/teardown.h"
 #include "ui/user_dialogs.h"
 #include "video/video_window.h"

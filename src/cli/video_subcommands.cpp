@@ -1,8 +1,5 @@
 #include "cli/video_subcommands.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <filesystem>
 #include <iomanip>
 #include <optional>

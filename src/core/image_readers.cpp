@@ -27,6 +27,7 @@
 
 #include "core/bmp_codec.h"
 #include "core/error.h"
+#include "core/file_extension.h"
 
 namespace rw {
 namespace {
@@ -575,9 +576,7 @@ Image readBitmap(const std::filesystem::path& path) {
 }  // namespace
 
 Image ReadImageFile(const std::filesystem::path& path) {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string ext = LowerCaseExtension(path);
     try {
         if (ext == ".jpg" || ext == ".jpeg" || ext == ".jpe") {
             return readJpeg(path);

@@ -1,17 +1,14 @@
 #include "core/output_writer.h"
 
-#include <algorithm>
-#include <cctype>
 #include <system_error>
 
 #include "core/error.h"
+#include "core/file_extension.h"
 
 namespace rw {
 
 std::optional<OutputFormat> OutputFormatOfPath(const std::filesystem::path& path) {
-    std::string extension = path.extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = LowerCaseExtension(path);
     for (int i = 0; i < kOutputFormatCount; ++i) {
         const auto format = static_cast<OutputFormat>(i);
         if (DescribeOutputFormat(format).extension == extension) {

@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <filesystem>
 #include <string_view>
+
+#include "core/file_extension.h"
 
 namespace rw {
 
 VideoWindowKind VideoWindowForFile(const std::string& path) {
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string extension = LowerCaseExtension(path);
     constexpr std::array<std::string_view, 5> kVideo = {".avi", ".mpg", ".mpe", ".mpeg", ".divx"};
     constexpr std::array<std::string_view, 4> kWmv = {".wmv", ".asf", ".vob", ".mov"};
     if (std::find(kVideo.begin(), kVideo.end(), extension) != kVideo.end()) {

@@ -5,24 +5,12 @@
 
 #include "core/bmp_codec.h"
 #include "core/output_writer.h"
+#include "core/save_dialog_rules.h"
 #include "ui/long_command.h"
+#include "ui/resolution_text.h"
 #include "ui/user_dialogs.h"
 
 namespace rw::ui {
-namespace {
-
-// The whole number in the resolution field, or 100 when it holds none.
-int DpiFromText(const QString& text) {
-    bool ok = false;
-    const int dpi = text.trimmed().toInt(&ok);
-    return ok ? dpi : 100;
-}
-
-bool HasSaveParams(OutputFormat format) {
-    return static_cast<int>(format) < static_cast<int>(OutputFormat::WBMP);
-}
-
-}  // namespace
 
 void SaveAllFrames(const FrameStore& store, WorkImage& workImage, const OutputChoice& choice,
                    const SaveParams& params, const AskSaveParams& askParams) {
@@ -45,7 +33,7 @@ void SaveAllFrames(const FrameStore& store, WorkImage& workImage, const OutputCh
         QDir().mkdir(choice.directory);
     }
 
-    if (HasSaveParams(choice.format)) {
+    if (TabForFormat(choice.format)) {
         Image first;
         if (const std::filesystem::path file = store.frameFile(0); std::filesystem::exists(file)) {
             first = ReadBmp(file).image;
@@ -55,7 +43,7 @@ void SaveAllFrames(const FrameStore& store, WorkImage& workImage, const OutputCh
         }
     }
 
-    const int dpi = DpiFromText(choice.resolutionText);
+    const int dpi = ResolutionFromText(choice.resolutionText);
     workImage.dpi = dpi;
     LongCommand command(store.count());
     for (int i = 0; i < store.count(); ++i) {
