@@ -1,10 +1,12 @@
 #include "cli/builtin_subcommands.h"
 
+#include "cli/convert_subcommand.h"
 #include "cli/video_subcommands.h"
 
 namespace rw::cli {
 
 void RegisterBuiltinSubcommands(Registry& registry) {
+    registry.add(MakeConvertSubcommand());
     registry.add(MakeGrabSubcommand());
     registry.add(MakeInfoSubcommand());
 }

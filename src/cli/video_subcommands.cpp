@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "cli/format_options.h"
 #include "cli/time_argument.h"
 #include "core/image_writers.h"
 #include "core/output_writer.h"
@@ -13,8 +14,6 @@
 
 namespace rw::cli {
 namespace {
-
-constexpr int kGrabDpi = 100;
 
 std::string Seconds(media::MediaTime time) {
     std::ostringstream text;
@@ -55,8 +54,12 @@ int RunGrab(const std::vector<std::string>& args, Context& context) {
     std::optional<std::string> file;
     std::optional<std::string> at;
     std::optional<std::string> output;
+    OutputOptions options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        if (options.take(args, i)) {
+            continue;
+        }
         if (arg == "--at" || arg == "-o") {
             if (i + 1 == args.size()) {
                 throw UsageError("missing value after " + arg);
@@ -83,18 +86,14 @@ int RunGrab(const std::vector<std::string>& args, Context& context) {
     if (!time) {
         throw UsageError("'" + *at + "' is not a time like 0:01:02.50");
     }
-    const std::optional<OutputFormat> format = OutputFormatOfPath(*output);
-    if (!format) {
-        throw UsageError(
-            "the output must end in .bmp, .jpg, .gif, .tif, .pcx, .png, .tga, "
-            ".wbmp, .ps or .pdf");
-    }
+    const OutputFormat format = OutputFormatOfOption(*output);
+    const SaveParams params = options.paramsFor(format);
 
     // One frame is wanted, so no frames are kept for stepping back.
     media::VideoDecoder video(*file, 1);
     video.seek(*time);
     const Image frame = video.currentImage();
-    WriteBytesToFile(*output, EncodeOutputImage(frame, *format, kGrabDpi, DefaultSaveParams()));
+    WriteBytesToFile(*output, EncodeOutputImage(frame, format, options.dpi(), params));
     context.out << *output << ": frame at " << FormatStamp(video.position()) << ", "
                 << frame.width() << " x " << frame.height() << '\n';
     return kExitOk;
@@ -111,12 +110,13 @@ Subcommand MakeInfoSubcommand() {
 }
 
 Subcommand MakeGrabSubcommand() {
-    return {"grab", "Save one frame of a video file", "FILE --at TIME -o OUT.EXT",
+    return {"grab", "Save one frame of a video file", "FILE --at TIME -o OUT.EXT [OPTIONS]",
             "Saves the frame on show at TIME (H:MM:SS with optional hundredths, e.g. 0:01:02.50): "
             "the frame whose display time span contains TIME, exactly as the Video window "
             "captures it. The extension of OUT names the format: .bmp, .jpg, .gif, .tif, .pcx, "
-            ".png, .tga, .wbmp, .ps or .pdf, written with the save dialog's starting values "
-            "(24 bits, JPEG quality 50) at 100 dpi.",
+            ".png, .tga, .wbmp, .ps or .pdf, written with the save dialog's starting values; the "
+            "options below change them.\n\n" +
+                OutputOptionsHelp(),
             RunGrab};
 }
 

@@ -18,19 +18,9 @@ std::optional<OutputFormat> OutputFormatOfPath(const std::filesystem::path& path
     return std::nullopt;
 }
 
-SaveParams DefaultSaveParams() {
-    SaveParams p;
-    p.jpeg = {50, JpegColourSpace::YCbCrK, JpegDctMethod::ISLOW, false, 0, false};
-    p.tiff = {TiffCompression::UNCOMPRESSED, TiffPhotometric::RGB};
-    p.depth = {3, 8};
-    p.pcx.runLength = true;
-    p.png.compressionLevel = 5;
-    p.tga.compressed = true;
-    return p;
-}
-
 Bytes EncodeOutputImage(const Image& image, OutputFormat format, int dpi,
                         const SaveParams& params) {
+    CheckSaveParams(format, params);
     switch (format) {
         case OutputFormat::BMP:
             return EncodeBmp(image, dpi, params.depth, params.bmp);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/format_parameters.h"
 #include "core/image.h"
 #include "core/image_writers.h"
 #include "core/output_format.h"
@@ -15,11 +16,8 @@ namespace rw {
 // The format whose extension the path has (case ignored); none for any other.
 std::optional<OutputFormat> OutputFormatOfPath(const std::filesystem::path& path);
 
-// The values the save-parameters dialog starts with, for writing without it.
-SaveParams DefaultSaveParams();
-
 // The file a picture becomes in `format`, with that format's save parameters
-// and the resolution in dots per inch.
+// (checked with CheckSaveParams) and the resolution in dots per inch.
 Bytes EncodeOutputImage(const Image& image, OutputFormat format, int dpi, const SaveParams& params);
 
 // The output file of a base path: the base with the format's extension added

@@ -11,12 +11,6 @@ namespace {
 
 using enum ColourChoice;
 
-constexpr std::array kTiffColours{BlackWhite, Colours16, Colours256, Colours65536, Colours16M};
-constexpr std::array kBmpColours{BlackWhite,   Colours16,  Colours256,
-                                 Colours65536, Colours16M, Colours16M32};
-constexpr std::array kPcxColours{BlackWhite, Colours16, Colours256, Colours16M};
-constexpr std::array kPngColours{BlackWhite, Colours256, Colours16M};
-
 bool IsGrey(TiffPhotometric photometric) {
     return photometric == TiffPhotometric::WHITEISZERO ||
            photometric == TiffPhotometric::BLACKISZERO;
@@ -61,35 +55,17 @@ std::optional<SaveTab> TabForFormat(OutputFormat format) {
     return std::nullopt;
 }
 
-std::string_view ColourChoiceText(ColourChoice choice) {
-    switch (choice) {
-        case BlackWhite:
-            return "B/W";
-        case Colours16:
-            return "16";
-        case Colours256:
-            return "256";
-        case Colours65536:
-            return "65536";
-        case Colours16M:
-            return "16M";
-        case Colours16M32:
-            return "16M (32bit)";
-    }
-    return {};
-}
-
 std::span<const ColourChoice> ColourList(SaveTab tab) {
     switch (tab) {
         case SaveTab::TIFF:
-            return kTiffColours;
+            return kTiffColourList;
         case SaveTab::BMP:
-            return kBmpColours;
+            return kBmpColourList;
         case SaveTab::PCX:
-            return kPcxColours;
+            return kPcxColourList;
         case SaveTab::PNG:
         case SaveTab::TGA:
-            return kPngColours;
+            return kPngColourList;
         case SaveTab::JPEG:
         case SaveTab::GIF:
         case SaveTab::JPEG2000:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -35,7 +36,37 @@ enum class ColourChoice : std::uint8_t {
     Colours16M32,    // "16M (32bit)"
 };
 
-std::string_view ColourChoiceText(ColourChoice choice);
+constexpr std::string_view ColourChoiceText(ColourChoice choice) {
+    switch (choice) {
+        case ColourChoice::BlackWhite:
+            return "B/W";
+        case ColourChoice::Colours16:
+            return "16";
+        case ColourChoice::Colours256:
+            return "256";
+        case ColourChoice::Colours65536:
+            return "65536";
+        case ColourChoice::Colours16M:
+            return "16M";
+        case ColourChoice::Colours16M32:
+            return "16M (32bit)";
+    }
+    return {};
+}
+
+// The "Colors:" lists of the tabs that have one.
+inline constexpr std::array kTiffColourList{ColourChoice::BlackWhite, ColourChoice::Colours16,
+                                            ColourChoice::Colours256, ColourChoice::Colours65536,
+                                            ColourChoice::Colours16M};
+inline constexpr std::array kBmpColourList{ColourChoice::BlackWhite, ColourChoice::Colours16,
+                                           ColourChoice::Colours256, ColourChoice::Colours65536,
+                                           ColourChoice::Colours16M, ColourChoice::Colours16M32};
+inline constexpr std::array kPcxColourList{ColourChoice::BlackWhite, ColourChoice::Colours16,
+                                           ColourChoice::Colours256, ColourChoice::Colours16M};
+// PNG and TGA.
+inline constexpr std::array kPngColourList{ColourChoice::BlackWhite, ColourChoice::Colours256,
+                                           ColourChoice::Colours16M};
+
 // The "Colors:" list of a tab (TIFF, BMP, PCX, PNG, TGA); empty for the others.
 std::span<const ColourChoice> ColourList(SaveTab tab);
 

@@ -24,6 +24,7 @@
 #include <string>
 
 #include "core/error.h"
+#include "core/format_parameters.h"
 #include "ui/handler.h"
 #include "ui/image_conversion.h"
 #include "ui/user_dialogs.h"
@@ -42,6 +43,28 @@ QComboBox* MakeList(QWidget* parent, const char* name, const QStringList& items)
     list->setObjectName(name);
     list->addItems(items);
     return list;
+}
+
+const FormatParameter& Parameter(OutputFormat format, std::string_view option) {
+    const FormatParameter* parameter = FindParameter(format, option);
+    Q_ASSERT(parameter != nullptr);
+    return *parameter;
+}
+
+QString ControlName(const FormatParameter& parameter) {
+    return QString::fromUtf8(parameter.control.data(),
+                             static_cast<qsizetype>(parameter.control.size()));
+}
+
+// A list holding the entries the writers' parameter table declares.
+QComboBox* MakeChoiceList(QWidget* parent, OutputFormat format, std::string_view option) {
+    const FormatParameter& parameter = Parameter(format, option);
+    QStringList items;
+    for (const ParameterChoice& choice : parameter.choices) {
+        items << QString::fromUtf8(choice.listText.data(),
+                                   static_cast<qsizetype>(choice.listText.size()));
+    }
+    return MakeList(parent, ControlName(parameter).toUtf8().constData(), items);
 }
 
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& text) {
@@ -300,12 +323,15 @@ TSAVEparam::TSAVEparam(SaveParams& params, QWidget* parent)
 QWidget* TSAVEparam::makeJpegTab() {
     auto* page = new QWidget;
     Edit22_ = MakeReadOnlyEdit(page, "Edit22");
-    TrackBar13_ = MakeSlider(page, "TrackBar13", 100, 5);
-    ComboBox1_ = MakeList(page, "ComboBox1", {"ISLOW", "IFAST", "FLOAT"});
+    const FormatParameter& qualityRange = Parameter(OutputFormat::JPG, "quality");
+    TrackBar13_ = MakeSlider(page, "TrackBar13", qualityRange.maximum, 5);
+    TrackBar13_->setMinimum(qualityRange.minimum);
+    ComboBox1_ = MakeChoiceList(page, OutputFormat::JPG, "dct");
     Edit23_ = new QSpinBox(page);
     Edit23_->setObjectName("Edit23");
-    Edit23_->setRange(0, 100);
-    ComboBox13_ = MakeList(page, "ComboBox13", {"RGB", "GrayScale", "YCbCr", "CMYK", "YCbCrK"});
+    const FormatParameter& smoothing = Parameter(OutputFormat::JPG, "smoothing");
+    Edit23_->setRange(smoothing.minimum, smoothing.maximum);
+    ComboBox13_ = MakeChoiceList(page, OutputFormat::JPG, "color-space");
     CheckBox2_ = MakeCheckBox(page, "CheckBox2", "&Optimal Huffman");
     CheckBox3_ = MakeCheckBox(page, "CheckBox3", "P&rogressive");
 
@@ -335,16 +361,9 @@ QWidget* TSAVEparam::makeJpegTab() {
 
 QWidget* TSAVEparam::makeTiffTab() {
     auto* page = new QWidget;
-    ComboBox2_ = MakeList(page, "ComboBox2",
-                          {"UNCOMPRESSED", "CCITT1D", "G3FAX1D", "G3FAX2D", "G4FAX", "LZW",
-                           "OLDJPEG", "JPEG", "PACKBITS"});
-    ComboBox3_ = MakeList(page, "ComboBox3",
-                          {"WHITEISZERO/Gray", "BLACKISZERO/Gray", "RGB", "RGBPALETTE",
-                           "TRANSPMASK", "CMYK", "YCBCR", "CIELAB"});
-    ComboBox4_ = MakeList(page, "ComboBox4", {});
-    for (ColourChoice c : ColourList(SaveTab::TIFF)) {
-        ComboBox4_->addItem(QString::fromUtf8(ColourChoiceText(c)));
-    }
+    ComboBox2_ = MakeChoiceList(page, OutputFormat::TIF, "compression");
+    ComboBox3_ = MakeChoiceList(page, OutputFormat::TIF, "photometric");
+    ComboBox4_ = MakeChoiceList(page, OutputFormat::TIF, "colors");
     auto* grid = new QGridLayout(page);
     grid->addWidget(MakeLabel(page, "&Compression:", ComboBox2_), 0, 0);
     grid->addWidget(ComboBox2_, 0, 1);
@@ -359,7 +378,7 @@ QWidget* TSAVEparam::makeTiffTab() {
 
 QWidget* TSAVEparam::makeGifTab() {
     auto* page = new QWidget;
-    ComboBox5_ = MakeList(page, "ComboBox5", {"B/W", "4", "8", "16", "32", "64", "128", "256"});
+    ComboBox5_ = MakeChoiceList(page, OutputFormat::GIF, "colors");
     CheckBox4_ = MakeCheckBox(page, "CheckBox4", "&Transparent:");
     Panel3_ = new ColourSwatch(page);
     Panel3_->setObjectName("Panel3");
@@ -384,11 +403,8 @@ QWidget* TSAVEparam::makeGifTab() {
 
 QWidget* TSAVEparam::makeBmpTab() {
     auto* page = new QWidget;
-    ComboBox6_ = MakeList(page, "ComboBox6", {"UNCOMPRESSED", "RLE"});
-    ComboBox7_ = MakeList(page, "ComboBox7", {});
-    for (ColourChoice c : ColourList(SaveTab::BMP)) {
-        ComboBox7_->addItem(QString::fromUtf8(ColourChoiceText(c)));
-    }
+    ComboBox6_ = MakeChoiceList(page, OutputFormat::BMP, "compression");
+    ComboBox7_ = MakeChoiceList(page, OutputFormat::BMP, "colors");
     auto* grid = new QGridLayout(page);
     grid->addWidget(MakeLabel(page, "&Compression:", ComboBox6_), 0, 0);
     grid->addWidget(ComboBox6_, 0, 1);
@@ -401,11 +417,8 @@ QWidget* TSAVEparam::makeBmpTab() {
 
 QWidget* TSAVEparam::makePcxTab() {
     auto* page = new QWidget;
-    ComboBox8_ = MakeList(page, "ComboBox8", {"UNCOMPRESSED", "RLE"});
-    ComboBox9_ = MakeList(page, "ComboBox9", {});
-    for (ColourChoice c : ColourList(SaveTab::PCX)) {
-        ComboBox9_->addItem(QString::fromUtf8(ColourChoiceText(c)));
-    }
+    ComboBox8_ = MakeChoiceList(page, OutputFormat::PCX, "compression");
+    ComboBox9_ = MakeChoiceList(page, OutputFormat::PCX, "colors");
     auto* grid = new QGridLayout(page);
     grid->addWidget(MakeLabel(page, "&Compression:", ComboBox8_), 0, 0);
     grid->addWidget(ComboBox8_, 0, 1);
@@ -418,15 +431,12 @@ QWidget* TSAVEparam::makePcxTab() {
 
 QWidget* TSAVEparam::makePngTab() {
     auto* page = new QWidget;
-    ComboBox10_ = MakeList(page, "ComboBox10", {});
-    for (ColourChoice c : ColourList(SaveTab::PNG)) {
-        ComboBox10_->addItem(QString::fromUtf8(ColourChoiceText(c)));
-    }
+    ComboBox10_ = MakeChoiceList(page, OutputFormat::PNG, "colors");
     Panel1_ = new ColourSwatch(page);
     Panel1_->setObjectName("Panel1");
 
     auto* advanced = new QGroupBox(" Advanced ", page);
-    ComboBox11_ = MakeList(advanced, "ComboBox11", {"NONE", "SUB", "PAETH"});
+    ComboBox11_ = MakeChoiceList(advanced, OutputFormat::PNG, "filter");
     CheckBox6_ = MakeCheckBox(advanced, "CheckBox6", "I&nterlaced:");
     ComboBox12_ =
         MakeList(advanced, "ComboBox12", {"NONE", "1", "2", "3", "4", "5", "6", "7", "8", "MAX"});
@@ -451,10 +461,7 @@ QWidget* TSAVEparam::makePngTab() {
 
 QWidget* TSAVEparam::makeTgaTab() {
     auto* page = new QWidget;
-    ComboBox14_ = MakeList(page, "ComboBox14", {});
-    for (ColourChoice c : ColourList(SaveTab::TGA)) {
-        ComboBox14_->addItem(QString::fromUtf8(ColourChoiceText(c)));
-    }
+    ComboBox14_ = MakeChoiceList(page, OutputFormat::TGA, "colors");
     Panel5_ = new ColourSwatch(page);
     Panel5_->setObjectName("Panel5");
     CheckBox1_ = MakeCheckBox(page, "CheckBox1", "Compression:");

@@ -84,12 +84,15 @@ TEST_F(VideoSubcommandsTest, GrabWritesTheFrameTheDecoderShowsThere) {
 
 TEST_F(VideoSubcommandsTest, GrabWritesTheFormatTheExtensionNames) {
     const std::string png = (folder_ / "one.PNG").string();
-    const Outcome grab = run({"grab", clip(), "--at", "0:00:01", "-o", png});
+    const Outcome grab =
+        run({"grab", clip(), "--at", "0:00:01", "-o", png, "--colors", "256", "--interlace"});
     ASSERT_EQ(grab.exitCode, 0) << grab.err;
     std::ifstream in(png, std::ios::binary);
-    char magic[4] = {};
-    in.read(magic, 4);
-    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    char header[29] = {};
+    in.read(header, sizeof header);
+    EXPECT_EQ(std::string(header + 1, 3), "PNG");
+    EXPECT_EQ(header[25], 3);  // palette, as --colors 256 asks
+    EXPECT_EQ(header[28], 1);  // interlaced
 }
 
 TEST_F(VideoSubcommandsTest, BadRequestsAreRefusedWithOneLine) {
@@ -107,6 +110,9 @@ TEST_F(VideoSubcommandsTest, BadRequestsAreRefusedWithOneLine) {
          2,
          "the output must end in .bmp, .jpg"},
         {{"grab", clip(), "--at"}, 2, "missing value after --at"},
+        {{"grab", clip(), "--at", "0:00:01", "-o", bmp, "--quality", "9"},
+         2,
+         "--quality does not apply to BMP files"},
         {{"info", missing}, 1, "Cannot open the video " + missing},
         {{"grab", missing, "--at", "0:00:01", "-o", bmp}, 1, "Cannot open the video " + missing},
     };

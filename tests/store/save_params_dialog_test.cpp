@@ -20,6 +20,7 @@
 #include <tuple>
 
 #include "core/error.h"
+#include "core/format_parameters.h"
 #include "qt_printers.h"
 #include "scripted_user_dialogs.h"
 
@@ -113,6 +114,79 @@ TEST_F(SaveParamsDialogTest, ShowsOnlyTheFormatsTabAndTheOriginalSize) {
     open(OutputFormat::JPG);
     EXPECT_EQ(visibleTabs(), QStringList{"JPEG"});
     EXPECT_THROW(dialog.showOnlyTab(OutputFormat::WBMP), Error);
+}
+
+// The tabs' controls and the writers' parameter table name the same values,
+// with the same ranges and list entries.
+TEST_F(SaveParamsDialogTest, ControlsMatchTheParameterTable) {
+    for (int f = 0; f < kOutputFormatCount; ++f) {
+        const auto format = static_cast<OutputFormat>(f);
+        const std::optional<SaveTab> tab = TabForFormat(format);
+        if (!tab) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(DescribeOutputFormat(format).listText));
+        QWidget* page = dialog.PageControl1()->widget(static_cast<int>(*tab));
+        QStringList inputs;
+        for (QWidget* child : page->findChildren<QWidget*>()) {
+            // A spin box's own line edit is part of the spin box.
+            const auto* edit = qobject_cast<QLineEdit*>(child);
+            if (edit && qobject_cast<QSpinBox*>(edit->parentWidget())) {
+                continue;
+            }
+            if (qobject_cast<QComboBox*>(child) || qobject_cast<QCheckBox*>(child) ||
+                qobject_cast<QSlider*>(child) || qobject_cast<QSpinBox*>(child) ||
+                qobject_cast<ui::ColourSwatch*>(child) || (edit && !edit->isReadOnly())) {
+                inputs << child->objectName();
+            }
+        }
+        QStringList declared;
+        for (const FormatParameter* p : ParametersOf(format)) {
+            const QString name = QString::fromUtf8(p->control.data(), p->control.size());
+            SCOPED_TRACE(name.toStdString());
+            declared << name;
+            QWidget* control = page->findChild<QWidget*>(name);
+            ASSERT_NE(control, nullptr);
+            auto* list = qobject_cast<QComboBox*>(control);
+            switch (p->kind) {
+                case ParameterKind::Number:
+                    if (auto* slider = qobject_cast<QSlider*>(control)) {
+                        EXPECT_EQ(slider->minimum(), p->minimum);
+                        EXPECT_EQ(slider->maximum(), p->maximum);
+                    } else if (auto* spin = qobject_cast<QSpinBox*>(control)) {
+                        EXPECT_EQ(spin->minimum(), p->minimum);
+                        EXPECT_EQ(spin->maximum(), p->maximum);
+                    } else {
+                        ASSERT_NE(list, nullptr);
+                        EXPECT_EQ(list->count(), p->maximum - p->minimum + 1);
+                    }
+                    break;
+                case ParameterKind::Choice:
+                    if (list == nullptr) {
+                        EXPECT_NE(qobject_cast<QCheckBox*>(control), nullptr);
+                        EXPECT_EQ(p->choices.size(), 2u);
+                        break;
+                    }
+                    ASSERT_EQ(list->count(), static_cast<int>(p->choices.size()));
+                    for (int i = 0; i < list->count(); ++i) {
+                        EXPECT_EQ(list->itemText(i).toStdString(), p->choices[i].listText);
+                    }
+                    break;
+                case ParameterKind::Switch:
+                    EXPECT_NE(qobject_cast<QCheckBox*>(control), nullptr);
+                    break;
+                case ParameterKind::Colour:
+                    EXPECT_NE(qobject_cast<ui::ColourSwatch*>(control), nullptr);
+                    break;
+                case ParameterKind::Text:
+                    EXPECT_NE(qobject_cast<QLineEdit*>(control), nullptr);
+                    break;
+            }
+        }
+        inputs.sort();
+        declared.sort();
+        EXPECT_EQ(inputs, declared);
+    }
 }
 
 TEST_F(SaveParamsDialogTest, EveryShowingStartsFromTheResetValues) {

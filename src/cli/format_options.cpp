@@ -1,0 +1,250 @@
+#include "cli/format_options.h"
+
+#include <charconv>
+#include <cstdio>
+#include <sstream>
+
+#include "cli/subcommand.h"
+#include "core/bmp_codec.h"
+#include "core/format_parameters.h"
+#include "core/output_writer.h"
+
+namespace rw::cli {
+namespace {
+
+// Where the descriptions of the options start.
+constexpr std::size_t kHelpColumn = 28;
+
+std::optional<int> ParseWholeNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The parameter any format declares under `option`: its kind decides whether
+// the option takes a value, and it is the same for every format.
+const FormatParameter* AnyParameter(std::string_view option) {
+    for (const FormatParameter& parameter : FormatParameters()) {
+        if (parameter.option == option) {
+            return &parameter;
+        }
+    }
+    return nullptr;
+}
+
+std::string FormatName(OutputFormat format) {
+    return std::string(DescribeOutputFormat(format).listText);
+}
+
+std::string ChoiceList(const FormatParameter& parameter) {
+    std::string list;
+    for (const ParameterChoice& choice : parameter.choices) {
+        list += (list.empty() ? "" : ", ") + std::string(choice.option);
+    }
+    return list;
+}
+
+std::string ValueHint(const FormatParameter& parameter) {
+    switch (parameter.kind) {
+        case ParameterKind::Number:
+            return " N";
+        case ParameterKind::Switch:
+            return "";
+        case ParameterKind::Choice: {
+            std::string hint;
+            for (const ParameterChoice& choice : parameter.choices) {
+                hint += (hint.empty() ? " " : "|") + std::string(choice.option);
+            }
+            return hint;
+        }
+        case ParameterKind::Colour:
+            return " COLOR";
+        case ParameterKind::Text:
+            return " TEXT";
+    }
+    return "";
+}
+
+std::string DefaultText(const FormatParameter& parameter) {
+    switch (parameter.kind) {
+        case ParameterKind::Number:
+            return std::to_string(parameter.defaultValue);
+        case ParameterKind::Choice:
+            return std::string(
+                parameter.choices[static_cast<std::size_t>(parameter.defaultValue)].option);
+        case ParameterKind::Colour: {
+            char text[8];
+            std::snprintf(text, sizeof text, "#%06X",
+                          static_cast<unsigned>(parameter.defaultValue));
+            return text;
+        }
+        case ParameterKind::Switch:
+        case ParameterKind::Text:
+            break;
+    }
+    return "";
+}
+
+void Apply(const FormatParameter& parameter, OutputFormat format, const std::string& value,
+           SaveParams& params) {
+    const std::string option = "--" + std::string(parameter.option);
+    switch (parameter.kind) {
+        case ParameterKind::Number: {
+            const std::optional<int> number = ParseWholeNumber(value);
+            if (!number || *number < parameter.minimum || *number > parameter.maximum) {
+                throw UsageError(option + " takes a whole number from " +
+                                 std::to_string(parameter.minimum) + " to " +
+                                 std::to_string(parameter.maximum) + ", not '" + value + "'");
+            }
+            parameter.set(params, *number);
+            return;
+        }
+        case ParameterKind::Switch:
+            parameter.set(params, 1);
+            return;
+        case ParameterKind::Choice:
+            for (std::size_t i = 0; i < parameter.choices.size(); ++i) {
+                if (parameter.choices[i].option == value) {
+                    parameter.set(params, static_cast<int>(i));
+                    return;
+                }
+            }
+            throw UsageError(option + " for " + FormatName(format) + " files is one of " +
+                             ChoiceList(parameter) + ", not '" + value + "'");
+        case ParameterKind::Colour: {
+            const std::optional<Rgb> colour = ParseColourArgument(value);
+            if (!colour) {
+                throw UsageError(option + " takes a colour as #RRGGBB or R,G,B, not '" + value +
+                                 "'");
+            }
+            parameter.set(params, (colour->red << 16) | (colour->green << 8) | colour->blue);
+            return;
+        }
+        case ParameterKind::Text:
+            parameter.setText(params, value);
+            return;
+    }
+}
+
+}  // namespace
+
+bool OutputOptions::take(const std::vector<std::string>& args, std::size_t& i) {
+    const std::string& arg = args[i];
+    if (!arg.starts_with("--")) {
+        return false;
+    }
+    const std::string option = arg.substr(2);
+    const FormatParameter* parameter = AnyParameter(option);
+    if (option != "dpi" && parameter == nullptr) {
+        return false;
+    }
+    const bool takesValue = option == "dpi" || parameter->kind != ParameterKind::Switch;
+    std::string value;
+    if (takesValue) {
+        if (i + 1 == args.size()) {
+            throw UsageError("missing value after " + arg);
+        }
+        value = args[++i];
+    }
+    if (option == "dpi") {
+        const std::optional<int> dpi = ParseWholeNumber(value);
+        if (!dpi || *dpi < kMinDpi || *dpi > kMaxDpi) {
+            throw UsageError("--dpi takes a whole number from " + std::to_string(kMinDpi) + " to " +
+                             std::to_string(kMaxDpi) + ", not '" + value + "'");
+        }
+        dpi_ = *dpi;
+        return true;
+    }
+    given_.emplace_back(option, value);
+    return true;
+}
+
+SaveParams OutputOptions::paramsFor(OutputFormat format) const {
+    SaveParams params = DefaultSaveParams(format);
+    for (const auto& [option, value] : given_) {
+        const FormatParameter* parameter = FindParameter(format, option);
+        if (parameter == nullptr) {
+            throw UsageError("--" + option + " does not apply to " + FormatName(format) + " files");
+        }
+        Apply(*parameter, format, value, params);
+    }
+    return params;
+}
+
+OutputFormat OutputFormatOfOption(const std::string& output) {
+    if (const std::optional<OutputFormat> format = OutputFormatOfPath(output)) {
+        return *format;
+    }
+    std::string list;
+    for (int f = 0; f < kOutputFormatCount; ++f) {
+        list += std::string(f == 0                        ? ""
+                            : f + 1 == kOutputFormatCount ? " or "
+                                                          : ", ") +
+                std::string(DescribeOutputFormat(static_cast<OutputFormat>(f)).extension);
+    }
+    throw UsageError("the output must end in " + list);
+}
+
+std::optional<Rgb> ParseColourArgument(std::string_view text) {
+    if (text.size() == 7 && text[0] == '#') {
+        unsigned value = 0;
+        const auto [end, error] = std::from_chars(text.data() + 1, text.data() + 7, value, 16);
+        if (error != std::errc{} || end != text.data() + 7) {
+            return std::nullopt;
+        }
+        return Rgb{static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
+                   static_cast<std::uint8_t>(value)};
+    }
+    int parts[3];
+    for (int k = 0; k < 3; ++k) {
+        const std::size_t comma = k < 2 ? text.find(',') : text.size();
+        if (comma == std::string_view::npos) {
+            return std::nullopt;
+        }
+        const std::optional<int> part = ParseWholeNumber(text.substr(0, comma));
+        if (!part || *part < 0 || *part > 255) {
+            return std::nullopt;
+        }
+        parts[k] = *part;
+        text.remove_prefix(k < 2 ? comma + 1 : comma);
+    }
+    return Rgb{static_cast<std::uint8_t>(parts[0]), static_cast<std::uint8_t>(parts[1]),
+               static_cast<std::uint8_t>(parts[2])};
+}
+
+std::string OutputOptionsHelp() {
+    std::ostringstream help;
+    help << "Output options (the output's extension names the format):\n"
+         << "  --dpi N" << std::string(kHelpColumn - 9, ' ') << "resolution in dots per inch, "
+         << kMinDpi << " to " << kMaxDpi << " (default " << kDefaultOutputDpi << ")\n";
+    for (int f = 0; f < kOutputFormatCount; ++f) {
+        const auto format = static_cast<OutputFormat>(f);
+        const std::vector<const FormatParameter*> parameters = ParametersOf(format);
+        if (parameters.empty()) {
+            continue;
+        }
+        help << FormatName(format) << " (" << DescribeOutputFormat(format).extension << "):\n";
+        for (const FormatParameter* parameter : parameters) {
+            const std::string usage =
+                "  --" + std::string(parameter->option) + ValueHint(*parameter);
+            help << usage;
+            if (usage.size() < kHelpColumn - 1) {
+                help << std::string(kHelpColumn - usage.size(), ' ');
+            } else {
+                help << '\n' << std::string(kHelpColumn, ' ');
+            }
+            help << parameter->help;
+            const std::string byDefault = DefaultText(*parameter);
+            if (!byDefault.empty()) {
+                help << " (default " << byDefault << ")";
+            }
+            help << '\n';
+        }
+    }
+    return help.str();
+}
+
+}  // namespace rw::cli
