@@ -25,10 +25,6 @@ std::optional<int> PaletteColours(const ColourDepth& depth) {
     return 1 << bits;
 }
 
-Image ReducedCopy(const Image& source, int colours) {
-    return ExpandIndexed(ReduceColours(source, colours));
-}
-
 }  // namespace
 
 std::optional<SaveTab> TabForFormat(OutputFormat format) {
@@ -259,17 +255,26 @@ bool PreviewInGrey(SaveTab tab, const DialogValues& values) {
            values.tiffDepth.bitsPerSample == 8 && values.tiffDepth.samplesPerPixel == 1;
 }
 
-Image PreviewResult(SaveTab tab, const DialogValues& values, const Image& source) {
+Image PreviewResult(SaveTab tab, const DialogValues& values, const Image& source,
+                    std::vector<Rgb>* keptPalette) {
+    if (keptPalette != nullptr) {
+        keptPalette->clear();
+    }
     if (source.isEmpty()) {
         return source;
     }
     if (PreviewInGrey(tab, values)) {
         return GreyLevels(source);
     }
-    if (const std::optional<int> colours = PreviewColours(tab, values)) {
-        return ReducedCopy(source, *colours);
+    const std::optional<int> colours = PreviewColours(tab, values);
+    if (!colours) {
+        return source;
     }
-    return source;
+    const IndexedImage reduced = ReduceColours(source, *colours);
+    if (keptPalette != nullptr && tab != SaveTab::BMP && tab != SaveTab::PCX) {
+        *keptPalette = reduced.palette;
+    }
+    return ExpandIndexed(reduced);
 }
 
 Image GreyLevels(const Image& source) {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/image.h"
 #include "core/image_writers.h"
@@ -147,7 +148,10 @@ std::optional<int> PreviewColours(SaveTab tab, const DialogValues& values);
 bool PreviewInGrey(SaveTab tab, const DialogValues& values);
 // The picture the result view shows for every tab but JPEG: the source in
 // grey levels or reduced to PreviewColours, or an unchanged copy.
-Image PreviewResult(SaveTab tab, const DialogValues& values, const Image& source);
+// When the reduction's palette is what the file keeps (TIFF, GIF, PNG and
+// TGA), `keptPalette` receives it; otherwise it is emptied.
+Image PreviewResult(SaveTab tab, const DialogValues& values, const Image& source,
+                    std::vector<Rgb>* keptPalette = nullptr);
 
 // The picture in grey levels, as an 8-bit grey file holds it.
 Image GreyLevels(const Image& source);

@@ -667,6 +667,7 @@ void TSAVEparam::Preview() {
     if (tab == SaveTab::JPEG2000) {
         return;  // no encoder behind this tab
     }
+    palette_.clear();
     if (source_.isEmpty()) {
         Label25_->setText("---");
         ImageEn2_->setPicture(Image{});
@@ -688,7 +689,7 @@ void TSAVEparam::Preview() {
         }
         ImageEn2_->setPicture(ToImage(decoded));
     } else {
-        ImageEn2_->setPicture(PreviewResult(tab, values, source_));
+        ImageEn2_->setPicture(PreviewResult(tab, values, source_, &palette_));
     }
     setProgress(100);
     ImageEn1ViewChange();
@@ -869,8 +870,19 @@ void TSAVEparam::Edit15Change() {
     previewIfLocked();
 }
 
+// A swatch chooses from the palette the last preview kept (GIF, and PNG or TGA
+// of 256 colours or fewer), and from any colour when there is none.
 bool TSAVEparam::chooseColour(ColourSwatch* swatch, Rgb& stored) {
-    const std::optional<QColor> chosen = UserDialogs::instance().colour(ToQColor(stored));
+    std::optional<QColor> chosen;
+    if (!palette_.empty()) {
+        QList<QColor> entries;
+        for (const Rgb& entry : palette_) {
+            entries << ToQColor(entry);
+        }
+        chosen = UserDialogs::instance().paletteColour(entries, ToQColor(stored));
+    } else {
+        chosen = UserDialogs::instance().colour(ToQColor(stored));
+    }
     if (!chosen || !chosen->isValid()) {
         return false;
     }

@@ -207,6 +207,7 @@ private:
     SaveParams& params_;
     DialogValues values_;
     Image source_;
+    std::vector<Rgb> palette_;  // kept by the last preview's colour reduction
     int dpi_ = 100;
     bool dialogReady_ = false;
 

@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "ui/palette_dialog.h"
+
 namespace rw::ui {
 namespace {
 
@@ -60,6 +62,13 @@ std::optional<QColor> QtUserDialogs::colour(const QColor& initial) {
         return std::nullopt;
     }
     return c;
+}
+
+std::optional<QColor> QtUserDialogs::paletteColour(const QList<QColor>& palette,
+                                                   const QColor& initial) {
+    PaletteDialog dialog(palette, initial, dialogParent());
+    dialog.exec();
+    return dialog.chosen();
 }
 
 }  // namespace rw::ui

@@ -4,7 +4,7 @@
 
 namespace rw::ui {
 
-// UserDialogs with Qt's message boxes and file, folder and colour dialogs.
+// UserDialogs with Qt's message boxes and file, folder and colour dialogs, and the palette dialog.
 class QtUserDialogs : public UserDialogs {
 public:
     void information(const QString& text) override;
@@ -17,6 +17,8 @@ public:
     QString saveFile(const QString& caption, const QString& path, const QString& filter) override;
     QString folder(const QString& caption, const QString& start) override;
     std::optional<QColor> colour(const QColor& initial) override;
+    std::optional<QColor> paletteColour(const QList<QColor>& palette,
+                                        const QColor& initial) override;
 };
 
 }  // namespace rw::ui

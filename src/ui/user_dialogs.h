@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -31,6 +32,9 @@ public:
                              const QString& filter) = 0;
     virtual QString folder(const QString& caption, const QString& start) = 0;
     virtual std::optional<QColor> colour(const QColor& initial) = 0;
+    // One entry of `palette`, shown as swatches with `initial` marked.
+    virtual std::optional<QColor> paletteColour(const QList<QColor>& palette,
+                                                const QColor& initial) = 0;
 
     // The dialogs in use: the real ones unless a test installed its own.
     static UserDialogs& instance();

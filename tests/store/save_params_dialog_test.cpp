@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include "core/format_parameters.h"
 #include "qt_printers.h"
 #include "scripted_user_dialogs.h"
+#include "ui/palette_dialog.h"
 
 namespace rw::test {
 namespace {
@@ -317,10 +319,15 @@ TEST_F(SaveParamsDialogTest, GifColoursAndTransparentColour) {
     dialog.CheckBox4()->setChecked(true);
     EXPECT_TRUE(dialog.Panel3()->isEnabled());
     EXPECT_TRUE(dialog.TransparentColourLabel()->isEnabled());
-    dialogs.colourAnswers = {QColor(255, 255, 255)};
+    // The swatches offer the two entries of the preview's palette.
+    dialogs.paletteAnswers = {1};
     QTest::mouseClick(dialog.Panel3(), Qt::LeftButton);
+    ASSERT_EQ(dialogs.palettesShown.size(), 1u);
+    const QList<QColor> blackWhite = {QColor(0, 0, 0), QColor(255, 255, 255)};
+    EXPECT_EQ(dialogs.palettesShown[0], blackWhite);
     EXPECT_EQ(dialog.Panel3()->colour(), (Rgb{255, 255, 255}));
-    QTest::mouseClick(dialog.Panel4(), Qt::LeftButton);  // picker cancelled
+    QTest::mouseClick(dialog.Panel4(), Qt::LeftButton);  // palette dialog cancelled
+    EXPECT_EQ(dialogs.palettesShown.size(), 2u);
     EXPECT_EQ(dialog.Panel4()->colour(), Rgb{});
 
     dialog.Button1Click();
@@ -361,18 +368,48 @@ TEST_F(SaveParamsDialogTest, TgaNameAndDescriptionAreReadAtOk) {
     QTest::keyClicks(dialog.Edit14(), "grabbed at 00:01");
     dialog.CheckBox1()->setChecked(false);
     dialog.ComboBox14()->setCurrentText("256");
-    dialogs.colourAnswers = {QColor(10, 20, 30)};
+    // 256 colours keep a palette, so the background is one of its entries.
+    dialogs.paletteAnswers = {3};
     dialog.Panel5Click();
+    ASSERT_EQ(dialogs.palettesShown.size(), 1u);
+    EXPECT_LE(dialogs.palettesShown[0].size(), 256);
+    const QColor entry = dialogs.palettesShown[0].at(3);
     dialog.Button1Click();
     EXPECT_EQ(params.tga.imageName, "frame 7");
     EXPECT_EQ(params.tga.description, "grabbed at 00:01");
     EXPECT_FALSE(params.tga.compressed);
-    EXPECT_EQ(params.tga.background, (Rgb{10, 20, 30}));
+    EXPECT_EQ(params.tga.background,
+              (Rgb{static_cast<std::uint8_t>(entry.red()), static_cast<std::uint8_t>(entry.green()),
+                   static_cast<std::uint8_t>(entry.blue())}));
     EXPECT_EQ(params.depth.samplesPerPixel, 1);
     EXPECT_EQ(params.depth.bitsPerSample, 8);
 
     open(OutputFormat::TGA);
     EXPECT_TRUE(dialog.Edit13()->text().isEmpty());
+    // 16M colours keep no palette: any colour.
+    dialogs.colourAnswers = {QColor(10, 20, 30)};
+    dialog.Panel5Click();
+    EXPECT_EQ(dialogs.palettesShown.size(), 1u);
+    EXPECT_EQ(dialog.Panel5()->colour(), (Rgb{10, 20, 30}));
+}
+
+TEST(PaletteDialogTest, ClickingASwatchChoosesItAndCancelChoosesNothing) {
+    const QList<QColor> palette = {Qt::red, Qt::green, Qt::blue};
+    ui::PaletteDialog dialog(palette, Qt::green);
+    EXPECT_EQ(dialog.windowTitle(), "Palette");
+    EXPECT_TRUE(dialog.swatch(1)->isChecked());
+    EXPECT_FALSE(dialog.swatch(0)->isChecked());
+    QTest::mouseClick(dialog.swatch(2), Qt::LeftButton);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.chosen(), QColor(Qt::blue));
+
+    ui::PaletteDialog cancelled(palette, Qt::black);
+    auto* cancel = cancelled.findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), "Cancel");
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_EQ(cancelled.result(), QDialog::Rejected);
+    EXPECT_FALSE(cancelled.chosen().has_value());
 }
 
 TEST_F(SaveParamsDialogTest, JpegPreviewShowsTheDecodedFileAndItsSize) {

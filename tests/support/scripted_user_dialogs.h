@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "ui/user_dialogs.h"
 
@@ -19,6 +20,8 @@ public:
     std::deque<bool> confirmAnswers;
     std::deque<QString> pathAnswers;
     std::deque<QColor> colourAnswers;
+    std::deque<int> paletteAnswers;  // the entry chosen; -1 cancels
+    std::vector<QList<QColor>> palettesShown;
 
     QStringList shown;  // every message, in order
     QStringList errors;
@@ -54,6 +57,19 @@ public:
         const QColor c = colourAnswers.front();
         colourAnswers.pop_front();
         return c;
+    }
+
+    std::optional<QColor> paletteColour(const QList<QColor>& palette, const QColor&) override {
+        palettesShown.push_back(palette);
+        if (paletteAnswers.empty()) {
+            return std::nullopt;
+        }
+        const int index = paletteAnswers.front();
+        paletteAnswers.pop_front();
+        if (index < 0) {
+            return std::nullopt;
+        }
+        return palette.at(index);
     }
 
 private:
