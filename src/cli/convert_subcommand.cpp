@@ -10,6 +10,14 @@
 namespace rw::cli {
 namespace {
 
+std::string ReadableExtensions() {
+    std::string list;
+    for (const std::string_view extension : ImageReaderExtensions()) {
+        list += (list.empty() ? "" : ", ") + std::string(extension);
+    }
+    return list;
+}
+
 int RunConvert(const std::vector<std::string>& args, Context& context) {
     std::optional<std::string> input;
     std::optional<std::string> output;
@@ -52,10 +60,10 @@ int RunConvert(const std::vector<std::string>& args, Context& context) {
 
 Subcommand MakeConvertSubcommand() {
     return {"convert", "Write a picture file in another format", "IN -o OUT.EXT [OPTIONS]",
-            "Reads IN (.jpg, .jpeg, .jpe, .gif, .tif, .tiff, .pcx, .png, .bmp, .dib, .rle, .ico, "
-            ".cur, .tga, .wbmp) and writes it as OUT, whose extension names the format: .bmp, "
-            ".jpg, .gif, .tif, .pcx, .png, .tga, .wbmp, .ps or .pdf. Each format starts with the "
-            "save dialog's values; the options below change them.\n\n" +
+            "Reads IN (" + ReadableExtensions() +
+                ") and writes it as OUT, whose extension names the format: .bmp, .jpg, .gif, "
+                ".tif, .pcx, .png, .tga, .wbmp, .ps or .pdf. Each format starts with the save "
+                "dialog's values; the options below change them.\n\n" +
                 OutputOptionsHelp(),
             RunConvert};
 }

@@ -368,18 +368,18 @@ TEST(ImageReadersTest, AbsurdDeclaredSizesAreRefusedBeforeAllocating) {
     }
 }
 
-TEST(ImageReadersTest, RefusesUnsupportedTypesAndOtherBitmapDepths) {
+TEST(ImageReadersTest, RefusesUnsupportedTypes) {
     TempDir dir;
-    const Image picture = PatternImage(5, 3);
-    WriteBytesToFile(dir / "p.bmp", EncodeBmp(picture, 72, kPalette, {}));
-    WriteBytesToFile(dir / "p.Pcx", EncodePcx(picture, 72, kTrueColour, {}));
+    // Refused by their name alone, whatever they hold.
+    WriteBytesToFile(dir / "p.xyz", EncodePng(PatternImage(5, 3), 72, kTrueColour, {}));
+    const std::string metafiles = "Windows metafiles (.wmf, .emf) are not supported.";
     const struct {
         const char* file;
         std::string reason;
     } cases[] = {
-        {"p.bmp", "only 24-bit bitmaps are read here"},
-        {"p.Pcx", "the file type .Pcx is not supported"},
-        {"missing.xyz", "the file type .xyz is not supported"},
+        {"p.xyz", "the file type .xyz is not supported"},
+        {"missing.Wmf", metafiles},
+        {"missing.emf", metafiles},
         {"noextension", "a file without an extension is not supported"},
     };
     for (const auto& c : cases) {
