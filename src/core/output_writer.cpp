@@ -9,6 +9,12 @@ namespace rw {
 
 std::optional<OutputFormat> OutputFormatOfPath(const std::filesystem::path& path) {
     const std::string extension = LowerCaseExtension(path);
+    if (extension == ".jpeg" || extension == ".jpe") {
+        return OutputFormat::JPG;
+    }
+    if (extension == ".tiff") {
+        return OutputFormat::TIF;
+    }
     for (int i = 0; i < kOutputFormatCount; ++i) {
         const auto format = static_cast<OutputFormat>(i);
         if (DescribeOutputFormat(format).extension == extension) {

@@ -13,7 +13,8 @@
 
 namespace rw {
 
-// The format whose extension the path has (case ignored); none for any other.
+// The format whose extension the path has (case ignored; ".jpeg" and ".jpe"
+// name JPEG, ".tiff" TIFF); none for any other.
 std::optional<OutputFormat> OutputFormatOfPath(const std::filesystem::path& path);
 
 // The file a picture becomes in `format`, with that format's save parameters

@@ -14,6 +14,7 @@
 #include "core/image_readers.h"
 #include "core/image_writers.h"
 #include "core/little_endian.h"
+#include "read_error.h"
 #include "run_command.h"
 #include "temp_dir.h"
 #include "test_image.h"
@@ -27,15 +28,7 @@ using test::PixelAt;
 using test::SetPixel;
 using test::TempDir;
 
-// The message of the rw::Error that reading `path` throws, or "" without one.
-std::string ReadError(const std::filesystem::path& path) {
-    try {
-        ReadImageFile(path);
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
-}
+using test::ReadError;
 
 // The picture in `path`, or an empty one after a failure giving the reason,
 // so one bad case in a table does not hide the others.

@@ -12,6 +12,7 @@
 #include "core/error.h"
 #include "core/image_writers.h"
 #include "core/output_writer.h"
+#include "read_error.h"
 #include "temp_dir.h"
 #include "test_image.h"
 
@@ -23,15 +24,7 @@ using test::PatternImage;
 using test::PixelAt;
 using test::TempDir;
 
-// The message of the rw::Error that reading `path` throws, or "" without one.
-std::string ReadError(const std::filesystem::path& path) {
-    try {
-        ReadImageFile(path);
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
-}
+using test::ReadError;
 
 int LargestDifference(const Image& a, const Image& b) {
     int largest = 0;

@@ -74,7 +74,10 @@ TEST(OutputWriterTest, TheExtensionNamesTheFormat) {
         {"b.wbmp", OutputFormat::WBMP},
         {"c.Pdf", OutputFormat::PDF},
         {"clip.avi[0.00.05,20].tif", OutputFormat::TIF},
-        {"d.jpeg", std::nullopt},
+        {"d.jpeg", OutputFormat::JPG},
+        {"d.JPE", OutputFormat::JPG},
+        {"d.tiff", OutputFormat::TIF},
+        {"d.jp2", std::nullopt},
         {"e", std::nullopt},
         {"f.bmp.txt", std::nullopt},
     };
