@@ -41,6 +41,7 @@
 #include "ui/teardown.h"
 #include "ui/user_dialogs.h"
 #include "video/video_window.h"
+#include "video/wmv_window.h"
 
 namespace rw::ui {
 namespace {
@@ -278,10 +279,13 @@ void TForm1::Openvideo1Click() {
             runModal_(window);
             break;
         }
-        case VideoWindowKind::Wmv:
-            UserDialogs::instance().information(
-                "Playing WMV, ASF, VOB and MOV files is not available in this version yet.");
+        case VideoWindowKind::Wmv: {
+            TwmvForm window(
+                SelectedVideoFile_, IEn_, [this](const QString& caption) { AppendFrame(caption); },
+                this);
+            runModal_(window);
             break;
+        }
         case VideoWindowKind::None:
             break;
     }

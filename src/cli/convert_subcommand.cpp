@@ -62,8 +62,8 @@ Subcommand MakeConvertSubcommand() {
     return {"convert", "Write a picture file in another format", "IN -o OUT.EXT [OPTIONS]",
             "Reads IN (" + ReadableExtensions() +
                 ") and writes it as OUT, whose extension names the format: .bmp, .jpg, .gif, "
-                ".tif, .pcx, .png, .tga, .wbmp, .ps or .pdf. Each format starts with the save "
-                "dialog's values; the options below change them.\n\n" +
+                ".tif, .pcx, .png, .tga, .wbmp, .ps or .pdf. Each format starts with the values "
+                "shown as defaults below; the options change them.\n\n" +
                 OutputOptionsHelp(),
             RunConvert};
 }

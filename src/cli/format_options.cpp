@@ -68,17 +68,20 @@ std::string ValueHint(const FormatParameter& parameter) {
     return "";
 }
 
+// The value the option has when it is not given.
 std::string DefaultText(const FormatParameter& parameter) {
+    if (parameter.kind == ParameterKind::Text || parameter.kind == ParameterKind::Switch) {
+        return "";
+    }
+    const int value = parameter.get(WriterDefaults(parameter.format));
     switch (parameter.kind) {
         case ParameterKind::Number:
-            return std::to_string(parameter.defaultValue);
+            return std::to_string(value);
         case ParameterKind::Choice:
-            return std::string(
-                parameter.choices[static_cast<std::size_t>(parameter.defaultValue)].option);
+            return std::string(parameter.choices[static_cast<std::size_t>(value)].option);
         case ParameterKind::Colour: {
             char text[8];
-            std::snprintf(text, sizeof text, "#%06X",
-                          static_cast<unsigned>(parameter.defaultValue));
+            std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(value));
             return text;
         }
         case ParameterKind::Switch:
@@ -163,7 +166,7 @@ bool OutputOptions::take(const std::vector<std::string>& args, std::size_t& i) {
 }
 
 SaveParams OutputOptions::paramsFor(OutputFormat format) const {
-    SaveParams params = DefaultSaveParams(format);
+    SaveParams params = WriterDefaults(format);
     for (const auto& [option, value] : given_) {
         const FormatParameter* parameter = FindParameter(format, option);
         if (parameter == nullptr) {

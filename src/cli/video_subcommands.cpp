@@ -1,15 +1,23 @@
 #include "cli/video_subcommands.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iomanip>
+#include <iterator>
 #include <optional>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "cli/format_options.h"
 #include "cli/time_argument.h"
+#include "core/error.h"
 #include "core/image_writers.h"
 #include "core/output_writer.h"
+#include "core/range_saver.h"
+#include "core/range_series.h"
 #include "core/time_text.h"
+#include "media/frame_series.h"
 #include "media/video_decoder.h"
 
 namespace rw::cli {
@@ -50,21 +58,63 @@ int RunInfo(const std::vector<std::string>& args, Context& context) {
     return kExitOk;
 }
 
-int RunGrab(const std::vector<std::string>& args, Context& context) {
-    std::optional<std::string> file;
+// --every: seconds from 0.1 to 60 with at most one decimal, as the window's
+// spin box takes them.
+Tenths ParseInterval(const std::string& text) {
+    const std::size_t dot = text.find('.');
+    const std::string_view whole = std::string_view(text).substr(0, dot);
+    const bool wellFormed =
+        !whole.empty() && whole.size() <= 3 &&
+        std::all_of(whole.begin(), whole.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        (dot == std::string::npos ||
+         (text.size() == dot + 2 && text[dot + 1] >= '0' && text[dot + 1] <= '9'));
+    const Tenths interval = wellFormed ? IntervalTenths(std::stod(text)) : 0;
+    if (interval < IntervalTenths(0.1) || interval > IntervalTenths(60)) {
+        throw UsageError("--every takes seconds from 0.1 to 60 with one decimal, not '" + text +
+                         "'");
+    }
+    return interval;
+}
+
+// The whole tenths of a time given on the command line.
+Tenths ParseTenths(const std::string& text) {
+    const std::optional<media::MediaTime> time = ParseTimeArgument(text);
+    if (!time) {
+        throw UsageError("'" + text + "' is not a time like 0:01:02.50");
+    }
+    return *time / TenthsToMediaTime(1);
+}
+
+struct GrabRequest {
+    std::string file;
+    std::string output;
     std::optional<std::string> at;
-    std::optional<std::string> output;
+    std::optional<std::string> from;
+    std::optional<std::string> to;
+    std::optional<std::string> every;
     OutputOptions options;
+};
+
+GrabRequest ParseGrab(const std::vector<std::string>& args) {
+    GrabRequest request;
+    std::optional<std::string> file;
+    std::optional<std::string> output;
+    const std::pair<const char*, std::optional<std::string>*> valued[] = {
+        {"--at", &request.at},       {"--from", &request.from}, {"--to", &request.to},
+        {"--every", &request.every}, {"-o", &output},
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (options.take(args, i)) {
+        if (request.options.take(args, i)) {
             continue;
         }
-        if (arg == "--at" || arg == "-o") {
+        const auto option = std::find_if(std::begin(valued), std::end(valued),
+                                         [&](const auto& entry) { return arg == entry.first; });
+        if (option != std::end(valued)) {
             if (i + 1 == args.size()) {
                 throw UsageError("missing value after " + arg);
             }
-            (arg == "--at" ? at : output) = args[++i];
+            *option->second = args[++i];
         } else if (arg.starts_with('-') && arg != "-") {
             throw UsageError("unknown option '" + arg + "'");
         } else if (!file) {
@@ -76,27 +126,91 @@ int RunGrab(const std::vector<std::string>& args, Context& context) {
     if (!file) {
         throw UsageError("missing FILE");
     }
-    if (!at) {
-        throw UsageError("missing --at TIME");
+    const bool ranged = request.from || request.to || request.every;
+    if (request.at && ranged) {
+        throw UsageError("--at cannot be combined with --from, --to and --every");
+    }
+    if (!request.at && !ranged) {
+        throw UsageError("missing --at TIME, or --from, --to and --every");
+    }
+    if (ranged && !(request.from && request.to && request.every)) {
+        throw UsageError("--from, --to and --every go together");
     }
     if (!output) {
         throw UsageError("missing -o OUT.bmp");
     }
-    const std::optional<media::MediaTime> time = ParseTimeArgument(*at);
+    request.file = std::move(*file);
+    request.output = std::move(*output);
+    return request;
+}
+
+int GrabOne(const GrabRequest& request, Context& context) {
+    const std::optional<media::MediaTime> time = ParseTimeArgument(*request.at);
     if (!time) {
-        throw UsageError("'" + *at + "' is not a time like 0:01:02.50");
+        throw UsageError("'" + *request.at + "' is not a time like 0:01:02.50");
     }
-    const OutputFormat format = OutputFormatOfOption(*output);
-    const SaveParams params = options.paramsFor(format);
+    const OutputFormat format = OutputFormatOfOption(request.output);
+    const SaveParams params = request.options.paramsFor(format);
 
     // One frame is wanted, so no frames are kept for stepping back.
-    media::VideoDecoder video(*file, 1);
+    media::VideoDecoder video(request.file, 1);
     video.seek(*time);
     const Image frame = video.currentImage();
-    WriteBytesToFile(*output, EncodeOutputImage(frame, format, options.dpi(), params));
-    context.out << *output << ": frame at " << FormatStamp(video.position()) << ", "
+    WriteBytesToFile(request.output,
+                     EncodeOutputImage(frame, format, request.options.dpi(), params));
+    context.out << request.output << ": frame at " << FormatStamp(video.position()) << ", "
                 << frame.width() << " x " << frame.height() << '\n';
     return kExitOk;
+}
+
+// Frames waiting between decoding and writing: enough to smooth out the
+// uneven cost of decoding (a seek, a key frame), few enough to stay small.
+constexpr std::size_t kFramesAhead = 4;
+
+int GrabRange(const GrabRequest& request, Context& context) {
+    const Tenths from = ParseTenths(*request.from);
+    const Tenths to = ParseTenths(*request.to);
+    const Tenths every = ParseInterval(*request.every);
+    const OutputFormat format = OutputFormatOfOption(request.output);
+    const SaveParams params = request.options.paramsFor(format);
+
+    media::VideoDecoder video(request.file, 1);
+    if (!RangeIsValid(from, to, LimitTenths(video.duration()))) {
+        throw UsageError(kRangeInvalidMessage);
+    }
+    std::vector<media::MediaTime> targets;
+    for (const Tenths sample : SampleTimes(from, to, every)) {
+        targets.push_back(TenthsToMediaTime(sample));
+    }
+
+    const RangeSaveTarget target = SplitSaveName(request.output);
+    // Declared before the series, so that on an error the series stops first.
+    RangeSaver saver(target, request.options.dpi(), FreeBytes, kFramesAhead, params);
+    media::FrameSeries series(std::move(video), targets, kFramesAhead);
+    context.progress.start(targets.size(), "grab");
+    while (std::optional<media::SeriesFrame> frame = series.next()) {
+        saver.submit(std::move(frame->image), frame->stamp);
+        context.progress.set(saver.written());
+        if (saver.diskFull()) {
+            break;
+        }
+    }
+    saver.finish();
+    context.progress.set(saver.written());
+    if (saver.diskFull()) {
+        std::string message = kLowDiskMessage;
+        message.replace(message.find("\r\n"), 2, " ");
+        throw Error(message);
+    }
+    context.progress.finish();
+    context.out << saver.written() << " frames written to "
+                << (target.folder.empty() ? std::string(".") : target.folder.string()) << '\n';
+    return kExitOk;
+}
+
+int RunGrab(const std::vector<std::string>& args, Context& context) {
+    const GrabRequest request = ParseGrab(args);
+    return request.at ? GrabOne(request, context) : GrabRange(request, context);
 }
 
 }  // namespace
@@ -110,12 +224,20 @@ Subcommand MakeInfoSubcommand() {
 }
 
 Subcommand MakeGrabSubcommand() {
-    return {"grab", "Save one frame of a video file", "FILE --at TIME -o OUT.EXT [OPTIONS]",
-            "Saves the frame on show at TIME (H:MM:SS with optional hundredths, e.g. 0:01:02.50): "
-            "the frame whose display time span contains TIME, exactly as the Video window "
-            "captures it. The extension of OUT names the format: .bmp, .jpg, .gif, .tif, .pcx, "
-            ".png, .tga, .wbmp, .ps or .pdf, written with the save dialog's starting values; the "
-            "options below change them.\n\n" +
+    return {"grab", "Save one frame, or frames at intervals, of a video file",
+            "FILE (--at TIME | --from TIME --to TIME --every SECONDS) -o OUT.EXT [OPTIONS]",
+            "With --at, saves the frame on show at TIME (H:MM:SS with optional hundredths, e.g. "
+            "0:01:02.50): the frame whose display time span contains TIME, exactly as the Video "
+            "window captures it.\n\n"
+            "With --from, --to and --every, saves the frames on show at FROM, FROM + SECONDS, "
+            "... up to TO (times in whole tenths of a second; SECONDS from 0.1 to 60 with one "
+            "decimal), as the Video window saves a range: OUT names the folder, the start of "
+            "each name and the format, and each file is named STEM[H.MM.SS,cc].EXT after its "
+            "sample's time, e.g. shot[0.00.02,50].jpg. Writing stops when less than 2 MB stay "
+            "free on the disk.\n\n"
+            "The extension of OUT names the format: .bmp, .jpg, .gif, .tif, .pcx, .png, .tga, "
+            ".wbmp, .ps or .pdf, written with the values shown as defaults below; the "
+            "options change them.\n\n" +
                 OutputOptionsHelp(),
             RunGrab};
 }

@@ -422,6 +422,15 @@ SaveParams DefaultSaveParams(OutputFormat format) {
     return params;
 }
 
+SaveParams WriterDefaults(OutputFormat format) {
+    SaveParams params = DefaultSaveParams(format);
+    if (format == OutputFormat::JPG) {
+        params.jpeg.quality = 75;
+        params.jpeg.colourSpace = JpegColourSpace::YCbCr;
+    }
+    return params;
+}
+
 void CheckSaveParams(OutputFormat format, const SaveParams& params) {
     for (const FormatParameter* parameter : ParametersOf(format)) {
         const std::string_view name = DescribeOutputFormat(format).listText;

@@ -65,6 +65,12 @@ const FormatParameter* FindParameter(OutputFormat format, std::string_view optio
 SaveParams DefaultSaveParams();
 SaveParams DefaultSaveParams(OutputFormat format);
 
+// What a format is written with when nobody chose its values (range saves,
+// the command line): the dialog's starting values, except that JPEG takes
+// libjpeg's own defaults, quality 75 in YCbCr, where the dialog starts from a
+// four-component YCbCrK file at quality 50.
+SaveParams WriterDefaults(OutputFormat format);
+
 // Throws rw::Error naming the parameter when a Number or Choice value of
 // `format` lies outside its declared range.
 void CheckSaveParams(OutputFormat format, const SaveParams& params);

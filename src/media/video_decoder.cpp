@@ -114,6 +114,7 @@ struct VideoDecoder::Impl {
     void rewindDemuxer();
     void restartDecoder(bool awaitKeyFrame, std::int64_t firstPtsGuess);
     bool keyFrameBetween(MediaTime t) const;
+    std::optional<std::int64_t> indexKeyFrameBefore(std::int64_t containerTs) const;
     void skipUnneededPicturesBefore(MediaTime t);
     void decodeEveryPicture();
 
@@ -156,6 +157,9 @@ struct VideoDecoder::Impl {
     // MPEG program and transport streams: time stamps on some pictures only,
     // and no index of their own.
     bool sparseTimeStamps_ = false;
+    // The index dates pictures in decoding order (AVI), so with B-frames a key
+    // frame shows this many ticks after its index entry says.
+    std::int64_t indexReorderTicks_ = 0;
     VideoInfo info_;
 
     DecodedFrameCache cache_;
@@ -273,6 +277,9 @@ void VideoDecoder::Impl::openVideoStream() {
     // Formats that allow time stamp jumps. FFmpeg's index entries for them mark
     // seek points found on the way, not key frames.
     sparseTimeStamps_ = (format_->iformat->flags & AVFMT_TS_DISCONT) != 0;
+    if (info_.container == "avi") {
+        indexReorderTicks_ = std::int64_t{codec_->has_b_frames} * frameTicks_;
+    }
     if (sparseTimeStamps_) {
         // Keep FFmpeg from filling in the missing stamps from its guesses.
         format_->flags |= AVFMT_FLAG_NOFILLIN;
@@ -565,6 +572,13 @@ void VideoDecoder::Impl::landAndDecode(MediaTime t) {
         if (fromStart) {
             throw Error("Cannot decode the video " + fileName_ + " at " + SecondsText(t));
         }
+        // With an index the key frame before the one landed on is the next
+        // try: one group of pictures back, not a guessed distance.
+        if (const std::optional<std::int64_t> previous = indexKeyFrameBefore(seekTs);
+            previous && !sparseTimeStamps_) {
+            seekTs = *previous;
+            continue;
+        }
         if (!landing.empty()) {
             seekTs = std::min(seekTs, containerTsOf(landing.front().pts));
         }
@@ -638,7 +652,8 @@ bool VideoDecoder::Impl::keyFrameBetween(MediaTime t) const {
         !sparseTimeStamps_ && entries > 0) {
         const AVIndexEntry* key =
             avformat_index_get_entry_from_timestamp(stream_, targetTs, AVSEEK_FLAG_BACKWARD);
-        if (key != nullptr && key->timestamp > lastTs) {
+        if (key != nullptr && key->timestamp > lastTs &&
+            key->timestamp + indexReorderTicks_ <= targetTs) {
             return true;
         }
         const AVIndexEntry* lastEntry = avformat_index_get_entry(stream_, entries - 1);
@@ -647,6 +662,19 @@ bool VideoDecoder::Impl::keyFrameBetween(MediaTime t) const {
         }
     }
     return t - cache_.back().start > kLookAhead;
+}
+
+// The index's key frame before the one a seek to containerTs lands on.
+std::optional<std::int64_t> VideoDecoder::Impl::indexKeyFrameBefore(
+    std::int64_t containerTs) const {
+    int i = av_index_search_timestamp(stream_, containerTs, AVSEEK_FLAG_BACKWARD);
+    while (--i >= 0) {
+        const AVIndexEntry* entry = avformat_index_get_entry(stream_, i);
+        if (entry != nullptr && (entry->flags & AVINDEX_KEYFRAME) != 0) {
+            return entry->timestamp;
+        }
+    }
+    return std::nullopt;
 }
 
 VideoDecoder::VideoDecoder(const std::filesystem::path& file, std::size_t keptFrames)

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/error.h"
 #include "core/time_text.h"
@@ -24,6 +25,7 @@
 #include "ui/handler.h"
 #include "ui/teardown.h"
 #include "ui/user_dialogs.h"
+#include "video/range_group.h"
 #include "video/time_ruler.h"
 #include "video/video_view.h"
 
@@ -88,8 +90,11 @@ Tform_video::Tform_video(QString selectedVideoFile, WorkImage& workImage, Append
     connectHandlers();
     Timer1_->start();
 
-    setMinimumSize(kWidth, kHeight);
-    resize(kWidth, kHeight);
+    // Never squeeze the controls: the window grows past its usual height when
+    // the style's widgets need it.
+    const int height = std::max(kHeight, minimumSizeHint().height());
+    setMinimumSize(kWidth, height);
+    resize(kWidth, height);
 }
 
 Tform_video::~Tform_video() {
@@ -257,13 +262,7 @@ QWidget* Tform_video::buildControls() {
     adjust->addWidget(TrackBar7_, 1, 1);
     adjust->addWidget(btnDefault_, 2, 0, 1, 2, Qt::AlignRight);
 
-    // Range capture and save arrive with their own commands; until then the group stays out of
-    // the way.
-    GroupBox6_ = new QGroupBox(" selected range ", panel);
-    GroupBox6_->setObjectName("GroupBox6");
-    GroupBox6_->setToolTip("Capture range");
-    GroupBox6_->setEnabled(false);
-    GroupBox6_->setVisible(false);
+    GroupBox6_ = new RangeGroup(panel);
 
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
@@ -286,6 +285,12 @@ void Tform_video::connectHandlers() {
     connect(PauseButton_, &QToolButton::clicked, this, Handler([this] { OnPauseButton(); }));
     connect(StopButton_, &QToolButton::clicked, this, Handler([this] { OnStopButton(); }));
     connect(btCapture_, &QPushButton::clicked, this, Handler([this] { btCaptureClick(); }));
+    for (QPushButton* button : {GroupBox6_->btCaptureRange(), GroupBox6_->btRangeSave()}) {
+        connect(button, &QPushButton::clicked, this,
+                Handler([this, button] { Capture_Save(button); }));
+    }
+    connect(GroupBox6_->btAbort(), &QPushButton::clicked, this,
+            Handler([this] { btAbortClick(); }));
     connect(StepPButton_, &QToolButton::pressed, this, Handler([this] { StepButtonDown(true); }));
     connect(StepMButton_, &QToolButton::pressed, this, Handler([this] { StepButtonDown(false); }));
     connect(StepPButton_, &QToolButton::released, this, Handler([this] { StepButtonUp(); }));
@@ -353,6 +358,7 @@ void Tform_video::FormShow() {
     }
     MarkerSeconds_ = 0;
     GraphOpen_ = true;
+    UpdateTimeLabel();
     PaintBox1_->setDurationSeconds(DurationSeconds_);
     PaintBox1_->setGraphOpen(true);
     PaintBox1_->DrawRuler();

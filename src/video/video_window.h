@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "core/range_series.h"
 #include "core/work_image.h"
 
 class QDoubleSpinBox;
@@ -22,13 +25,14 @@ class VideoGraph;
 
 namespace rw::ui {
 
+class RangeGroup;
 class TimeRuler;
 class VideoView;
 
 // The "Video" window: plays an AVI, MPEG or DivX file, moves through it
 // (play, pause, stop, step, single frames, Goto, the time ruler), shows the
 // frame with display-only adjustments and zoom, and captures the frame on
-// show into the frame store.
+// show into the frame store, or a range of frames into the store or files.
 class Tform_video : public QDialog {
     Q_OBJECT
 public:
@@ -63,6 +67,13 @@ public:
     void TrackBar6Change();
     void btnDefaultClick();
     void btCaptureClick();
+    // Both range buttons: appends (btCaptureRange) or saves (btRangeSave) the
+    // frames of the range the group's fields give.
+    void Capture_Save(QObject* sender);
+    void btAbortClick();
+    bool AbortRequested() const { return AbortRequested_; }
+    // Where a saved range learns the free space of its folder; tests replace it.
+    void setFreeSpaceSource(FreeSpaceSource source) { freeSpace_ = std::move(source); }
 
     void ShowCurrentFrame();
     void UpdateTimeLabel();
@@ -99,13 +110,15 @@ public:
     QSlider* TrackBar6() const { return TrackBar6_; }
     QSlider* TrackBar7() const { return TrackBar7_; }
     QPushButton* btnDefault() const { return btnDefault_; }
-    QGroupBox* GroupBox6() const { return GroupBox6_; }
+    RangeGroup* GroupBox6() const { return GroupBox6_; }
     TimeRuler* PaintBox1() const { return PaintBox1_; }
     QTimer* Timer1() const { return Timer1_; }
     QTimer* StepTimer() const { return StepTimer_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Closing ends a running range first.
+    void done(int result) override;
 
 private:
     QWidget* buildControls();
@@ -117,6 +130,11 @@ private:
     bool stepOnce(bool forward);
     void adjustmentChanged();
     QString fileName() const;
+    // The series of a range command over its samples; returns the position of
+    // the last frame visited, if any.
+    std::optional<std::int64_t> runSeries(const std::vector<Tenths>& samples,
+                                          const std::optional<RangeSaveTarget>& saveTo);
+    void showSeriesFrame(const Image& frame, std::int64_t position);
 
     QString selectedVideoFile_;
     WorkImage& workImage_;
@@ -130,6 +148,9 @@ private:
     std::int64_t MarkerSeconds_ = 0;
     bool StepForwardRepeat_ = false;
     bool StepBackRepeat_ = false;
+    bool AbortRequested_ = false;
+    bool rangeRunning_ = false;
+    FreeSpaceSource freeSpace_ = FreeBytes;
 
     VideoView* ImageEnView1_ = nullptr;
     QLabel* TimeLabel_ = nullptr;
@@ -156,7 +177,7 @@ private:
     QSlider* TrackBar6_ = nullptr;
     QSlider* TrackBar7_ = nullptr;
     QPushButton* btnDefault_ = nullptr;
-    QGroupBox* GroupBox6_ = nullptr;
+    RangeGroup* GroupBox6_ = nullptr;
     TimeRuler* PaintBox1_ = nullptr;
     QTimer* Timer1_ = nullptr;
     QTimer* StepTimer_ = nullptr;

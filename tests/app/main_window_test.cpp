@@ -48,14 +48,10 @@ TEST_F(MainWindowTest, OpenVideoChoosesTheWindowByExtension) {
         const char* window;   // objectName of the window shown, "" for none
         const char* message;  // "" for none
     } cases[] = {
-        {"/videos/Movie.AVI", "form_video", ""},
-        {"/videos/a.mpe", "form_video", ""},
-        {"/videos/b.divx", "form_video", ""},
-        {"/videos/clip.mkv", "", ""},
-        {"/videos/talk.wmv", "",
-         "Playing WMV, ASF, VOB and MOV files is not available in this version yet."},
-        {"/videos/dvd.VOB", "",
-         "Playing WMV, ASF, VOB and MOV files is not available in this version yet."},
+        {"/videos/Movie.AVI", "form_video", ""}, {"/videos/a.mpe", "form_video", ""},
+        {"/videos/b.divx", "form_video", ""},    {"/videos/clip.mkv", "", ""},
+        {"/videos/talk.wmv", "wmvForm", ""},     {"/videos/dvd.VOB", "wmvForm", ""},
+        {"/videos/c.asf", "wmvForm", ""},        {"/videos/d.mov", "wmvForm", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

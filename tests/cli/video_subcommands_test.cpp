@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <sstream>
 
 #include "cli/builtin_subcommands.h"
 #include "cli/command_line.h"
 #include "core/bmp_codec.h"
+#include "core/image_readers.h"
 #include "media/video_decoder.h"
 
 namespace rw::cli {
@@ -124,6 +127,135 @@ TEST_F(VideoSubcommandsTest, BadRequestsAreRefusedWithOneLine) {
         EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     }
     EXPECT_FALSE(fs::exists(bmp));
+}
+
+// Names of the files directly in `folder`.
+std::set<std::string> FileNames(const fs::path& folder) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        names.insert(it->path().filename().string());
+    }
+    return names;
+}
+
+TEST_F(VideoSubcommandsTest, GrabRangeNamesEachFileAfterItsFrame) {
+    const fs::path dir = folder_ / "range";
+    fs::create_directories(dir);
+    // FROM counts in whole tenths: 0.57 s is 0.5 s. OUT may reach the end, 2 s.
+    const Outcome grab = run({"grab", clip(), "--from", "0:00:00.57", "--to", "0:00:02", "--every",
+                              "0.5", "-o", (dir / "shot.png").string()});
+    ASSERT_EQ(grab.exitCode, 0) << grab.err;
+    EXPECT_EQ(grab.out, "4 frames written to " + dir.string() + "\n");
+    EXPECT_EQ(grab.err, "");
+    // Named after the samples, as the Video window names them; the picture is the
+    // frame on show there (the one starting at 1.48 s for 1.5 s).
+    EXPECT_EQ(FileNames(dir),
+              (std::set<std::string>{"shot[0.00.00,50].png", "shot[0.00.01,00].png",
+                                     "shot[0.00.01,50].png", "shot[0.00.02,00].png"}));
+    media::VideoDecoder video(clip());
+    video.seek(15'000'000);
+    EXPECT_EQ(ReadImageFile(dir / "shot[0.00.01,50].png"), video.currentImage());
+}
+
+TEST_F(VideoSubcommandsTest, GrabRangeEveryTenthOfASecondWritesEverySample) {
+    const fs::path dir = folder_ / "dense";
+    fs::create_directories(dir);
+    const Outcome grab = run({"grab", clip(), "--from", "0:00:00", "--to", "0:00:01", "--every",
+                              "0.1", "-o", (dir / "e.bmp").string()});
+    ASSERT_EQ(grab.exitCode, 0) << grab.err;
+    EXPECT_EQ(grab.out, "11 frames written to " + dir.string() + "\n");
+    EXPECT_EQ(FileNames(dir).size(), 11u);
+    EXPECT_TRUE(FileNames(dir).contains("e[0.00.00,90].bmp"));
+}
+
+TEST_F(VideoSubcommandsTest, GrabRangeWritesWithTheOutputOptions) {
+    const fs::path dir = folder_ / "options";
+    fs::create_directories(dir);
+    const Outcome grab =
+        run({"grab", clip(), "--from", "0:00:01", "--to", "0:00:01", "--every", "60", "-o",
+             (dir / "p.bmp").string(), "--colors", "256", "--dpi", "300"});
+    ASSERT_EQ(grab.exitCode, 0) << grab.err;
+    std::ifstream in(dir / "p[0.00.01,00].bmp", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 54u);
+    EXPECT_EQ(bytes[28], 8);                                                   // bits per pixel
+    EXPECT_EQ(static_cast<unsigned char>(bytes[38]) | bytes[39] << 8, 11811);  // 300 dpi
+}
+
+TEST_F(VideoSubcommandsTest, GrabRangeRefusesTimesOutsideTheFile) {
+    const fs::path dir = folder_ / "refused";
+    fs::create_directories(dir);
+    const std::string out = (dir / "r.jpg").string();
+    const struct {
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"0:00:00", "0:00:02.10"},  // past the end of the 2-second clip
+        {"0:00:03", "0:00:03"},
+        {"0:00:01.5", "0:00:01.4"},  // OUT before IN
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        const Outcome grab =
+            run({"grab", clip(), "--from", c.from, "--to", c.to, "--every", "0.5", "-o", out});
+        EXPECT_EQ(grab.exitCode, 2);
+        EXPECT_EQ(grab.err, "reelwright: Define time correctly. (see reelwright grab --help)\n");
+    }
+    EXPECT_TRUE(FileNames(dir).empty());
+}
+
+TEST_F(VideoSubcommandsTest, GrabRangeOptionsAreCheckedBeforeAnythingIsWritten) {
+    const fs::path dir = folder_ / "bad_options";
+    fs::create_directories(dir);
+    const std::string out = (dir / "b.bmp").string();
+    const std::string missingFolder = (folder_ / "no_such_folder" / "b.bmp").string();
+    const auto with = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"grab", clip()});
+        return args;
+    };
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string errHas;
+    } cases[] = {
+        {with({"--at", "0:00:01", "--every", "1", "-o", out}), 2,
+         "--at cannot be combined with --from, --to and --every"},
+        {with({"--from", "0:00:00", "--to", "0:00:01", "-o", out}), 2,
+         "--from, --to and --every go together"},
+        {with({"--every", "1", "-o", out}), 2, "--from, --to and --every go together"},
+        {with({"--from", "0:00:00", "--to", "0:00:01", "--every", "0.05", "-o", out}), 2,
+         "--every takes seconds from 0.1 to 60 with one decimal, not '0.05'"},
+        {with({"--from", "0:00:00", "--to", "0:00:01", "--every", "60.1", "-o", out}), 2,
+         "not '60.1'"},
+        {with({"--from", "0:00:00", "--to", "0:00:01", "--every", "0.15", "-o", out}), 2,
+         "not '0.15'"},
+        {with({"--from", "0:00:00", "--to", "0:00:01", "--every", "0", "-o", out}), 2, "not '0'"},
+        {with({"--from", "0:00:00", "--to", "0:00:01", "--every", "1s", "-o", out}), 2, "not '1s'"},
+        {with({"--from", "0:00:00", "--to", "0:00:01", "--every"}), 2,
+         "missing value after --every"},
+        {with({"--from", "0:1:75", "--to", "0:00:01", "--every", "1", "-o", out}), 2,
+         "'0:1:75' is not a time"},
+        {with(
+             {"--from", "0:00:00", "--to", "0:00:01", "--every", "1", "-o", out, "--quality", "9"}),
+         2, "--quality does not apply to BMP files"},
+        {with({"--from", "0:00:00", "--to", "0:00:01", "--every", "1"}), 2, "missing -o"},
+        {with({"--from", "0:00:00", "--to", "0:00:01", "--every", "1", "-o", missingFolder}), 1,
+         "Cannot write the file " + (folder_ / "no_such_folder").string()},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) {
+            line += arg + ' ';
+        }
+        SCOPED_TRACE(line);
+        const Outcome outcome = run(c.args);
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        EXPECT_NE(outcome.err.find(c.errHas), std::string::npos) << outcome.err;
+        EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+        EXPECT_EQ(outcome.out, "");
+    }
+    EXPECT_TRUE(FileNames(dir).empty());
 }
 
 }  // namespace

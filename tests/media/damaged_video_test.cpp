@@ -37,14 +37,8 @@ std::string RandomBytes(std::size_t count, unsigned seed) {
     return bytes;
 }
 
-// The path of a clip, or an empty path (and the test fails) without ffmpeg.
 std::filesystem::path Clip(const std::string& name) {
-    const auto file = test::ClipFile(test::ClipNamed(name));
-    if (!file) {
-        ADD_FAILURE() << test::kNoFfmpeg;
-        return {};
-    }
-    return *file;
+    return test::ClipPathOrFail(name);
 }
 
 struct BadFile {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -53,6 +55,16 @@ std::optional<std::filesystem::path> ClipFile(const ClipKind& clip);
 // This process's folder for files a test derives from the clips; removed at exit.
 std::filesystem::path ClipFolder();
 inline constexpr const char* kNoFfmpeg = "ffmpeg is not installed: no clips can be made";
+
+// The path of the clip `name`, or an empty path (and the test fails) without ffmpeg.
+inline std::filesystem::path ClipPathOrFail(const std::string& name) {
+    const auto file = ClipFile(ClipNamed(name));
+    if (!file) {
+        ADD_FAILURE() << kNoFfmpeg;
+        return {};
+    }
+    return *file;
+}
 
 // The source frame shown at t: the last frame present at or before t.
 int FrameAt(const ClipKind& clip, media::MediaTime t);

@@ -14,54 +14,17 @@
 #include <fstream>
 
 #include "core/bmp_codec.h"
-#include "main_window_fixture.h"
 #include "media/video_graph.h"
 #include "ui/image_conversion.h"
 #include "video/video_view.h"
+#include "video_clip_fixture.h"
 
 namespace rw::test {
 namespace {
 
 constexpr media::MediaTime kSecond = media::kUnitsPerSecond;
 
-// A 3-second clip of 160 x 120 at 25 frames per second, made once per run.
-class VideoWindowTest : public MainWindowFixture {
-protected:
-    static void SetUpTestSuite() {
-        clipFolder_ = new QTemporaryDir;
-        const QString clip = clipFolder_->path() + "/clip.avi";
-        const std::string command =
-            "ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc=size=160x120:rate=25 -t 3 "
-            "-c:v mpeg4 -g 25 -y '" +
-            clip.toStdString() + "'";
-        if (std::system(command.c_str()) == 0) {
-            clipPath_ = new QString(clip);
-        }
-    }
-    static void TearDownTestSuite() {
-        delete clipPath_;
-        clipPath_ = nullptr;
-        delete clipFolder_;
-        clipFolder_ = nullptr;
-    }
-    void SetUp() override {
-        if (!clipPath_) {
-            GTEST_SKIP() << "the ffmpeg command cannot make the test clip";
-        }
-    }
-
-    std::unique_ptr<ui::Tform_video> openVideo(ui::TForm1& main, const QString& path) {
-        auto window = std::make_unique<ui::Tform_video>(
-            path, main.IEn(), [&main](const QString& caption) { main.AppendFrame(caption); });
-        return window;
-    }
-
-    static QTemporaryDir* clipFolder_;
-    static QString* clipPath_;
-};
-
-QTemporaryDir* VideoWindowTest::clipFolder_ = nullptr;
-QString* VideoWindowTest::clipPath_ = nullptr;
+using VideoWindowTest = VideoClipFixture;
 
 TEST_F(VideoWindowTest, OpensJumpsAndCapturesTheFrameWithItsTimeStamp) {
     auto main = openWindow();

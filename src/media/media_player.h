@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "core/image.h"
+#include "media/video_info.h"
+
+namespace rw::media {
+
+// Plays a video file with its sound, for the window that shows WMV, ASF, VOB
+// and MOV files. One thread reads the file, one decodes the video (with the
+// codec's own frame threads) and one decodes the audio, which is resampled to
+// the format of the default audio output and played there through Qt
+// Multimedia. Without an output device, or when the device fails, the audio is
+// still decoded but dropped, and the pictures are paced by a steady clock;
+// with sound they follow the audio.
+//
+// Every picture decoded during playback is handed, as a 24-bit picture, to
+// the frame sink on the video decoding thread when its time comes. The sink
+// must not wait for the thread that owns the player.
+//
+// Times count from the start of the first video frame. Every member is called
+// on the thread that owns the player.
+class MediaPlayer : public QObject {
+    Q_OBJECT
+public:
+    enum class AudioOutput {
+        DefaultDevice,  // the system's default output, when there is one
+        None,           // decode the sound but never play it
+    };
+    using FrameSink = std::function<void(const Image& picture, MediaTime start)>;
+
+    explicit MediaPlayer(AudioOutput audio = AudioOutput::DefaultDevice, QObject* parent = nullptr);
+    ~MediaPlayer() override;  // closes
+
+    // Replaces the sink; takes effect for the next frame.
+    void setFrameSink(FrameSink sink);
+
+    // Opens the file and decodes its first picture, which play() presents
+    // first. Throws rw::Error "Cannot open the video <file>: <reason>"; the
+    // player then stays closed.
+    void open(const std::filesystem::path& file);
+    // Starts playback from the current position. Nothing happens when no file
+    // is open or playback runs. Playback that reaches the end stays "playing"
+    // (nothing more comes) until the next seek or close.
+    void play();
+    // Stops the threads, waiting for them, and releases the file. Harmless when closed.
+    void close();
+
+    bool isOpen() const;
+    bool isPlaying() const;
+    // Whether the sound goes to a device now: false for a file without sound,
+    // without a device, or after the device failed.
+    bool audible() const;
+    bool hasAudio() const;
+    int width() const;
+    int height() const;
+
+    // 0 when no file is open or the file does not tell.
+    MediaTime duration() const;
+    // After seek(t), t; during playback, the start of the picture last presented.
+    MediaTime position() const;
+
+    // Goes to the key frame before t and decodes forward to the picture whose
+    // span holds t (t is clamped to [0, duration]). During playback, playback
+    // goes on from there; otherwise that picture goes to the sink now, on the
+    // calling thread. Throws rw::Error when nothing can be decoded there.
+    void seek(MediaTime t);
+
+    // What playback did so far, for tests.
+    struct Statistics {
+        std::int64_t framesPresented = 0;
+        std::int64_t audioSamples = 0;  // per channel, after resampling
+        int audioSampleRate = 0;        // of the resampled sound
+    };
+    Statistics statistics() const;
+
+signals:
+    // The last picture of the file was presented.
+    void finished();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace rw::media

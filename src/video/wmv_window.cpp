@@ -1,0 +1,337 @@
+#include "video/wmv_window.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimer>
+#include <algorithm>
+#include <exception>
+
+#include "media/media_player.h"
+#include "ui/handler.h"
+#include "ui/image_conversion.h"
+#include "ui/teardown.h"
+#include "ui/user_dialogs.h"
+
+namespace rw::ui {
+namespace {
+
+constexpr int kVideoX = 11;
+constexpr int kVideoY = 13;
+constexpr int kVideoWidth = 320;
+constexpr int kVideoHeight = 125;
+constexpr int kSeekBarX = 4;
+constexpr int kSeekBarHeight = 30;
+constexpr int kSeekBarFromBottom = 49;
+constexpr int kCaptureWidth = 60;
+constexpr int kCaptureHeight = 25;
+constexpr int kCaptureFromRight = 68;
+constexpr int kCaptureFromBottom = 45;
+constexpr int kPositionInterval = 500;
+
+// The picture on black, stretched to the window, which is sized to the video.
+class VideoPicture : public QWidget {
+public:
+    using Source = std::function<std::shared_ptr<const Image>()>;
+    VideoPicture(Source source, QWidget* parent) : QWidget(parent), source_(std::move(source)) {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (const std::shared_ptr<const Image> picture = source_();
+            picture && !picture->isEmpty()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(rect(), WrapImage(*picture));
+        }
+    }
+
+private:
+    Source source_;
+};
+
+// A seek bar: a left click puts the handle under the mouse, and letting the
+// button go is reported.
+class SeekBar : public QSlider {
+public:
+    SeekBar(std::function<void()> released, QWidget* parent)
+        : QSlider(Qt::Horizontal, parent), released_(std::move(released)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            QStyleOptionSlider option;
+            initStyleOption(&option);
+            const QRect handle =
+                style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+            if (!handle.contains(event->position().toPoint())) {
+                const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option,
+                                                             QStyle::SC_SliderGroove, this);
+                const int x = event->position().toPoint().x() - groove.x() - handle.width() / 2;
+                setValue(QStyle::sliderValueFromPosition(minimum(), maximum(), x,
+                                                         groove.width() - handle.width()));
+            }
+        }
+        // The handle is under the mouse now, so the press starts a drag.
+        QSlider::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        QSlider::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton) {
+            released_();
+        }
+    }
+
+private:
+    std::function<void()> released_;
+};
+
+}  // namespace
+
+WmvWindowSizing SizeWmvWindowForVideo(int videoWidth, int videoHeight, int outerWidth) {
+    WmvWindowSizing sizing;
+    sizing.outerHeight = videoHeight + 95;
+    if (videoWidth < 321) {
+        sizing.outerWidth = outerWidth;
+        sizing.videoX = (345 - videoWidth) / 2;
+    } else {
+        sizing.outerWidth = videoWidth + 30;
+        sizing.videoX = kVideoX;
+    }
+    sizing.videoY = kVideoY;
+    sizing.videoWidth = videoWidth;
+    sizing.videoHeight = videoHeight;
+    sizing.seekBarWidth = sizing.outerWidth - 80;
+    return sizing;
+}
+
+TwmvForm::TwmvForm(QString selectedVideoFile, WorkImage& workImage, AppendFrame appendFrame,
+                   QWidget* parent)
+    : QDialog(parent),
+      selectedVideoFile_(std::move(selectedVideoFile)),
+      workImage_(workImage),
+      appendFrame_(std::move(appendFrame)),
+      player_(std::make_unique<media::MediaPlayer>()) {
+    setObjectName("wmvForm");
+    setWindowTitle(fileName());
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    VideoWindow_ = new VideoPicture([this] { return latest(); }, this);
+    VideoWindow_->setObjectName("VideoWindow");
+    VideoWindow_->setGeometry(kVideoX, kVideoY, kVideoWidth, kVideoHeight);
+
+    DSTrackBar1_ = new SeekBar(Handler([this] { DSTrackBar1MouseUp(); }), this);
+    DSTrackBar1_->setObjectName("DSTrackBar1");
+    DSTrackBar1_->setRange(0, kSeekBarMaximum);
+    DSTrackBar1_->setPageStep(kSeekBarMaximum / 20);
+    DSTrackBar1_->setTickInterval(kSeekBarMaximum / 10);
+    DSTrackBar1_->setTickPosition(QSlider::TicksBothSides);
+    DSTrackBar1_->resize(kClientWidth - 80, kSeekBarHeight);
+
+    btCapture_ = new QPushButton("Capture", this);
+    btCapture_->setObjectName("btCapture");
+    btCapture_->setToolTip("Captures the current frame");
+    btCapture_->resize(kCaptureWidth, kCaptureHeight);
+    btCapture_->setEnabled(false);
+    placeBottomControls();
+
+    Timer1_ = new QTimer(this);
+    Timer1_->setObjectName("Timer1");
+    Timer1_->setInterval(kPositionInterval);
+    connect(Timer1_, &QTimer::timeout, this, Handler([this] { Timer1Timer(); }));
+    connect(btCapture_, &QPushButton::clicked, this, Handler([this] { btCaptureClick(); }));
+    Timer1_->start();
+
+    player_->setFrameSink(
+        [this](const Image& picture, media::MediaTime) { SampleGrabberFrame(picture); });
+
+    if (const QScreen* screen =
+            parent != nullptr ? parent->screen() : QApplication::primaryScreen();
+        screen != nullptr) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+TwmvForm::~TwmvForm() {
+    FormClose();
+    DeleteChildWidgets(*this);
+}
+
+QString TwmvForm::fileName() const {
+    return QFileInfo(selectedVideoFile_).fileName();
+}
+
+void TwmvForm::placeBottomControls() {
+    DSTrackBar1_->move(kSeekBarX, height() - kSeekBarFromBottom);
+    btCapture_->move(width() - kCaptureFromRight, height() - kCaptureFromBottom);
+}
+
+void TwmvForm::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    placeBottomControls();
+}
+
+void TwmvForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (FirstShow_) {
+        // The window is on screen with its caption before the file is opened.
+        QTimer::singleShot(0, this, Handler([this] { FormShow(); }));
+    }
+}
+
+void TwmvForm::FormShow() {
+    // Events run while loading may show the window again.
+    if (!FirstShow_ || loading_) {
+        return;
+    }
+    loading_ = true;
+    const auto loaded = qScopeGuard([this] { loading_ = false; });
+    setWindowTitle(fileName() + "  Loading...");
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::exception_ptr failure;
+    try {
+        player_->open(selectedVideoFile_.toStdString());
+        // Set before the first picture can come, so that picture sizes the window.
+        FirstFrame_ = true;
+        player_->play();
+    } catch (...) {
+        FirstFrame_ = false;
+        failure = std::current_exception();
+    }
+    setWindowTitle(fileName());
+    BaseName_ = QFileInfo(selectedVideoFile_).completeBaseName();
+    FirstShow_ = false;
+    QApplication::restoreOverrideCursor();
+    btCapture_->setEnabled(true);
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            ShowError(e);
+        }
+    }
+}
+
+void TwmvForm::FormClose() {
+    Timer1_->stop();
+    // Joins the decoding threads: no picture comes after this.
+    player_->close();
+    FirstFrame_ = false;
+    {
+        std::lock_guard lock(latestMutex_);
+        latest_.reset();
+    }
+    VideoWindow_->update();
+}
+
+void TwmvForm::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}
+
+void TwmvForm::btCaptureClick() {
+    CaptureRequest_ = true;
+}
+
+void TwmvForm::Timer1Timer() {
+    const media::MediaTime duration = player_->duration();
+    if (!player_->isOpen() || duration <= 0 || DSTrackBar1_->isSliderDown()) {
+        return;
+    }
+    const media::MediaTime value = player_->position() * kSeekBarMaximum / duration;
+    DSTrackBar1_->setValue(
+        static_cast<int>(std::clamp<media::MediaTime>(value, 0, kSeekBarMaximum)));
+}
+
+void TwmvForm::DSTrackBar1MouseUp() {
+    if (!player_->isOpen()) {
+        return;
+    }
+    player_->seek(DSTrackBar1_->value() * player_->duration() / kSeekBarMaximum);
+}
+
+// On the decoding thread: nothing here waits for the user interface thread.
+void TwmvForm::SampleGrabberFrame(const Image& picture) {
+    auto shown = std::make_shared<const Image>(picture);
+    {
+        std::lock_guard lock(latestMutex_);
+        latest_ = shown;
+    }
+    // One request takes one picture, however often it was asked for.
+    if (CaptureRequest_.exchange(false)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, shown] {
+                try {
+                    StoreCapturedFrame(shown);
+                } catch (const std::exception& e) {
+                    ShowError(e);
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    if (FirstFrame_.exchange(false)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, width = picture.width(), height = picture.height()] {
+                VideoSizeKnown(width, height);
+            },
+            Qt::QueuedConnection);
+    }
+    if (!repaintPending_.exchange(true)) {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                repaintPending_ = false;
+                VideoWindow_->update();
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void TwmvForm::StoreCapturedFrame(const std::shared_ptr<const Image>& picture) {
+    workImage_.image = *picture;
+    const auto empty = qScopeGuard([this] { workImage_.image = Image(); });
+    ++CaptureCount_;
+    appendFrame_(BaseName_ + "[" + QString::number(CaptureCount_) + "]");
+}
+
+void TwmvForm::VideoSizeKnown(int width, int height) {
+    // The rule speaks of the outer size; the frame around the client area stays as it is.
+    const QSize frame = frameGeometry().size() - size();
+    const WmvWindowSizing sizing = SizeWmvWindowForVideo(width, height, frameGeometry().width());
+    setFixedSize(sizing.outerWidth - frame.width(), sizing.outerHeight - frame.height());
+    VideoWindow_->setGeometry(sizing.videoX, sizing.videoY, sizing.videoWidth, sizing.videoHeight);
+    DSTrackBar1_->resize(sizing.seekBarWidth, DSTrackBar1_->height());
+    placeBottomControls();
+    // Grown around its first place, a window for a large video would leave the screen.
+    if (const QScreen* shownOn = screen(); shownOn != nullptr) {
+        const QRect area = shownOn->availableGeometry();
+        const QPoint corner = area.center() - QPoint(sizing.outerWidth / 2, sizing.outerHeight / 2);
+        move(std::max(corner.x(), area.left()), std::max(corner.y(), area.top()));
+    }
+}
+
+std::shared_ptr<const Image> TwmvForm::latest() const {
+    std::lock_guard lock(latestMutex_);
+    return latest_;
+}
+
+Image TwmvForm::latestFrame() const {
+    const std::shared_ptr<const Image> picture = latest();
+    return picture ? *picture : Image();
+}
+
+}  // namespace rw::ui

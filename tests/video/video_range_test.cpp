@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <filesystem>
+
+#include "core/image_readers.h"
+#include "core/range_series.h"
+#include "media/video_graph.h"
+#include "video/range_group.h"
+#include "video/video_window.h"
+#include "video_clip_fixture.h"
+
+namespace rw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class VideoRangeTest : public VideoClipFixture {
+protected:
+    // Opens the clip paused, with IN, OUT (seconds) and the interval set.
+    std::unique_ptr<ui::Tform_video> openRange(ui::TForm1& main, int in, int out, double interval) {
+        auto w = openVideo(main, *clipPath_);
+        w->FormShow();
+        w->OnPauseButton();
+        ui::RangeGroup& group = *w->GroupBox6();
+        group.Edit7()->setText(QString::number(in));
+        group.Edit10()->setText(QString::number(out));
+        group.SamplingValue()->setValue(interval);
+        return w;
+    }
+    static QStringList Files(const QString& folder) {
+        QStringList names;
+        for (const auto& entry : fs::directory_iterator(folder.toStdString())) {
+            names << QString::fromStdString(entry.path().filename().string());
+        }
+        names.sort();
+        return names;
+    }
+};
+
+TEST_F(VideoRangeTest, CaptureAppendsEverySampleWithItsStampAndLeavesTheGraphThere) {
+    auto main = openWindow();
+    auto w = openRange(*main, 0, 2, 0.5);
+    ui::RangeGroup& group = *w->GroupBox6();
+    EXPECT_FALSE(group.Gauge1()->isVisible());
+    EXPECT_FALSE(group.btAbort()->isEnabled());
+
+    w->Capture_Save(group.btCaptureRange());
+    ASSERT_EQ(main->frameStore().count(), 5);
+    const QStringList expected = {"clip.avi[0.00.00,00]", "clip.avi[0.00.00,50]",
+                                  "clip.avi[0.00.01,00]", "clip.avi[0.00.01,50]",
+                                  "clip.avi[0.00.02,00]"};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(QString::fromStdString(main->frameStore().caption(i)), expected[i]) << i;
+    }
+    EXPECT_EQ(group.Gauge1()->maximum(), 5);
+    EXPECT_FALSE(group.Gauge1()->isVisible());
+    EXPECT_FALSE(group.btAbort()->isEnabled());
+    EXPECT_FALSE(w->AbortRequested());
+    EXPECT_EQ(w->graph().state(), media::GraphState::Paused);
+    EXPECT_EQ(w->graph().position(), 2 * media::kUnitsPerSecond);
+    EXPECT_EQ(w->MarkerSeconds(), 2);
+}
+
+TEST_F(VideoRangeTest, RangesOutsideTheFileOrBackwardsAreRefused) {
+    auto main = openWindow();
+    const struct {
+        int in;
+        int out;
+    } cases[] = {{2, 1}, {0, 4}, {4, 4}};
+    for (const auto& c : cases) {
+        auto w = openRange(*main, c.in, c.out, 1);
+        w->Capture_Save(w->GroupBox6()->btCaptureRange());
+        EXPECT_EQ(dialogs.shown.last(), kRangeInvalidMessage) << c.in << " to " << c.out;
+        EXPECT_EQ(main->frameStore().count(), 0);
+        EXPECT_FALSE(w->GroupBox6()->Gauge1()->isVisible());
+        EXPECT_FALSE(w->GroupBox6()->btAbort()->isEnabled());
+    }
+}
+
+TEST_F(VideoRangeTest, SaveWritesOneFilePerSampleNamedByStemStampAndExtension) {
+    auto main = openWindow();
+    QTemporaryDir out;
+    auto w = openRange(*main, 1, 2, 0.5);
+    dialogs.pathAnswers = {out.filePath("shot.png")};
+    w->Capture_Save(w->GroupBox6()->btRangeSave());
+    EXPECT_EQ(Files(out.path()), (QStringList{"shot[0.00.01,00].png", "shot[0.00.01,50].png",
+                                              "shot[0.00.02,00].png"}));
+    EXPECT_EQ(ReadImageFile(out.filePath("shot[0.00.01,50].png").toStdString()).width(), 160);
+    EXPECT_EQ(main->frameStore().count(), 0);
+
+    // Cancelling the dialog writes nothing and leaves the group idle.
+    QTemporaryDir none;
+    w->Capture_Save(w->GroupBox6()->btRangeSave());
+    EXPECT_TRUE(Files(none.path()).isEmpty());
+    EXPECT_FALSE(w->GroupBox6()->Gauge1()->isVisible());
+}
+
+TEST_F(VideoRangeTest, ShortDiskStopsAfterOneFileWithTheWarning) {
+    auto main = openWindow();
+    QTemporaryDir out;
+    auto w = openRange(*main, 0, 2, 0.5);
+    w->setFreeSpaceSource([](const fs::path&) { return std::optional<std::uint64_t>{1000}; });
+    dialogs.pathAnswers = {out.filePath("low.bmp")};
+    w->Capture_Save(w->GroupBox6()->btRangeSave());
+    EXPECT_EQ(Files(out.path()), QStringList{"low[0.00.00,00].bmp"});
+    EXPECT_EQ(dialogs.shown.last(), kLowDiskMessage);
+    EXPECT_EQ(w->graph().state(), media::GraphState::Paused);
+}
+
+TEST_F(VideoRangeTest, StopEndsTheSeriesBeforeTheNextSample) {
+    auto main = openWindow();
+    ui::Tform_video* window = nullptr;
+    int appended = 0;
+    auto w =
+        std::make_unique<ui::Tform_video>(*clipPath_, main->IEn(), [&](const QString& caption) {
+            main->AppendFrame(caption);
+            if (++appended == 2) {
+                window->btAbortClick();
+            }
+        });
+    window = w.get();
+    w->FormShow();
+    w->OnPauseButton();
+    w->GroupBox6()->Edit10()->setText("3");
+    w->GroupBox6()->SamplingValue()->setValue(0.1);
+    w->Capture_Save(w->GroupBox6()->btCaptureRange());
+    EXPECT_EQ(main->frameStore().count(), 2);
+    EXPECT_FALSE(w->AbortRequested());
+    EXPECT_FALSE(w->GroupBox6()->btAbort()->isEnabled());
+    EXPECT_TRUE(w->GroupBox6()->btCaptureRange()->isEnabled());
+}
+
+}  // namespace
+}  // namespace rw::test

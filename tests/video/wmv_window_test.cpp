@@ -1,0 +1,315 @@
+#include "video/wmv_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "core/bmp_codec.h"
+#include "main_window_fixture.h"
+#include "media/media_player.h"
+
+namespace rw::test {
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// Records the captions a window goes through.
+class TitleRecorder : public QObject {
+public:
+    explicit TitleRecorder(QWidget& window) : window_(window) { window.installEventFilter(this); }
+    QStringList titles;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::WindowTitleChange) {
+            titles << window_.windowTitle();
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+};
+
+// 2-second clips with a test picture and a tone, each made when first needed
+// into a folder the test suite shares.
+class WmvWindowTest : public MainWindowFixture {
+protected:
+    static void SetUpTestSuite() { clipFolder_ = new QTemporaryDir; }
+    static void TearDownTestSuite() {
+        delete clipFolder_;
+        clipFolder_ = nullptr;
+        clips_.clear();
+    }
+
+    // Skips the test when the ffmpeg program cannot make the clip.
+    QString clip(const QString& file, const char* size, const char* encoderArgs) {
+        if (const auto found = clips_.find(file); found != clips_.end()) {
+            return found->second;
+        }
+        const QString path = clipFolder_->path() + "/" + file;
+        const std::string command =
+            std::string(
+                "ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc=size=") +
+            size +
+            ":rate=25:duration=2 -f lavfi -i sine=frequency=440:duration=2 -pix_fmt yuv420p " +
+            encoderArgs + " '" + path.toStdString() + "'";
+        return clips_[file] = std::system(command.c_str()) == 0 ? path : QString();
+    }
+    QString trailer() { return clip("Trailer.mov", "320x240", "-c:v libx264 -c:a aac"); }
+    QString bigWmv() { return clip("Big.wmv", "640x480", "-c:v wmv2 -c:a wmav2"); }
+
+    std::unique_ptr<ui::TwmvForm> openWmv(ui::TForm1& main, const QString& path) {
+        return std::make_unique<ui::TwmvForm>(
+            path, main.IEn(), [&main](const QString& caption) { main.AppendFrame(caption); });
+    }
+
+    // Shows the window and waits until it has opened the file and sized itself to the video.
+    void showPlaying(ui::TwmvForm& w, int videoWidth, int videoHeight) {
+        w.show();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.FirstShow(), kWaitMs);
+        ASSERT_TRUE(w.player().isPlaying()) << dialogs.errors.join("\n").toStdString();
+        QTRY_COMPARE_WITH_TIMEOUT(w.VideoWindow()->size(), QSize(videoWidth, videoHeight), kWaitMs);
+    }
+
+    // Asks for a capture and waits until the frame store holds `count` frames. Playback starts
+    // again from the start first, so pictures come even when the clip had played out.
+    void capture(ui::TwmvForm& w, ui::TForm1& main, int count) {
+        w.player().seek(0);
+        w.btCaptureClick();
+        QTRY_COMPARE_WITH_TIMEOUT(main.frameStore().count(), count, kWaitMs);
+    }
+
+    static QTemporaryDir* clipFolder_;
+    static std::map<QString, QString> clips_;
+};
+
+QTemporaryDir* WmvWindowTest::clipFolder_ = nullptr;
+std::map<QString, QString> WmvWindowTest::clips_;
+
+TEST(WmvWindowSizing, FollowsTheVideoSize) {
+    const struct {
+        int videoWidth, videoHeight, outerWidth;
+        ui::WmvWindowSizing expected;
+    } cases[] = {
+        // Narrow videos keep the window's width and are centred in it.
+        {320, 240, 350, {350, 335, 12, 13, 320, 240, 270}},
+        {100, 50, 342, {342, 145, 122, 13, 100, 50, 262}},
+        // From 321 on the window grows with the video.
+        {321, 240, 350, {351, 335, 11, 13, 321, 240, 271}},
+        {640, 480, 350, {670, 575, 11, 13, 640, 480, 590}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.videoWidth << " x " << c.videoHeight);
+        const ui::WmvWindowSizing got =
+            ui::SizeWmvWindowForVideo(c.videoWidth, c.videoHeight, c.outerWidth);
+        EXPECT_EQ(got, c.expected) << got.outerWidth << " " << got.outerHeight << " " << got.videoX
+                                   << " " << got.seekBarWidth;
+    }
+}
+
+TEST_F(WmvWindowTest, StartsSmallWithItsControls) {
+    auto main = openWindow();
+    auto w = openWmv(*main, "/videos/Trailer.mov");
+    EXPECT_EQ(w->objectName(), "wmvForm");
+    EXPECT_EQ(w->size(), QSize(342, 192));
+    EXPECT_EQ(w->VideoWindow()->geometry(), QRect(11, 13, 320, 125));
+    EXPECT_EQ(w->DSTrackBar1()->tickPosition(), QSlider::TicksBothSides);
+    EXPECT_EQ(w->btCapture()->text(), "Capture");
+    EXPECT_EQ(w->btCapture()->toolTip(), "Captures the current frame");
+    EXPECT_FALSE(w->btCapture()->isEnabled());
+    EXPECT_EQ(w->Timer1()->interval(), 500);
+    EXPECT_TRUE(w->FirstShow());
+    EXPECT_FALSE(w->FirstFrame());
+    EXPECT_FALSE(w->CaptureRequest());
+    EXPECT_EQ(w->CaptureCount(), 0);
+    for (const char* name : {"VideoWindow", "DSTrackBar1", "btCapture"}) {
+        EXPECT_NE(w->findChild<QWidget*>(name), nullptr) << name;
+    }
+}
+
+TEST_F(WmvWindowTest, LoadsWithACaptionThenSizesItselfToTheVideo) {
+    const struct {
+        QString file;
+        QString title;
+        QSize video;
+        int outerWidth;  // 0: the width it had
+        int outerHeight;
+        int videoX;
+    } cases[] = {
+        {trailer(), "Trailer.mov", {320, 240}, 0, 335, 12},
+        {bigWmv(), "Big.wmv", {640, 480}, 670, 575, 11},
+    };
+    for (const auto& c : cases) {
+        if (c.file.isEmpty()) {
+            GTEST_SKIP() << "the ffmpeg program cannot make the clips";
+        }
+        SCOPED_TRACE(c.title.toStdString());
+        auto main = openWindow();
+        auto w = openWmv(*main, c.file);
+        TitleRecorder recorder(*w);
+        showPlaying(*w, c.video.width(), c.video.height());
+        EXPECT_EQ(recorder.titles, QStringList({c.title + "  Loading...", c.title}));
+        EXPECT_EQ(w->BaseName(), QFileInfo(c.title).completeBaseName());
+        EXPECT_TRUE(w->btCapture()->isEnabled());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(w->FirstFrame()) << "cleared by the first picture";
+        EXPECT_TRUE(dialogs.errors.isEmpty());
+
+        // The rule sets the outer size; the offscreen platform draws a thin frame too.
+        const int frameWidth = w->frameGeometry().width() - w->width();
+        const int outerWidth = c.outerWidth != 0 ? c.outerWidth : 342 + frameWidth;
+        EXPECT_EQ(w->frameGeometry().size(), QSize(outerWidth, c.outerHeight));
+        EXPECT_EQ(w->VideoWindow()->pos(), QPoint(c.videoX, 13));
+        EXPECT_EQ(w->DSTrackBar1()->width(), outerWidth - 80);
+        EXPECT_TRUE(w->rect().contains(w->btCapture()->geometry()));
+        EXPECT_TRUE(w->rect().contains(w->DSTrackBar1()->geometry()));
+        EXPECT_FALSE(w->btCapture()->geometry().intersects(w->DSTrackBar1()->geometry()));
+        QTRY_COMPARE_WITH_TIMEOUT(w->latestFrame().width(), c.video.width(), kWaitMs);
+    }
+}
+
+TEST_F(WmvWindowTest, CapturesCountPerWindowAndStoreThePictureDelivered) {
+    const QString file = trailer();
+    if (file.isEmpty()) {
+        GTEST_SKIP() << "the ffmpeg program cannot make the clip";
+    }
+    auto main = openWindow();
+    {
+        auto w = openWmv(*main, file);
+        showPlaying(*w, 320, 240);
+        capture(*w, *main, 1);
+        capture(*w, *main, 2);
+        EXPECT_EQ(w->CaptureCount(), 2);
+        EXPECT_FALSE(w->CaptureRequest());
+    }
+    auto again = openWmv(*main, file);
+    showPlaying(*again, 320, 240);
+    capture(*again, *main, 3);
+
+    const auto& store = main->frameStore();
+    EXPECT_EQ(store.caption(0), "Trailer[1]");
+    EXPECT_EQ(store.caption(1), "Trailer[2]");
+    EXPECT_EQ(store.caption(2), "Trailer[1]") << "a new window counts from 1 again";
+    const Image stored = ReadBmp(store.frameFile(2)).image;
+    EXPECT_EQ(stored.width(), 320);
+    EXPECT_EQ(stored.height(), 240);
+    EXPECT_TRUE(main->IEn().image.isEmpty()) << "the work image is emptied after storing";
+}
+
+TEST_F(WmvWindowTest, ARequestTakesOnePictureHoweverOftenItWasMade) {
+    // Without a file nothing plays: the pictures below are the only ones.
+    std::ofstream((dir.path() + "/Clip.wmv").toStdString()) << "not a video";
+    auto main = openWindow();
+    auto w = openWmv(*main, dir.path() + "/Clip.wmv");
+    w->FormShow();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+
+    Image first(64, 48);
+    first.fill(10, 20, 200);
+    Image second(64, 48);
+    second.fill(200, 20, 10);
+    w->btCaptureClick();
+    w->btCaptureClick();
+    std::thread decoder([&] {
+        w->SampleGrabberFrame(first);
+        w->SampleGrabberFrame(second);
+    });
+    decoder.join();
+    EXPECT_FALSE(w->CaptureRequest());
+    QTRY_COMPARE(main->frameStore().count(), 1);
+    QApplication::processEvents();
+    ASSERT_EQ(main->frameStore().count(), 1);
+    EXPECT_EQ(main->frameStore().caption(0), "Clip[1]");
+    EXPECT_EQ(ReadBmp(main->frameStore().frameFile(0)).image, first);
+    EXPECT_EQ(w->latestFrame(), second);
+    EXPECT_EQ(w->VideoWindow()->size(), QSize(320, 125)) << "only an opened file sizes the window";
+}
+
+TEST_F(WmvWindowTest, AFileThatCannotBeOpenedShowsNothingAndLeavesTheRequestPending) {
+    const QString broken = dir.path() + "/broken.mov";
+    std::ofstream(broken.toStdString()) << "moov but not really";
+    auto main = openWindow();
+    auto w = openWmv(*main, broken);
+    w->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->FirstShow(), kWaitMs);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith("Cannot open the video ")) << dialogs.errors[0];
+    EXPECT_TRUE(dialogs.errors[0].contains("broken.mov"));
+    EXPECT_EQ(w->windowTitle(), "broken.mov");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(w->btCapture()->isEnabled());
+    EXPECT_FALSE(w->FirstFrame());
+    EXPECT_FALSE(w->player().isOpen());
+
+    QTest::mouseClick(w->btCapture(), Qt::LeftButton);
+    EXPECT_TRUE(w->CaptureRequest());
+    QApplication::processEvents();
+    EXPECT_EQ(main->frameStore().count(), 0);
+    EXPECT_TRUE(w->latestFrame().isEmpty());
+    w->DSTrackBar1MouseUp();
+    w->Timer1Timer();
+    EXPECT_EQ(w->DSTrackBar1()->value(), 0);
+}
+
+TEST_F(WmvWindowTest, TheSeekBarFollowsThePositionAndSeeksWhereItIsLetGo) {
+    const QString file = trailer();
+    if (file.isEmpty()) {
+        GTEST_SKIP() << "the ffmpeg program cannot make the clip";
+    }
+    auto main = openWindow();
+    auto w = openWmv(*main, file);
+    QSignalSpy finished(&w->player(), &media::MediaPlayer::finished);
+    showPlaying(*w, 320, 240);
+    ASSERT_TRUE(finished.wait(kWaitMs));
+
+    const media::MediaTime duration = w->player().duration();
+    w->Timer1Timer();
+    EXPECT_EQ(w->DSTrackBar1()->value(),
+              w->player().position() * ui::TwmvForm::kSeekBarMaximum / duration);
+    EXPECT_GT(w->DSTrackBar1()->value(), 900);
+
+    QSlider* bar = w->DSTrackBar1();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->rect().center());
+    EXPECT_NEAR(bar->value(), 500, 50);
+    const media::MediaTime target = bar->value() * duration / ui::TwmvForm::kSeekBarMaximum;
+    EXPECT_GE(w->player().position(), target);
+    ASSERT_TRUE(finished.wait(kWaitMs)) << "playback went on from there";
+}
+
+TEST_F(WmvWindowTest, ClosingWhilePicturesFlowStopsThemWithoutHanging) {
+    const QString file = bigWmv();
+    if (file.isEmpty()) {
+        GTEST_SKIP() << "the ffmpeg program cannot make the clip";
+    }
+    auto main = openWindow();
+    auto w = openWmv(*main, file);
+    showPlaying(*w, 640, 480);
+    w->reject();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->player().isOpen());
+    EXPECT_TRUE(w->latestFrame().isEmpty());
+
+    // Destroyed while pictures, a capture and repaints are on their way to it.
+    auto playing = openWmv(*main, file);
+    playing->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!playing->latestFrame().isEmpty(), kWaitMs);
+    playing->btCaptureClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!playing->CaptureRequest(), kWaitMs);
+    playing.reset();
+    QApplication::processEvents();
+    EXPECT_LE(main->frameStore().count(), 1);
+}
+
+}  // namespace
+}  // namespace rw::test
