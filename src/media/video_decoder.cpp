@@ -157,9 +157,6 @@ struct VideoDecoder::Impl {
     // MPEG program and transport streams: time stamps on some pictures only,
     // and no index of their own.
     bool sparseTimeStamps_ = false;
-    // The index dates pictures in decoding order (AVI), so with B-frames a key
-    // frame shows this many ticks after its index entry says.
-    std::int64_t indexReorderTicks_ = 0;
     VideoInfo info_;
 
     DecodedFrameCache cache_;
@@ -277,9 +274,6 @@ void VideoDecoder::Impl::openVideoStream() {
     // Formats that allow time stamp jumps. FFmpeg's index entries for them mark
     // seek points found on the way, not key frames.
     sparseTimeStamps_ = (format_->iformat->flags & AVFMT_TS_DISCONT) != 0;
-    if (info_.container == "avi") {
-        indexReorderTicks_ = std::int64_t{codec_->has_b_frames} * frameTicks_;
-    }
     if (sparseTimeStamps_) {
         // Keep FFmpeg from filling in the missing stamps from its guesses.
         format_->flags |= AVFMT_FLAG_NOFILLIN;
@@ -652,8 +646,7 @@ bool VideoDecoder::Impl::keyFrameBetween(MediaTime t) const {
         !sparseTimeStamps_ && entries > 0) {
         const AVIndexEntry* key =
             avformat_index_get_entry_from_timestamp(stream_, targetTs, AVSEEK_FLAG_BACKWARD);
-        if (key != nullptr && key->timestamp > lastTs &&
-            key->timestamp + indexReorderTicks_ <= targetTs) {
+        if (key != nullptr && key->timestamp > lastTs) {
             return true;
         }
         const AVIndexEntry* lastEntry = avformat_index_get_entry(stream_, entries - 1);
