@@ -83,6 +83,36 @@ using CompressPtr = std::unique_ptr<jpeg_compress_struct, decltype(&destroyCompr
 // Adobe CMYK as JPEG files hold it: inverted, 255 is no ink. With K = 255 - max
 // and C = (max - R) / max * 255, the inverted values are R / max * 255 for the
 // inks and max for black.
+// (v x 255 + d / 2) / d for v <= d <= 255 by a multiplication: the sums stay
+// below 2^16, so ceil(2^24 / d) gives the exact quotient (checked below for
+// every pair), a third of the time of three divisions per pixel.
+constexpr int kReciprocalShift = 24;
+constexpr std::array<std::uint64_t, 256> kReciprocals = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (std::uint64_t d = 1; d < 256; ++d) {
+        table[d] = ((std::uint64_t{1} << kReciprocalShift) + d - 1) / d;
+    }
+    return table;
+}();
+
+constexpr std::uint8_t ScaledToMost(int value, int most) {
+    const auto sum = static_cast<std::uint64_t>(value * 255 + most / 2);
+    return static_cast<std::uint8_t>((sum * kReciprocals[static_cast<std::size_t>(most)]) >>
+                                     kReciprocalShift);
+}
+
+constexpr bool ReciprocalsAreExact() {
+    for (int most = 1; most < 256; ++most) {
+        for (int value = 0; value <= most; ++value) {
+            if (ScaledToMost(value, most) != (value * 255 + most / 2) / most) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(ReciprocalsAreExact());
+
 void bgrRowToInvertedCmyk(const std::uint8_t* bgr, int width, std::uint8_t* cmyk) {
     for (int x = 0; x < width; ++x, bgr += 3, cmyk += 4) {
         const int blue = bgr[0];
@@ -94,9 +124,9 @@ void bgrRowToInvertedCmyk(const std::uint8_t* bgr, int width, std::uint8_t* cmyk
             cmyk[3] = 0;
             continue;
         }
-        cmyk[0] = static_cast<std::uint8_t>((red * 255 + most / 2) / most);
-        cmyk[1] = static_cast<std::uint8_t>((green * 255 + most / 2) / most);
-        cmyk[2] = static_cast<std::uint8_t>((blue * 255 + most / 2) / most);
+        cmyk[0] = ScaledToMost(red, most);
+        cmyk[1] = ScaledToMost(green, most);
+        cmyk[2] = ScaledToMost(blue, most);
         cmyk[3] = static_cast<std::uint8_t>(most);
     }
 }
