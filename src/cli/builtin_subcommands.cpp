@@ -1,12 +1,14 @@
 #include "cli/builtin_subcommands.h"
 
 #include "cli/convert_subcommand.h"
+#include "cli/edit_subcommand.h"
 #include "cli/video_subcommands.h"
 
 namespace rw::cli {
 
 void RegisterBuiltinSubcommands(Registry& registry) {
     registry.add(MakeConvertSubcommand());
+    registry.add(MakeEditSubcommand());
     registry.add(MakeGrabSubcommand());
     registry.add(MakeInfoSubcommand());
 }

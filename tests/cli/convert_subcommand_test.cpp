@@ -10,32 +10,16 @@
 #include "../core/run_command.h"
 #include "../core/temp_dir.h"
 #include "../core/test_image.h"
-#include "cli/builtin_subcommands.h"
-#include "cli/command_line.h"
 #include "cli/format_options.h"
 #include "core/image_readers.h"
 #include "core/image_writers.h"
 #include "core/output_writer.h"
+#include "run_cli.h"
 
 namespace rw::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int exitCode;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunReelwright(const std::vector<std::string>& args) {
-    Registry registry;
-    RegisterBuiltinSubcommands(registry);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunCommandLine(args, registry, out, err, false);
-    return {code, out.str(), err.str()};
-}
 
 std::vector<std::uint8_t> ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -108,7 +92,7 @@ TEST_F(ConvertTest, OptionsReachTheFile) {
         SCOPED_TRACE(c.output);
         std::vector<std::string> args = {"convert", input().string(), "-o", out(c.output)};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        const Outcome result = RunReelwright(args);
+        const CliOutcome result = RunCli(args);
         ASSERT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.out,
                   out(c.output) + ": 40 x 24, " +
@@ -118,7 +102,7 @@ TEST_F(ConvertTest, OptionsReachTheFile) {
 }
 
 TEST_F(ConvertTest, ConvertedPixelsAreTheInputsAndIndependentReadersAgree) {
-    ASSERT_EQ(RunReelwright({"convert", input().string(), "-o", out("copy.bmp")}).exitCode, 0);
+    ASSERT_EQ(RunCli({"convert", input().string(), "-o", out("copy.bmp")}).exitCode, 0);
     const Image copy = ReadImageFile(out("copy.bmp"));
     ASSERT_EQ(copy.width(), picture.width());
     for (int y = 0; y < picture.height(); ++y) {
@@ -129,15 +113,15 @@ TEST_F(ConvertTest, ConvertedPixelsAreTheInputsAndIndependentReadersAgree) {
     if (!test::HaveImageMagick()) {
         GTEST_SKIP() << "ImageMagick is not installed";
     }
-    ASSERT_EQ(RunReelwright({"convert", input().string(), "-o", out("q.jpg"), "--quality", "90",
-                             "--progressive", "--color-space", "ycbcr", "--dpi", "300"})
+    ASSERT_EQ(RunCli({"convert", input().string(), "-o", out("q.jpg"), "--quality", "90",
+                      "--progressive", "--color-space", "ycbcr", "--dpi", "300"})
                   .exitCode,
               0);
     const std::string jpeg = test::RunCommand(
         "identify -format '%Q %[interlace] %x %[colorspace]' '" + out("q.jpg") + "'");
     EXPECT_EQ(jpeg, "90 JPEG 300 sRGB");
-    ASSERT_EQ(RunReelwright({"convert", input().string(), "-o", out("fax.tif"), "--compression",
-                             "g4", "--colors", "2"})
+    ASSERT_EQ(RunCli({"convert", input().string(), "-o", out("fax.tif"), "--compression", "g4",
+                      "--colors", "2"})
                   .exitCode,
               0);
     EXPECT_EQ(test::RunCommand("identify -format '%C %z' '" + out("fax.tif") + "'"), "Group4 1");
@@ -177,7 +161,7 @@ TEST_F(ConvertTest, BadArgumentsAndFilesAreReported) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
-        const Outcome result = RunReelwright(c.args);
+        const CliOutcome result = RunCli(c.args);
         EXPECT_EQ(result.exitCode, c.exitCode);
         EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
     }
