@@ -156,6 +156,13 @@ void FilterRows(const Image& source, Image& dest, const Contributions& c, int mi
         minRowsToSplit);
 }
 
+// t[i] += weight x s[i]; the two never overlap, which lets the loop vectorise.
+void AccumulateRow(int* __restrict t, const std::uint8_t* __restrict s, int weight, int count) {
+    for (int i = 0; i < count; ++i) {
+        t[i] += weight * s[i];
+    }
+}
+
 void FilterColumns(const Image& source, Image& dest, const Contributions& c, int minRowsToSplit) {
     const int bytes = dest.width() * 3;
     ParallelRows(
@@ -169,11 +176,8 @@ void FilterColumns(const Image& source, Image& dest, const Contributions& c, int
                 std::fill(totals.begin(), totals.end(), 0);
                 int* t = totals.data();
                 for (int k = span.first; k < span.end; ++k) {
-                    const std::uint8_t* s = source.row(c.sources[static_cast<std::size_t>(k)]);
-                    const int weight = c.weights[static_cast<std::size_t>(k)];
-                    for (int i = 0; i < bytes; ++i) {
-                        t[i] += weight * s[i];
-                    }
+                    AccumulateRow(t, source.row(c.sources[static_cast<std::size_t>(k)]),
+                                  c.weights[static_cast<std::size_t>(k)], bytes);
                 }
                 std::uint8_t* d = dest.row(y);
                 const int divisor = span.weightSum != 0 ? span.weightSum : 256;
