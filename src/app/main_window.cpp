@@ -82,7 +82,7 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
 
     PageControl2_ = new QTabWidget(central);
     PageControl2_->setObjectName("PageControl2");
-    editorPage_ = new EditorPage(*store_, PageControl2_);
+    editorPage_ = new EditorPage(*store_, IEn_, PageControl2_);
     gifPage_ = new GifAnimatorPage(PageControl2_);
     PageControl2_->addTab(editorPage_, "Image Editor");
     PageControl2_->addTab(gifPage_, "GIF animator");
@@ -246,6 +246,8 @@ void TForm1::ControlTimerTimer() {
     FramePanel_->SpeedButton114()->setEnabled(c.SpeedButton114);
     FramePanel_->SpeedButton5()->setEnabled(c.SpeedButton5);
     FramePanel_->SpeedButton115()->setEnabled(c.SpeedButton115);
+    // Removing frames does not tell the editor; what undo keeps for them goes here.
+    editorPage_->forgetRemovedFrames();
 }
 
 bool TForm1::editorPageShowing() const {
@@ -255,8 +257,10 @@ bool TForm1::editorPageShowing() const {
 void TForm1::PageControl2Change(int) {
     if (editorPageShowing() && !store_->isEmpty()) {
         const int selected = FramePanel_->selectedIndex();
+        editorPage_->OptionComboBoxChange();
         store_->setCurrentFrameIndex(selected >= 0 ? selected : 0);
         editorPage_->LoadEditorFrame(store_->CurrentFrameIndex());
+        FramePanel_->selectThumbnail(store_->CurrentFrameIndex());
     }
 }
 

@@ -1,36 +1,648 @@
 #include "editor/editor_page.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStackedWidget>
 #include <QVBoxLayout>
-#include <filesystem>
+#include <algorithm>
+#include <array>
 
 #include "core/bmp_codec.h"
 #include "editor/image_view.h"
+#include "editor/spin_buttons.h"
+#include "ui/handler.h"
+#include "ui/long_command.h"
 
 namespace rw::ui {
+namespace {
 
-EditorPage::EditorPage(FrameStore& store, QWidget* parent)
-    : QWidget(parent), store_(store), FrameEditor_(new ImageView(this)) {
-    setObjectName("TabSheet4");
-    FrameEditor_->setObjectName("FrameEditor");
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(FrameEditor_);
+constexpr std::array kZoomPercents{25, 50, 100, 200, 400, 800, 1600};
+constexpr int kZoom100 = 2;
+constexpr int kMaxField = 9999;
+// What a rotation uncovers in the preview: the view's own grey.
+constexpr Rgb kPreviewBackground{128, 128, 128};
+
+int FieldValue(const QLineEdit* field) {
+    bool ok = false;
+    const int value = field->text().toInt(&ok);
+    return ok ? value : 0;
 }
 
-bool EditorPage::LoadEditorFrame(int index) {
-    if (index < 0 || index >= store_.count()) {
-        return false;
+void SetField(QLineEdit* field, int value) {
+    const QSignalBlocker quiet(field);
+    field->setText(QString::number(value));
+}
+
+void Uncheck(QRadioButton* button) {
+    button->setAutoExclusive(false);
+    button->setChecked(false);
+    button->setAutoExclusive(true);
+}
+
+Rgb ButtonFace() {
+    const QColor c = QApplication::palette().color(QPalette::Button);
+    return {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+            static_cast<std::uint8_t>(c.blue())};
+}
+
+}  // namespace
+
+EditorPage::EditorPage(FrameStore& store, WorkImage& workImage, QWidget* parent)
+    : QWidget(parent),
+      store_(store),
+      workImage_(workImage),
+      FrameEditor_(new ImageView(this)),
+      btnApplyOne_(new QPushButton("Apply", this)),
+      btnApplyAll_(new QPushButton("Apply All", this)),
+      btnDefault_(new QPushButton("Default", this)),
+      btnUndo_(new QPushButton("Undo", this)),
+      FrameZoom_(new QComboBox(this)),
+      OptionComboBox_(new QComboBox(this)),
+      PageControl1_(new QStackedWidget(this)) {
+    setObjectName("TabSheet4");
+    FrameEditor_->setObjectName("FrameEditor");
+    btnApplyOne_->setObjectName("btnApplyOne");
+    btnApplyOne_->setToolTip("Applys changes to current image");
+    btnApplyAll_->setObjectName("btnApplyAll");
+    btnApplyAll_->setToolTip("Applys changes to all images");
+    btnDefault_->setObjectName("btnDefault");
+    btnUndo_->setObjectName("btnUndo");
+    btnUndo_->setShortcut(QKeySequence::Undo);
+    updateUndoHint();
+    FrameZoom_->setObjectName("FrameZoom");
+    FrameZoom_->addItems({"25%", "50%", "100%", "200%", "400%", "800%", "1600%"});
+    FrameZoom_->setCurrentIndex(kZoom100);
+    FrameZoom_->setToolTip("Changes the zoom level");
+    OptionComboBox_->setObjectName("OptionComboBox");
+    OptionComboBox_->addItems({"Resize", "Crop", "Rotate", "Flip", "Color", "Contrast",
+                               "Brightness", "RGB", "HSV", "HSL"});
+    PageControl1_->setObjectName("PageControl1");
+    buildSheets();
+
+    auto* top = new QWidget(this);
+    top->setObjectName("EditorTopPanel");
+    top->setFixedHeight(kTopPanelHeight);
+    auto* commands = new QGridLayout;
+    commands->setContentsMargins(0, 0, 0, 0);
+    commands->addWidget(btnApplyOne_, 0, 0);
+    commands->addWidget(btnApplyAll_, 0, 1);
+    commands->addWidget(new QLabel("Zoom:", top), 1, 0);
+    commands->addWidget(FrameZoom_, 1, 1);
+    commands->addWidget(btnUndo_, 1, 2);
+    commands->addWidget(new QLabel("Option:", top), 2, 0);
+    commands->addWidget(OptionComboBox_, 2, 1);
+    commands->addWidget(btnDefault_, 2, 2);
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(4, 2, 4, 2);
+    topLayout->addLayout(commands);
+    topLayout->addWidget(PageControl1_, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(top);
+    layout->addWidget(FrameEditor_, 1);
+    connectHandlers();
+}
+
+QWidget* EditorPage::makeSheet(const char* name) {
+    auto* sheet = new QWidget(PageControl1_);
+    sheet->setObjectName(name);
+    PageControl1_->addWidget(sheet);
+    return sheet;
+}
+
+QLineEdit* EditorPage::makeNumberField(QWidget* sheet, const char* name, int minimum, int maximum,
+                                       int start, const QString& hint) {
+    auto* field = new QLineEdit(QString::number(start), sheet);
+    field->setObjectName(name);
+    field->setValidator(new QIntValidator(minimum, maximum, field));
+    field->setMaximumWidth(56);
+    field->setToolTip(hint);
+    return field;
+}
+
+SpinButtons* EditorPage::makeSpinner(QWidget* sheet, const char* name, QLineEdit& field,
+                                     int minimum, int maximum) {
+    auto* spinner = new SpinButtons(field, minimum, maximum, sheet);
+    spinner->setObjectName(name);
+    return spinner;
+}
+
+QSlider* EditorPage::makeSlider(QWidget* sheet, const char* name, int minimum, int maximum) {
+    auto* slider = new QSlider(Qt::Horizontal, sheet);
+    slider->setObjectName(name);
+    slider->setRange(minimum, maximum);
+    slider->setValue(0);
+    return slider;
+}
+
+void EditorPage::buildSheets() {
+    auto addPair = [](QGridLayout* grid, int row, int column, const QString& label, QWidget* field,
+                      QWidget* spinner) {
+        grid->addWidget(new QLabel(label), row, column);
+        auto* box = new QHBoxLayout;
+        box->setSpacing(0);
+        box->addWidget(field);
+        box->addWidget(spinner);
+        box->addStretch();
+        grid->addLayout(box, row, column + 1);
+    };
+
+    {  // 0 Resize
+        QWidget* sheet = makeSheet("ResizeSheet");
+        auto* group = new QGroupBox(" Size (pixels) ", sheet);
+        ResEditW_ = makeNumberField(group, "ResEditW", 0, kMaxField, 1, "Width");
+        ResEditH_ = makeNumberField(group, "ResEditH", 0, kMaxField, 1, "Height");
+        ResW_ = makeSpinner(group, "ResW", *ResEditW_, 0, kMaxField);
+        ResH_ = makeSpinner(group, "ResH", *ResEditH_, 0, kMaxField);
+        ResW_->setToolTip("Width");
+        ResH_->setToolTip("Height");
+        auto* size = new QGridLayout(group);
+        size->setContentsMargins(4, 2, 4, 2);
+        addPair(size, 0, 0, "Width", ResEditW_, ResW_);
+        addPair(size, 1, 0, "Height", ResEditH_, ResH_);
+        ResFilter_ = new QComboBox(sheet);
+        ResFilter_->setObjectName("ResFilter");
+        ResFilter_->addItems({" None", " Triangle", " Hermite", " Bell", " B-Spline", " Lanczos3",
+                              " Mitchell", " Nearest", " Linear", " Fast Linear"});
+        CheckBox2_ = new QCheckBox("Maintain aspect ratio", sheet);
+        CheckBox2_->setObjectName("CheckBox2");
+        CheckBox2_->setChecked(true);
+        auto* right = new QVBoxLayout;
+        right->addWidget(new QLabel("Antialiasing filter:", sheet));
+        right->addWidget(ResFilter_);
+        right->addWidget(CheckBox2_);
+        auto* layout = new QHBoxLayout(sheet);
+        layout->setContentsMargins(2, 0, 2, 0);
+        layout->addWidget(group);
+        layout->addLayout(right);
+        layout->addStretch();
     }
-    const std::filesystem::path file = store_.frameFile(index);
-    if (!std::filesystem::exists(file)) {
+    {  // 1 Crop
+        QWidget* sheet = makeSheet("CropSheet");
+        Edit11_ = makeNumberField(sheet, "Edit11", 0, kMaxField, 0);
+        Edit12_ = makeNumberField(sheet, "Edit12", 0, kMaxField, 0);
+        Edit9_ = makeNumberField(sheet, "Edit9", 0, kMaxField, 0);
+        Edit10_ = makeNumberField(sheet, "Edit10", 0, kMaxField, 0);
+        UpDown4_ = makeSpinner(sheet, "UpDown4", *Edit11_, 0, kMaxField);
+        UpDown5_ = makeSpinner(sheet, "UpDown5", *Edit12_, 0, kMaxField);
+        UpDown6_ = makeSpinner(sheet, "UpDown6", *Edit9_, 0, kMaxField);
+        UpDown7_ = makeSpinner(sheet, "UpDown7", *Edit10_, 0, kMaxField);
+        auto* grid = new QGridLayout(sheet);
+        grid->setContentsMargins(2, 0, 2, 0);
+        addPair(grid, 0, 0, "Width", Edit11_, UpDown4_);
+        addPair(grid, 1, 0, "Height", Edit12_, UpDown5_);
+        addPair(grid, 0, 2, "Left", Edit9_, UpDown6_);
+        addPair(grid, 1, 2, "Top", Edit10_, UpDown7_);
+        grid->setColumnStretch(4, 1);
+    }
+    {  // 2 Rotate
+        QWidget* sheet = makeSheet("RotateSheet");
+        RadioButton6_ = new QRadioButton("90° Clockwise", sheet);
+        RadioButton7_ = new QRadioButton("90° Counterclockwise", sheet);
+        RadioButton8_ = new QRadioButton("180°", sheet);
+        RadioButton9_ = new QRadioButton("Custom:", sheet);
+        RadioButton6_->setObjectName("RadioButton6");
+        RadioButton7_->setObjectName("RadioButton7");
+        RadioButton8_->setObjectName("RadioButton8");
+        RadioButton9_->setObjectName("RadioButton9");
+        Edit13_ = makeNumberField(sheet, "Edit13", -359, 359, 0);
+        UpDown2_ = makeSpinner(sheet, "UpDown2", *Edit13_, -359, 359);
+        CheckBox8_ = new QCheckBox("Antialiasing", sheet);
+        CheckBox8_->setObjectName("CheckBox8");
+        auto* grid = new QGridLayout(sheet);
+        grid->setContentsMargins(2, 0, 2, 0);
+        grid->addWidget(RadioButton6_, 0, 0);
+        grid->addWidget(RadioButton7_, 1, 0);
+        grid->addWidget(RadioButton8_, 2, 0);
+        grid->addWidget(RadioButton9_, 0, 1);
+        auto* custom = new QHBoxLayout;
+        custom->setSpacing(0);
+        custom->addWidget(Edit13_);
+        custom->addWidget(UpDown2_);
+        custom->addStretch();
+        grid->addLayout(custom, 0, 2);
+        grid->addWidget(CheckBox8_, 1, 1);
+        grid->setColumnStretch(3, 1);
+    }
+    {  // 3 Flip
+        QWidget* sheet = makeSheet("FlipSheet");
+        RadioButton4_ = new QRadioButton("Flip Horizontally", sheet);
+        RadioButton5_ = new QRadioButton("Flip Vertically", sheet);
+        RadioButton4_->setObjectName("RadioButton4");
+        RadioButton5_->setObjectName("RadioButton5");
+        auto* layout = new QVBoxLayout(sheet);
+        layout->addWidget(RadioButton4_);
+        layout->addWidget(RadioButton5_);
+        layout->addStretch();
+    }
+    {  // 4 Color
+        QWidget* sheet = makeSheet("ColorSheet");
+        CheckBox10_ = new QCheckBox("Auto Equalize", sheet);
+        CheckBox11_ = new QCheckBox("Negative", sheet);
+        CheckBox10_->setObjectName("CheckBox10");
+        CheckBox11_->setObjectName("CheckBox11");
+        auto* layout = new QVBoxLayout(sheet);
+        layout->addWidget(CheckBox10_);
+        layout->addWidget(CheckBox11_);
+        layout->addStretch();
+    }
+    auto sliderSheet =
+        [this](
+            const char* name,
+            std::initializer_list<std::tuple<QString, const char*, int, int, QSlider**>> sliders) {
+            QWidget* sheet = makeSheet(name);
+            auto* grid = new QGridLayout(sheet);
+            grid->setContentsMargins(2, 0, 2, 0);
+            int row = 0;
+            for (const auto& [label, sliderName, minimum, maximum, member] : sliders) {
+                *member = makeSlider(sheet, sliderName, minimum, maximum);
+                if (!label.isEmpty()) {
+                    grid->addWidget(new QLabel(label, sheet), row, 0);
+                }
+                grid->addWidget(*member, row, 1);
+                ++row;
+            }
+            grid->setRowStretch(row, 1);
+        };
+    sliderSheet("ContrastSheet", {{"", "TrackBar3", -100, 100, &TrackBar3_}});
+    sliderSheet("BrightnessSheet", {{"", "TrackBar11", -255, 255, &TrackBar11_}});
+    sliderSheet("RGBSheet", {{"Red", "TrackBar4", -255, 255, &TrackBar4_},
+                             {"Green", "TrackBar5", -255, 255, &TrackBar5_},
+                             {"Blue", "TrackBar6", -255, 255, &TrackBar6_}});
+    sliderSheet("HSVSheet", {{"Hue", "TrackBar7", -180, 180, &TrackBar7_},
+                             {"Saturation", "TrackBar8", -100, 100, &TrackBar8_},
+                             {"Value", "TrackBar9", -100, 100, &TrackBar9_}});
+    sliderSheet("HSLSheet", {{"Hue", "TrackBar10", -180, 180, &TrackBar10_},
+                             {"Saturation", "TrackBar12", -100, 100, &TrackBar12_},
+                             {"Luminosity", "TrackBar13", -100, 100, &TrackBar13_}});
+}
+
+void EditorPage::connectHandlers() {
+    connect(btnApplyOne_, &QPushButton::clicked, this, Handler([this] { btnApplyOneClick(); }));
+    connect(btnApplyAll_, &QPushButton::clicked, this, Handler([this] { btnApplyAllClick(); }));
+    connect(btnDefault_, &QPushButton::clicked, this, Handler([this] { btnDefaultClick(); }));
+    connect(btnUndo_, &QPushButton::clicked, this, Handler([this] { btnUndoClick(); }));
+    connect(FrameZoom_, &QComboBox::currentIndexChanged, this,
+            Handler([this] { FrameZoomChange(); }));
+    connect(OptionComboBox_, &QComboBox::currentIndexChanged, this,
+            Handler([this] { OptionComboBoxChange(); }));
+    connect(FrameEditor_, &ImageView::mouseMoved, this,
+            Handler([this] { FrameEditorMouseMove(); }));
+
+    connect(ResEditW_, &QLineEdit::textEdited, this,
+            Handler([this] { ResEditWChange(ResizeSide::Width); }));
+    connect(ResEditH_, &QLineEdit::textEdited, this,
+            Handler([this] { ResEditWChange(ResizeSide::Height); }));
+    connect(ResFilter_, &QComboBox::currentIndexChanged, this,
+            Handler([this] { ResEditWChange(ResizeSide::Width); }));
+    connect(ResW_, &SpinButtons::clicked, this, Handler([this] { ResWClick(ResizeSide::Width); }));
+    connect(ResH_, &SpinButtons::clicked, this, Handler([this] { ResWClick(ResizeSide::Height); }));
+
+    for (SpinButtons* spinner : {UpDown4_, UpDown5_, UpDown6_, UpDown7_}) {
+        connect(spinner, &SpinButtons::clicked, this, Handler([this] { UpDown4Click(); }));
+    }
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+             RadioButton6_, RadioButton7_, RadioButton8_, RadioButton9_, CheckBox8_}) {
+        connect(button, &QAbstractButton::clicked, this, Handler([this] { RadioButton6Click(); }));
+    }
+    connect(Edit13_, &QLineEdit::textChanged, this, Handler([this] { RadioButton6Click(); }));
+    connect(UpDown2_, &SpinButtons::clicked, this, Handler([this] { RadioButton6Click(); }));
+    for (QRadioButton* button : {RadioButton4_, RadioButton5_}) {
+        connect(button, &QAbstractButton::clicked, this, Handler([this] { RadioButton4Click(); }));
+    }
+    for (QCheckBox* box : {CheckBox10_, CheckBox11_}) {
+        connect(box, &QAbstractButton::clicked, this, Handler([this] { CheckBox10Click(); }));
+    }
+    auto onSlide = [this](std::initializer_list<QSlider*> sliders, void (EditorPage::*handler)()) {
+        for (QSlider* slider : sliders) {
+            connect(slider, &QSlider::valueChanged, this,
+                    Handler([this, handler] { (this->*handler)(); }));
+        }
+    };
+    onSlide({TrackBar3_}, &EditorPage::TrackBar3ChangedValue);
+    onSlide({TrackBar11_}, &EditorPage::TrackBar11ChangedValue);
+    onSlide({TrackBar4_, TrackBar5_, TrackBar6_}, &EditorPage::TrackBar4ChangedValue);
+    onSlide({TrackBar7_, TrackBar8_, TrackBar9_}, &EditorPage::TrackBar7ChangedValue);
+    onSlide({TrackBar10_, TrackBar12_, TrackBar13_}, &EditorPage::TrackBar10ChangedValue);
+}
+
+std::filesystem::path EditorPage::currentFile() const {
+    const int index = store_.CurrentFrameIndex();
+    if (index < 0 || index >= store_.count()) {
+        return {};
+    }
+    std::filesystem::path file = store_.frameFile(index);
+    return std::filesystem::exists(file) ? file : std::filesystem::path();
+}
+
+bool EditorPage::reloadView() {
+    const std::filesystem::path file = currentFile();
+    if (file.empty()) {
         return false;
     }
     FrameEditor_->setImage(ReadBmp(file).image);
     return true;
 }
 
+bool EditorPage::LoadEditorFrame(int index) {
+    if (index < 0 || index >= store_.count() || !std::filesystem::exists(store_.frameFile(index))) {
+        return false;
+    }
+    store_.setCurrentFrameIndex(index);
+    FrameZoomChange();
+    reloadView();
+    LoadedWidth_ = FrameEditor_->image().width();
+    LoadedHeight_ = FrameEditor_->image().height();
+    ResetEditor();
+    return true;
+}
+
 void EditorPage::clearFrame() {
+    forgetRemovedFrames();
+    FrameEditor_->deselect();
     FrameEditor_->clear();
+}
+
+void EditorPage::ResetEditor() {
+    if (!reloadView()) {
+        return;
+    }
+    // The fields take the frame's own size, which the aspect rule keeps and
+    // whose resize preview is the frame as it is now shown.
+    setResizeFields({FrameEditor_->image().width(), FrameEditor_->image().height()});
+    CropRect_ = QRect(0, 0, 0, 0);
+    for (QLineEdit* field : {Edit11_, Edit12_, Edit9_, Edit10_}) {
+        SetField(field, 0);
+    }
+    for (QRadioButton* button : {RadioButton6_, RadioButton7_, RadioButton8_, RadioButton9_,
+                                 RadioButton4_, RadioButton5_}) {
+        Uncheck(button);
+    }
+    SetField(Edit13_, 0);
+    for (QCheckBox* box : {CheckBox8_, CheckBox10_, CheckBox11_}) {
+        box->setChecked(false);
+    }
+    for (QSlider* slider : {TrackBar3_, TrackBar11_, TrackBar4_, TrackBar5_, TrackBar6_, TrackBar7_,
+                            TrackBar8_, TrackBar9_, TrackBar10_, TrackBar12_, TrackBar13_}) {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(0);
+    }
+}
+
+EditOption EditorPage::showingOption() const {
+    return static_cast<EditOption>(PageControl1_->currentIndex());
+}
+
+EditOperation EditorPage::operation(EditOption option) const {
+    EditOperation op;
+    op.option = option;
+    op.width = FieldValue(ResEditW_);
+    op.height = FieldValue(ResEditH_);
+    op.filter = ResampleFilterFromIndex(ResFilter_->currentIndex());
+    op.cropWidth = FieldValue(Edit11_);
+    op.cropHeight = FieldValue(Edit12_);
+    op.cropLeft = FieldValue(Edit9_);
+    op.cropTop = FieldValue(Edit10_);
+    op.rotate = RadioButton6_->isChecked()   ? RotateChoice::Clockwise
+                : RadioButton7_->isChecked() ? RotateChoice::Counterclockwise
+                : RadioButton8_->isChecked() ? RotateChoice::HalfTurn
+                : RadioButton9_->isChecked() ? RotateChoice::Custom
+                                             : RotateChoice::None;
+    op.customAngle = FieldValue(Edit13_);
+    op.antialias = CheckBox8_->isChecked();
+    if (RadioButton4_->isChecked()) {
+        op.flip = FlipDirection::Horizontal;
+    } else if (RadioButton5_->isChecked()) {
+        op.flip = FlipDirection::Vertical;
+    }
+    op.autoEqualize = CheckBox10_->isChecked();
+    op.negative = CheckBox11_->isChecked();
+    op.contrast = TrackBar3_->value();
+    op.brightness = TrackBar11_->value();
+    op.red = TrackBar4_->value();
+    op.green = TrackBar5_->value();
+    op.blue = TrackBar6_->value();
+    op.hsvHue = TrackBar7_->value();
+    op.hsvSaturation = TrackBar8_->value();
+    op.hsvValue = TrackBar9_->value();
+    op.hslHue = TrackBar10_->value();
+    op.hslSaturation = TrackBar12_->value();
+    op.hslLightness = TrackBar13_->value();
+    return op;
+}
+
+void EditorPage::preview(EditOption option) {
+    if (!reloadView()) {
+        return;
+    }
+    ApplyEdit(FrameEditor_->editImage(), operation(option), kPreviewBackground);
+    FrameEditor_->imageChanged();
+}
+
+ResizeFields EditorPage::resizeFields() const {
+    return {FieldValue(ResEditW_), FieldValue(ResEditH_)};
+}
+
+void EditorPage::setResizeFields(ResizeFields fields) {
+    if (FieldValue(ResEditW_) != fields.width) {
+        SetField(ResEditW_, fields.width);
+    }
+    if (FieldValue(ResEditH_) != fields.height) {
+        SetField(ResEditH_, fields.height);
+    }
+}
+
+void EditorPage::ResEditWChange(ResizeSide changed) {
+    setResizeFields(ApplyAspectRule(resizeFields(), changed, LoadedWidth_, LoadedHeight_,
+                                    CheckBox2_->isChecked()));
+    if (store_.CurrentFrameIndex() >= 0) {
+        preview(EditOption::Resize);
+    }
+}
+
+void EditorPage::ResWClick(ResizeSide changed) {
+    const ResizeFields fields = resizeFields();
+    if (fields.width == 0 || fields.height == 0) {
+        return;
+    }
+    ResEditWChange(changed);
+}
+
+void EditorPage::selectCropRect() {
+    const int width = FieldValue(Edit11_);
+    const int height = FieldValue(Edit12_);
+    if (width != 0 && height != 0) {
+        FrameEditor_->select(QRect(FieldValue(Edit9_), FieldValue(Edit10_), width, height));
+    }
+}
+
+void EditorPage::UpDown4Click() {
+    if (store_.CurrentFrameIndex() >= 0) {
+        selectCropRect();
+    }
+}
+
+void EditorPage::FrameEditorMouseMove() {
+    if (store_.CurrentFrameIndex() < 0) {
+        return;
+    }
+    const auto& selection = FrameEditor_->selection();
+    SetField(Edit9_, selection ? selection->left() : 0);
+    SetField(Edit10_, selection ? selection->top() : 0);
+    SetField(Edit11_, selection ? selection->width() : 0);
+    SetField(Edit12_, selection ? selection->height() : 0);
+}
+
+void EditorPage::RadioButton6Click() {
+    preview(EditOption::Rotate);
+}
+
+void EditorPage::RadioButton4Click() {
+    preview(EditOption::Flip);
+}
+
+void EditorPage::CheckBox10Click() {
+    preview(EditOption::Color);
+}
+
+void EditorPage::TrackBar3ChangedValue() {
+    preview(EditOption::Contrast);
+}
+
+void EditorPage::TrackBar11ChangedValue() {
+    preview(EditOption::Brightness);
+}
+
+void EditorPage::TrackBar4ChangedValue() {
+    preview(EditOption::Rgb);
+}
+
+void EditorPage::TrackBar7ChangedValue() {
+    preview(EditOption::Hsv);
+}
+
+void EditorPage::TrackBar10ChangedValue() {
+    preview(EditOption::Hsl);
+}
+
+void EditorPage::FrameZoomChange() {
+    FrameEditor_->setZoom(kZoomPercents.at(static_cast<std::size_t>(
+        std::clamp(FrameZoom_->currentIndex(), 0, static_cast<int>(kZoomPercents.size()) - 1))));
+}
+
+void EditorPage::OptionComboBoxChange() {
+    PageControl1_->setCurrentIndex(OptionComboBox_->currentIndex());
+    if (store_.CurrentFrameIndex() < 0) {
+        return;
+    }
+    if (showingOption() == EditOption::Crop) {
+        FrameEditor_->setSelecting(true);
+        FrameEditor_->deselect();
+        selectCropRect();
+    } else {
+        FrameEditor_->setSelecting(false);
+        if (FrameEditor_->selection()) {
+            FrameEditor_->deselect();
+            for (QLineEdit* field : {Edit11_, Edit12_, Edit9_, Edit10_}) {
+                SetField(field, 0);
+            }
+        }
+    }
+}
+
+void EditorPage::applyToWorkImage(const EditOperation& op) {
+    if (op.option == EditOption::Crop) {
+        CropRect_ = QRect(op.cropLeft, op.cropTop, op.cropWidth, op.cropHeight);
+    }
+    ApplyEdit(workImage_.image, op, ButtonFace());
+}
+
+void EditorPage::btnApplyOneClick() {
+    if (LongCommand::running()) {
+        return;
+    }
+    const std::filesystem::path file = currentFile();
+    if (file.empty()) {
+        return;
+    }
+    BmpData frame = ReadBmp(file);
+    workImage_.image = std::move(frame.image);
+    const EditOption option = showingOption();
+    applyToWorkImage(operation(option));
+    const auto hintAtEnd = qScopeGuard([this] { updateUndoHint(); });
+    undo_.begin(OptionComboBox_->itemText(static_cast<int>(option)).toStdString() + " on \"" +
+                store_.caption(store_.CurrentFrameIndex()) + "\"");
+    undo_.keep(store_, store_.CurrentFrameIndex());
+    RewriteFrame(store_, store_.CurrentFrameIndex(), workImage_.image,
+                 frame.dpi > 0 ? frame.dpi : workImage_.dpi);
+    ResetEditor();
+}
+
+void EditorPage::btnApplyAllClick() {
+    if (LongCommand::running() || store_.CurrentFrameIndex() < 0) {
+        return;
+    }
+    // Events run between frames; every frame still gets the values of the click.
+    const EditOperation op = operation(showingOption());
+    const auto hintAtEnd = qScopeGuard([this] { updateUndoHint(); });
+    undo_.begin(OptionComboBox_->itemText(static_cast<int>(op.option)).toStdString() +
+                " on all images");
+    try {
+        LongCommand command(store_.count());
+        for (int i = 0; i < store_.count(); ++i) {
+            command.beforeItem(i);
+            const std::filesystem::path file = store_.frameFile(i);
+            if (!std::filesystem::exists(file)) {
+                continue;
+            }
+            BmpData frame = ReadBmp(file);
+            workImage_.image = std::move(frame.image);
+            applyToWorkImage(op);
+            undo_.keep(store_, i);
+            RewriteFrame(store_, i, workImage_.image, frame.dpi > 0 ? frame.dpi : workImage_.dpi);
+        }
+    } catch (...) {
+        ResetEditor();
+        throw;
+    }
+    ResetEditor();
+}
+
+void EditorPage::btnUndoClick() {
+    if (LongCommand::running() || !undo_.canUndo()) {
+        return;
+    }
+    const auto hintAtEnd = qScopeGuard([this] { updateUndoHint(); });
+    const std::vector<int> restored = undo_.undo(store_);
+    if (std::find(restored.begin(), restored.end(), store_.CurrentFrameIndex()) != restored.end()) {
+        ResetEditor();
+    }
+}
+
+void EditorPage::forgetRemovedFrames() {
+    undo_.forgetRemovedFrames(store_);
+    updateUndoHint();
+}
+
+void EditorPage::updateUndoHint() {
+    btnUndo_->setEnabled(undo_.canUndo());
+    btnUndo_->setToolTip(undo_.canUndo()
+                             ? "Undo " + QString::fromStdString(undo_.description()) + " (Ctrl+Z)"
+                             : QString("Nothing to undo"));
 }
 
 }  // namespace rw::ui

@@ -1,40 +1,152 @@
 #include "editor/image_view.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 #include "ui/image_conversion.h"
 
 namespace rw::ui {
 
-ImageView::ImageView(QWidget* parent) : QWidget(parent) {
+class ImageCanvas : public QWidget {
+public:
+    explicit ImageCanvas(ImageView& view) : QWidget(nullptr), view_(view) {
+        setMouseTracking(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        if (view_.image_.isEmpty()) {
+            return;
+        }
+        QPainter painter(this);
+        const double scale = view_.zoom_ / 100.0;
+        // Only the exposed pixels are scaled: at 1600% the whole canvas would be huge.
+        const QRectF exposed = event->rect();
+        const QRect source =
+            QRect(QPoint(static_cast<int>(std::floor(exposed.left() / scale)),
+                         static_cast<int>(std::floor(exposed.top() / scale))),
+                  QPoint(static_cast<int>(std::ceil(exposed.right() / scale)),
+                         static_cast<int>(std::ceil(exposed.bottom() / scale))))
+                .intersected(QRect(0, 0, view_.image_.width(), view_.image_.height()));
+        const QRectF target(source.left() * scale, source.top() * scale, source.width() * scale,
+                            source.height() * scale);
+        painter.drawImage(target, WrapImage(view_.image_), source);
+        if (view_.selection_) {
+            const QRect& s = *view_.selection_;
+            const QRectF area(s.left() * scale, s.top() * scale, s.width() * scale,
+                              s.height() * scale);
+            painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(area.adjusted(0, 0, -1, -1));
+        }
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            view_.pressAt(event->position().toPoint());
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (event->buttons() & Qt::LeftButton) {
+            view_.dragTo(event->position().toPoint());
+        }
+        emit view_.mouseMoved();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            view_.anchor_.reset();
+        }
+    }
+
+private:
+    ImageView& view_;
+};
+
+ImageView::ImageView(QWidget* parent) : QScrollArea(parent) {
+    setBackgroundRole(QPalette::NoRole);
+    QPalette grey = palette();
+    grey.setColor(QPalette::Window, QColor(128, 128, 128));
+    setPalette(grey);
     setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Dark);
+    viewport()->setPalette(grey);
+    viewport()->setAutoFillBackground(true);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setWidget(new ImageCanvas(*this));
     setMinimumSize(160, 120);
+    resizeCanvas();
 }
 
 void ImageView::setImage(Image image) {
     image_ = std::move(image);
-    update();
+    if (selection_) {
+        selection_ = selection_->intersected(QRect(0, 0, image_.width(), image_.height()));
+        if (selection_->isEmpty()) {
+            selection_.reset();
+        }
+    }
+    imageChanged();
 }
 
 void ImageView::clear() {
     setImage({});
 }
 
-void ImageView::paintEvent(QPaintEvent*) {
-    if (image_.isEmpty()) {
+void ImageView::imageChanged() {
+    resizeCanvas();
+    widget()->update();
+}
+
+void ImageView::setZoom(int percent) {
+    zoom_ = std::max(1, percent);
+    imageChanged();
+}
+
+void ImageView::resizeCanvas() {
+    const double scale = zoom_ / 100.0;
+    widget()->resize(std::max(1, static_cast<int>(image_.width() * scale)),
+                     std::max(1, static_cast<int>(image_.height() * scale)));
+}
+
+void ImageView::select(const QRect& pixels) {
+    const QRect clipped = pixels.intersected(QRect(0, 0, image_.width(), image_.height()));
+    if (clipped.isEmpty()) {
+        selection_.reset();
+    } else {
+        selection_ = clipped;
+    }
+    widget()->update();
+}
+
+void ImageView::deselect() {
+    selection_.reset();
+    anchor_.reset();
+    widget()->update();
+}
+
+QPoint ImageView::pixelAt(QPoint canvasPoint) const {
+    const double scale = zoom_ / 100.0;
+    const int x = static_cast<int>(canvasPoint.x() / scale);
+    const int y = static_cast<int>(canvasPoint.y() / scale);
+    return {std::clamp(x, 0, std::max(0, image_.width() - 1)),
+            std::clamp(y, 0, std::max(0, image_.height() - 1))};
+}
+
+void ImageView::pressAt(QPoint canvasPoint) {
+    if (!selecting_ || image_.isEmpty()) {
         return;
     }
-    QPainter painter(this);
-    const QImage picture = WrapImage(image_);
-    QSize size = picture.size();
-    if (size.width() > width() || size.height() > height()) {
-        size.scale(this->size(), Qt::KeepAspectRatio);
+    anchor_ = pixelAt(canvasPoint);
+    deselect();
+    anchor_ = pixelAt(canvasPoint);
+}
+
+void ImageView::dragTo(QPoint canvasPoint) {
+    if (!selecting_ || !anchor_) {
+        return;
     }
-    QRect target(QPoint(0, 0), size);
-    target.moveCenter(rect().center());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, picture);
+    const QPoint here = pixelAt(canvasPoint);
+    select(QRect(*anchor_, here).normalized());
 }
 
 }  // namespace rw::ui

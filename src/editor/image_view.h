@@ -1,13 +1,16 @@
 #pragma once
 
-#include <QWidget>
+#include <QScrollArea>
+#include <optional>
 
 #include "core/image.h"
 
 namespace rw::ui {
 
-// Shows one picture, shrunk to fit and centred; an empty view shows nothing.
-class ImageView : public QWidget {
+// Shows one picture at a zoom, drawn from the top-left corner on grey, with
+// scroll bars when it is larger than the view. With selection on, dragging
+// the mouse selects a rectangle of image pixels.
+class ImageView : public QScrollArea {
     Q_OBJECT
 public:
     explicit ImageView(QWidget* parent = nullptr);
@@ -15,12 +18,40 @@ public:
     void setImage(Image image);
     void clear();
     const Image& image() const { return image_; }
+    // Repaints after the picture was changed through image().
+    Image& editImage() { return image_; }
+    void imageChanged();
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    void setZoom(int percent);
+    int zoom() const { return zoom_; }
+
+    // Rubber-band selection by mouse; switching it off leaves the selection.
+    void setSelecting(bool on) { selecting_ = on; }
+    bool selecting() const { return selecting_; }
+    // Image pixels, both edges included.
+    const std::optional<QRect>& selection() const { return selection_; }
+    void select(const QRect& pixels);
+    void deselect();
+
+    // The picture's pixel under a point of the view's canvas.
+    QPoint pixelAt(QPoint canvasPoint) const;
+    QWidget* canvas() const { return widget(); }
+
+signals:
+    // Every mouse move over the picture, with or without a button held.
+    void mouseMoved();
 
 private:
+    friend class ImageCanvas;
+    void resizeCanvas();
+    void pressAt(QPoint canvasPoint);
+    void dragTo(QPoint canvasPoint);
+
     Image image_;
+    int zoom_ = 100;
+    bool selecting_ = false;
+    std::optional<QPoint> anchor_;
+    std::optional<QRect> selection_;
 };
 
 }  // namespace rw::ui

@@ -1,0 +1,383 @@
+#include "editor/editor_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "core/bmp_codec.h"
+#include "core/colour_shifts.h"
+#include "core/crop_flip.h"
+#include "core/pixel_maps.h"
+#include "core/thumbnail.h"
+#include "editor/image_view.h"
+#include "editor/spin_buttons.h"
+#include "main_window_fixture.h"
+#include "store/frame_panel.h"
+
+namespace rw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EditorPageTest : public MainWindowFixture {
+protected:
+    // A picture with a different colour in every pixel, so each operation shows.
+    static Image gradient(int width, int height) {
+        Image image(width, height);
+        for (int y = 0; y < height; ++y) {
+            std::uint8_t* p = image.row(y);
+            for (int x = 0; x < width; ++x) {
+                p[3 * x] = static_cast<std::uint8_t>(x * 7 + y);
+                p[3 * x + 1] = static_cast<std::uint8_t>(y * 5 + 30);
+                p[3 * x + 2] = static_cast<std::uint8_t>((x + y) * 3);
+            }
+        }
+        return image;
+    }
+
+    // Appends the frames and opens the editor on frame 0.
+    std::unique_ptr<ui::TForm1> windowWith(const std::vector<Image>& frames) {
+        auto w = openWindow();
+        for (const Image& frame : frames) {
+            w->IEn().image = frame;
+            w->AppendFrame("frame");
+        }
+        page(*w).LoadEditorFrame(0);
+        return w;
+    }
+
+    static ui::EditorPage& page(ui::TForm1& w) { return *w.editorPage(); }
+    static const Image& shown(ui::TForm1& w) { return page(w).FrameEditor()->image(); }
+    static Image stored(ui::TForm1& w, int index) {
+        return ReadBmp(w.frameStore().frameFile(index)).image;
+    }
+    static void choose(ui::TForm1& w, EditOption option) {
+        page(w).OptionComboBox()->setCurrentIndex(static_cast<int>(option));
+    }
+};
+
+TEST_F(EditorPageTest, ControlsHaveTheirNamesListsRangesAndStartValues) {
+    auto w = openWindow();
+    ui::EditorPage& p = page(*w);
+    EXPECT_EQ(p.FrameZoom()->currentText(), "100%");
+    EXPECT_EQ(p.FrameZoom()->count(), 7);
+    EXPECT_EQ(p.OptionComboBox()->currentText(), "Resize");
+    EXPECT_EQ(p.ResFilter()->count(), 10);
+    EXPECT_EQ(p.ResFilter()->currentText(), " None");
+    EXPECT_TRUE(p.CheckBox2()->isChecked());
+    EXPECT_EQ(p.btnApplyOne()->toolTip(), "Applys changes to current image");
+    EXPECT_EQ(p.btnApplyAll()->toolTip(), "Applys changes to all images");
+
+    const char* sheets[] = {"ResizeSheet", "CropSheet",     "RotateSheet",     "FlipSheet",
+                            "ColorSheet",  "ContrastSheet", "BrightnessSheet", "RGBSheet",
+                            "HSVSheet",    "HSLSheet"};
+    ASSERT_EQ(p.PageControl1()->count(), 10);
+    for (int i = 0; i < 10; ++i) {
+        p.OptionComboBox()->setCurrentIndex(i);
+        EXPECT_EQ(p.PageControl1()->currentWidget()->objectName(), sheets[i]);
+    }
+
+    const struct {
+        const char* slider;
+        int minimum, maximum;
+    } sliders[] = {{"TrackBar3", -100, 100},  {"TrackBar11", -255, 255}, {"TrackBar4", -255, 255},
+                   {"TrackBar5", -255, 255},  {"TrackBar6", -255, 255},  {"TrackBar7", -180, 180},
+                   {"TrackBar8", -100, 100},  {"TrackBar9", -100, 100},  {"TrackBar10", -180, 180},
+                   {"TrackBar12", -100, 100}, {"TrackBar13", -100, 100}};
+    for (const auto& s : sliders) {
+        SCOPED_TRACE(s.slider);
+        const auto* slider = p.findChild<QSlider*>(s.slider);
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->minimum(), s.minimum);
+        EXPECT_EQ(slider->maximum(), s.maximum);
+        EXPECT_EQ(slider->value(), 0);
+    }
+    const struct {
+        const char *field, *spinner;
+        int minimum, maximum;
+        const char* start;
+    } numbers[] = {{"ResEditW", "ResW", 0, 9999, "1"},   {"ResEditH", "ResH", 0, 9999, "1"},
+                   {"Edit11", "UpDown4", 0, 9999, "0"},  {"Edit12", "UpDown5", 0, 9999, "0"},
+                   {"Edit9", "UpDown6", 0, 9999, "0"},   {"Edit10", "UpDown7", 0, 9999, "0"},
+                   {"Edit13", "UpDown2", -359, 359, "0"}};
+    for (const auto& n : numbers) {
+        SCOPED_TRACE(n.field);
+        const auto* field = p.findChild<QLineEdit*>(n.field);
+        const auto* spinner = p.findChild<ui::SpinButtons*>(n.spinner);
+        ASSERT_NE(field, nullptr);
+        ASSERT_NE(spinner, nullptr);
+        EXPECT_EQ(field->text(), n.start);
+        EXPECT_EQ(spinner->minimum(), n.minimum);
+        EXPECT_EQ(spinner->maximum(), n.maximum);
+    }
+    for (const char* name : {"RadioButton4", "RadioButton5", "RadioButton6", "RadioButton7",
+                             "RadioButton8", "RadioButton9"}) {
+        ASSERT_NE(p.findChild<QRadioButton*>(name), nullptr) << name;
+        EXPECT_FALSE(p.findChild<QRadioButton*>(name)->isChecked()) << name;
+    }
+    for (const char* name : {"CheckBox8", "CheckBox10", "CheckBox11"}) {
+        ASSERT_NE(p.findChild<QCheckBox*>(name), nullptr) << name;
+    }
+}
+
+TEST_F(EditorPageTest, PreviewShowsOneOperationOnTheStoredFrameAndApplyWritesOnlyTheShowingSheet) {
+    const Image frame = gradient(60, 40);
+    auto w = windowWith({frame});
+    ui::EditorPage& p = page(*w);
+
+    choose(*w, EditOption::Contrast);
+    p.TrackBar3()->setValue(50);
+    Image contrasted = frame;
+    ContrastImage(contrasted, 50);
+    EXPECT_EQ(shown(*w), contrasted);
+
+    // Brightness previews on the frame as stored, not on the contrast preview.
+    choose(*w, EditOption::Brightness);
+    p.TrackBar11()->setValue(20);
+    Image brighter = frame;
+    ShiftRGB(brighter, 20, 20, 20);
+    EXPECT_EQ(shown(*w), brighter);
+
+    p.btnApplyOne()->click();
+    EXPECT_EQ(stored(*w, 0), brighter) << "the contrast slider does not apply";
+    EXPECT_EQ(w->frameStore().thumbnail(0),
+              MakeThumbnail(brighter, kThumbnailWidth, kThumbnailHeight));
+    EXPECT_EQ(shown(*w), brighter);
+    EXPECT_EQ(p.TrackBar3()->value(), 0);
+    EXPECT_EQ(p.TrackBar11()->value(), 0);
+    EXPECT_EQ(w->IEn().image, brighter);
+
+    // With the brightness back at rest an Apply writes the frame unchanged.
+    p.TrackBar3()->setValue(70);
+    choose(*w, EditOption::Brightness);
+    p.btnApplyOne()->click();
+    EXPECT_EQ(stored(*w, 0), brighter);
+}
+
+TEST_F(EditorPageTest, NeutralSettingsApplyNothingAndDefaultShowsTheExactFrame) {
+    const Image frame = gradient(50, 30);
+    auto w = windowWith({frame});
+    ui::EditorPage& p = page(*w);
+
+    // HSV sliders moved and back quantise the preview; Default shows the frame again.
+    choose(*w, EditOption::Hsv);
+    p.TrackBar8()->setValue(30);
+    p.TrackBar8()->setValue(0);
+    Image quantised = frame;
+    ShiftHSV(quantised, 0, 0, 0);
+    EXPECT_EQ(shown(*w), quantised);
+    EXPECT_NE(shown(*w), frame);
+    p.btnDefault()->click();
+    EXPECT_EQ(shown(*w), frame);
+
+    // Custom angle 0 and a crop with a zero side leave the frame as it is.
+    choose(*w, EditOption::Rotate);
+    p.RadioButton9()->click();
+    EXPECT_EQ(shown(*w), frame);
+    p.btnApplyOne()->click();
+    EXPECT_EQ(stored(*w, 0), frame);
+
+    choose(*w, EditOption::Crop);
+    p.Edit11()->setText("10");
+    p.Edit12()->setText("0");
+    p.btnApplyOne()->click();
+    EXPECT_EQ(stored(*w, 0), frame);
+}
+
+TEST_F(EditorPageTest, RotationCornersAreGreyInThePreviewAndButtonFaceWhenApplied) {
+    auto w = windowWith({gradient(60, 40)});
+    ui::EditorPage& p = page(*w);
+    choose(*w, EditOption::Rotate);
+    p.RadioButton9()->click();
+    p.Edit13()->setText("30");
+    const std::uint8_t* corner = shown(*w).row(0);
+    EXPECT_EQ((Rgb{corner[2], corner[1], corner[0]}), (Rgb{128, 128, 128}));
+
+    p.btnApplyOne()->click();
+    const Image applied = stored(*w, 0);
+    EXPECT_GT(applied.width(), 60);
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    EXPECT_EQ(applied.row(0)[2], face.red());
+    EXPECT_EQ(applied.row(0)[1], face.green());
+    EXPECT_EQ(applied.row(0)[0], face.blue());
+    EXPECT_FALSE(p.RadioButton9()->isChecked()) << "controls at rest after Apply";
+    EXPECT_EQ(p.Edit13()->text(), "0");
+}
+
+TEST_F(EditorPageTest, ResizeFieldsKeepTheLoadedAspectWhenAsked) {
+    auto w = windowWith({gradient(640, 480)});
+    ui::EditorPage& p = page(*w);
+    EXPECT_EQ(p.ResEditW()->text(), "640");
+    EXPECT_EQ(p.ResEditH()->text(), "480");
+
+    p.ResEditW()->clear();
+    QTest::keyClicks(p.ResEditW(), "320");
+    EXPECT_EQ(p.ResEditH()->text(), "240");
+    EXPECT_EQ(shown(*w).width(), 320);
+    EXPECT_EQ(shown(*w).height(), 240);
+
+    p.ResW()->step(1);
+    EXPECT_EQ(p.ResEditW()->text(), "321");
+    EXPECT_EQ(p.ResEditH()->text(), "241") << "321 x 3/4 = 240.75";
+
+    p.CheckBox2()->setChecked(false);
+    p.ResEditW()->setText("100");
+    p.ResEditWChange(ResizeSide::Width);
+    EXPECT_EQ(p.ResEditH()->text(), "241");
+    EXPECT_EQ(shown(*w).width(), 100);
+
+    // A spinner click with a side at 0 does not even preview.
+    p.ResEditH()->setText("0");
+    p.ResW()->step(1);
+    EXPECT_EQ(p.ResEditW()->text(), "101");
+    EXPECT_EQ(shown(*w).width(), 100);
+}
+
+TEST_F(EditorPageTest, CropRectangleFollowsTheFieldsAndTheMouse) {
+    const Image frame = gradient(80, 60);
+    auto w = windowWith({frame});
+    ui::EditorPage& p = page(*w);
+    ui::ImageView& view = *p.FrameEditor();
+    choose(*w, EditOption::Crop);
+    EXPECT_TRUE(view.selecting());
+
+    p.Edit9()->setText("5");
+    p.Edit10()->setText("6");
+    p.Edit11()->setText("20");
+    p.Edit12()->setText("10");
+    EXPECT_FALSE(view.selection()) << "typing alone does not move the rectangle";
+    p.UpDown4()->step(1);
+    ASSERT_TRUE(view.selection());
+    EXPECT_EQ(*view.selection(), QRect(5, 6, 21, 10));
+
+    // Dragging on the view at 200% selects image pixels and fills the fields.
+    p.FrameZoom()->setCurrentIndex(3);
+    w->show();
+    QWidget* canvas = view.canvas();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(20, 10));
+    QTest::mouseMove(canvas, QPoint(61, 41));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(61, 41));
+    ASSERT_TRUE(view.selection());
+    EXPECT_EQ(*view.selection(), QRect(QPoint(10, 5), QPoint(30, 20)));
+    EXPECT_EQ(p.Edit9()->text(), "10");
+    EXPECT_EQ(p.Edit10()->text(), "5");
+    EXPECT_EQ(p.Edit11()->text(), "21");
+    EXPECT_EQ(p.Edit12()->text(), "16");
+
+    p.btnApplyOne()->click();
+    EXPECT_EQ(stored(*w, 0), CropImage(frame, 10, 5, 21, 16));
+    EXPECT_EQ(p.Edit11()->text(), "0") << "controls at rest after Apply";
+
+    // Another option drops the selection and empties the crop fields.
+    view.select(QRect(1, 1, 5, 5));
+    choose(*w, EditOption::Flip);
+    EXPECT_FALSE(view.selection());
+    EXPECT_FALSE(view.selecting());
+    EXPECT_EQ(p.Edit11()->text(), "0");
+}
+
+TEST_F(EditorPageTest, ApplyAllGivesEveryFrameTheSameSizeAndSkipsMissingFiles) {
+    auto w = windowWith({gradient(640, 480), gradient(100, 300), gradient(33, 17)});
+    ui::EditorPage& p = page(*w);
+    fs::remove(w->frameStore().frameFile(2));
+    p.ResEditW()->setText("320");
+    p.ResEditH()->setText("240");
+    p.btnApplyAll()->click();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const Image frame = stored(*w, i);
+        EXPECT_EQ(frame.width(), 320);
+        EXPECT_EQ(frame.height(), 240);
+        EXPECT_EQ(w->frameStore().thumbnail(i),
+                  MakeThumbnail(frame, kThumbnailWidth, kThumbnailHeight));
+    }
+    EXPECT_FALSE(fs::exists(w->frameStore().frameFile(2)));
+    EXPECT_EQ(w->ProgressBar()->value(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(shown(*w).width(), 320);
+    EXPECT_EQ(dialogs.shown.size(), 0);
+}
+
+TEST_F(EditorPageTest, CommandsDoNothingWithoutACurrentFrame) {
+    auto w = openWindow();
+    ui::EditorPage& p = page(*w);
+    choose(*w, EditOption::Brightness);
+    p.TrackBar11()->setValue(40);
+    p.btnApplyOne()->click();
+    p.btnApplyAll()->click();
+    p.btnDefault()->click();
+    EXPECT_TRUE(shown(*w).isEmpty());
+    EXPECT_EQ(dialogs.shown.size(), 0);
+}
+
+TEST_F(EditorPageTest, EnteringThePageLoadsTheMarkedFrameOrFrameZero) {
+    auto w = openWindow();
+    for (int i = 0; i < 4; ++i) {
+        w->IEn().image = gradient(20 + i, 10);
+        w->AppendFrame("frame");
+    }
+    w->PageControl2()->setCurrentIndex(1);
+    w->framePanel()->selectThumbnail(3);
+    w->PageControl2()->setCurrentIndex(0);
+    EXPECT_EQ(shown(*w).width(), 23);
+    EXPECT_EQ(page(*w).LoadedWidth(), 23);
+    EXPECT_EQ(w->framePanel()->selectedIndex(), 3);
+}
+
+TEST_F(EditorPageTest, UndoPutsBackTheFramesOfTheLastApply) {
+    const std::vector<Image> frames{gradient(64, 48), gradient(40, 30)};
+    auto w = windowWith(frames);
+    ui::EditorPage& p = page(*w);
+    QPushButton& undo = *p.btnUndo();
+    EXPECT_FALSE(undo.isEnabled());
+    EXPECT_EQ(undo.toolTip(), "Nothing to undo");
+
+    choose(*w, EditOption::Color);
+    p.CheckBox11()->click();
+    p.btnApplyOne()->click();
+    EXPECT_EQ(undo.toolTip(), "Undo Color on \"frame\" (Ctrl+Z)");
+    choose(*w, EditOption::Resize);
+    p.ResEditW()->setText("10");
+    p.ResEditH()->setText("10");
+    p.btnApplyAll()->click();
+    EXPECT_EQ(undo.toolTip(), "Undo Resize on all images (Ctrl+Z)");
+
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(!undo.isEnabled());  // a shortcut clicks its button from the event loop
+    Image negative = frames[0];
+    NegativeImage(negative);
+    EXPECT_EQ(stored(*w, 0), negative) << "back to the Color apply, not further";
+    EXPECT_EQ(stored(*w, 1), frames[1]);
+    EXPECT_EQ(w->frameStore().thumbnail(1),
+              MakeThumbnail(frames[1], kThumbnailWidth, kThumbnailHeight));
+    EXPECT_EQ(shown(*w), negative);
+    EXPECT_EQ(p.ResEditW()->text(), "64");
+
+    // Removing the frame lets go of what undo kept for it.
+    p.TrackBar11()->setValue(5);
+    choose(*w, EditOption::Brightness);
+    p.btnApplyOne()->click();
+    EXPECT_TRUE(undo.isEnabled());
+    dialogs.confirmAnswers = {true};
+    w->framePanel()->selectThumbnail(0);
+    w->framePanel()->SpeedButton1Click();
+    w->ControlTimerTimer();
+    EXPECT_FALSE(undo.isEnabled());
+}
+
+}  // namespace
+}  // namespace rw::test
