@@ -158,6 +158,31 @@ inline void ShiftPixelHsl(std::uint8_t* p, double dh, double ds, double dl) {
     p[2] = ToByte(HueChannel(m1, m2, h + 1.0 / 3.0));
 }
 
+// Runs `shift` over a row of pixels; a pixel equal to the one before it takes
+// that one's result, which spares the arithmetic on flat areas.
+template <typename Shift>
+void ShiftRow(std::uint8_t* p, int width, const Shift& shift) {
+    std::uint8_t before[3] = {0, 0, 0};
+    std::uint8_t after[3] = {0, 0, 0};
+    bool known = false;
+    for (int x = 0; x < width; ++x, p += 3) {
+        if (known && p[0] == before[0] && p[1] == before[1] && p[2] == before[2]) {
+            p[0] = after[0];
+            p[1] = after[1];
+            p[2] = after[2];
+            continue;
+        }
+        before[0] = p[0];
+        before[1] = p[1];
+        before[2] = p[2];
+        shift(p);
+        after[0] = p[0];
+        after[1] = p[1];
+        after[2] = p[2];
+        known = true;
+    }
+}
+
 }  // namespace
 
 void ShiftHSV(Image& image, int hue, int saturation, int value) {
@@ -167,10 +192,8 @@ void ShiftHSV(Image& image, int hue, int saturation, int value) {
     const int width = image.width();
     ParallelRows(image.height(), [&](int first, int end) {
         for (int y = first; y < end; ++y) {
-            std::uint8_t* p = image.row(y);
-            for (int x = 0; x < width; ++x, p += 3) {
-                ShiftPixelHsv(p, dh, saturation, value);
-            }
+            ShiftRow(image.row(y), width,
+                     [&](std::uint8_t* p) { ShiftPixelHsv(p, dh, saturation, value); });
         }
     });
 }
@@ -182,10 +205,7 @@ void ShiftHSL(Image& image, int hue, int saturation, int lightness) {
     const int width = image.width();
     ParallelRows(image.height(), [&](int first, int end) {
         for (int y = first; y < end; ++y) {
-            std::uint8_t* p = image.row(y);
-            for (int x = 0; x < width; ++x, p += 3) {
-                ShiftPixelHsl(p, dh, ds, dl);
-            }
+            ShiftRow(image.row(y), width, [&](std::uint8_t* p) { ShiftPixelHsl(p, dh, ds, dl); });
         }
     });
 }

@@ -123,3 +123,30 @@ TEST(ColourShiftsTest, BandsSplitAcrossThreadsGiveTheOneThreadResult) {
 
 }  // namespace
 }  // namespace rw
+
+namespace rw {
+namespace {
+
+// Runs of equal pixels reuse the result of the first; each pixel must still
+// come out as it does alone, also where a run ends or a row starts.
+TEST(ColourShiftsTest, RepeatedPixelsComeOutAsTheyDoAlone) {
+    const Bgr colours[] = {{10, 200, 30}, {10, 200, 30}, {10, 200, 31}, {10, 200, 31},
+                           {255, 0, 0},   {10, 200, 30}, {0, 0, 0},     {0, 0, 0}};
+    Image image(4, 2);
+    for (int i = 0; i < 8; ++i) {
+        SetPixel(image, i % 4, i / 4, colours[i]);
+    }
+    for (void (*shift)(Image&, int, int, int) : {ShiftHSV, ShiftHSL}) {
+        Image shifted = image;
+        shift(shifted, 40, 20, -10);
+        for (int i = 0; i < 8; ++i) {
+            Image alone(1, 1);
+            SetPixel(alone, 0, 0, colours[i]);
+            shift(alone, 40, 20, -10);
+            EXPECT_EQ(PixelAt(shifted, i % 4, i / 4), PixelAt(alone, 0, 0)) << "pixel " << i;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace rw
