@@ -109,16 +109,7 @@ void Tform_video::Capture_Save(QObject* sender) {
         GroupBox6_->btRangeSave()->setEnabled(true);
     });
 
-    std::optional<std::int64_t> last;
-    try {
-        last = runSeries(samples, saveTo);
-    } catch (...) {
-        // The graph still stays where the series left the picture.
-        if (graph_->isOpen()) {
-            graph_->seek(graph_->position());
-        }
-        throw;
-    }
+    const std::optional<std::int64_t> last = runSeries(samples, saveTo);
     if (last && graph_->isOpen()) {
         graph_->seek(*last);
         ShowCurrentFrame();
