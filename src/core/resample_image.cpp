@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <vector>
 
@@ -11,17 +12,16 @@
 namespace rw {
 namespace {
 
-// Weights of one destination pixel: entries [first, end) of Contributions.
-struct Span {
-    int first = 0;
-    int end = 0;
-    int weightSum = 0;
-};
-
-struct Contributions {
-    std::vector<Span> spans;  // one per destination index
-    std::vector<int> sources;
-    std::vector<int> weights;
+// The integer weights (1/256 units) of every destination index along one
+// axis, computed once: destination i weighs the source indices from first[i]
+// to first[i] + taps - 1 (before mirroring at the edges), zero-padded to the
+// same number of taps for every index.
+struct AxisWeights {
+    int sourceSize = 0;
+    int taps = 0;
+    std::vector<int> first;
+    std::vector<int> weights;    // taps per destination index
+    std::vector<int> weightSum;  // per destination index
 };
 
 double Sinc(double x) {
@@ -81,9 +81,18 @@ double Support(ResampleFilter filter) {
     }
 }
 
-// The integer weights (1/256 units) of every destination index along one axis,
-// computed once per destination row or column.
-Contributions Weigh(ResampleFilter filter, int sourceSize, int destSize) {
+// Indices before the first source pixel mirror without repeating it, indices
+// past the last mirror repeating it; what still falls outside is clamped.
+int MirrorIndex(std::int64_t index, int size) {
+    if (index < 0) {
+        index = -index;
+    } else if (index >= size) {
+        index = 2 * static_cast<std::int64_t>(size) - 1 - index;
+    }
+    return static_cast<int>(std::clamp<std::int64_t>(index, 0, size - 1));
+}
+
+AxisWeights Weigh(ResampleFilter filter, int sourceSize, int destSize) {
     const double scale = sourceSize == 1 || destSize == 1
                              ? static_cast<double>(destSize) / sourceSize
                              : static_cast<double>(destSize - 1) / (sourceSize - 1);
@@ -92,98 +101,257 @@ Contributions Weigh(ResampleFilter filter, int sourceSize, int destSize) {
     const double weightScale = reducing ? 256.0 * scale : 256.0;
     const double kernelScale = reducing ? scale : 1.0;
 
-    Contributions result;
-    result.spans.resize(static_cast<std::size_t>(destSize));
+    AxisWeights result;
+    result.sourceSize = sourceSize;
+    result.first.resize(static_cast<std::size_t>(destSize));
+    result.weightSum.resize(static_cast<std::size_t>(destSize));
+    std::vector<std::int64_t> last(static_cast<std::size_t>(destSize));
     for (int i = 0; i < destSize; ++i) {
         const double centre = i / scale;
-        Span& span = result.spans[static_cast<std::size_t>(i)];
-        span.first = static_cast<int>(result.weights.size());
-        const auto last = static_cast<std::int64_t>(std::ceil(centre + support));
-        for (auto j = static_cast<std::int64_t>(std::floor(centre - support)); j <= last; ++j) {
+        const auto first = static_cast<std::int64_t>(std::floor(centre - support));
+        last[static_cast<std::size_t>(i)] = static_cast<std::int64_t>(std::ceil(centre + support));
+        result.first[static_cast<std::size_t>(i)] = static_cast<int>(first);
+        result.taps =
+            std::max(result.taps, static_cast<int>(last[static_cast<std::size_t>(i)] - first + 1));
+    }
+    result.weights.assign(static_cast<std::size_t>(destSize) * result.taps, 0);
+    for (int i = 0; i < destSize; ++i) {
+        const double centre = i / scale;
+        const int first = result.first[static_cast<std::size_t>(i)];
+        int* weights = result.weights.data() + static_cast<std::size_t>(i) * result.taps;
+        int sum = 0;
+        for (std::int64_t j = first; j <= last[static_cast<std::size_t>(i)]; ++j) {
             const int weight = static_cast<int>(
                 std::lround(Kernel(filter, (centre - j) * kernelScale) * weightScale));
-            if (weight == 0) {
-                continue;
-            }
-            std::int64_t source = j;
-            if (source < 0) {
-                source = -source;
-            } else if (source >= sourceSize) {
-                source = 2 * static_cast<std::int64_t>(sourceSize) - 1 - source;
-            }
-            source = std::clamp<std::int64_t>(source, 0, sourceSize - 1);
-            result.sources.push_back(static_cast<int>(source));
-            result.weights.push_back(weight);
-            span.weightSum += weight;
+            weights[j - first] = weight;
+            sum += weight;
         }
-        span.end = static_cast<int>(result.weights.size());
+        result.weightSum[static_cast<std::size_t>(i)] = sum;
     }
     return result;
 }
 
+int Divisor(int weightSum) {
+    return weightSum != 0 ? weightSum : 256;
+}
+
+// Totals are exact integers in float while every partial sum stays below 2^24,
+// and the division by one multiply is exact for divisors below 1024 (see
+// FloatDivider). Other weightings take the integer passes.
+bool FloatIsExact(const AxisWeights& axis) {
+    for (std::size_t i = 0; i < axis.weightSum.size(); ++i) {
+        const int divisor = Divisor(axis.weightSum[i]);
+        if (divisor < 1 || divisor > 1023) {
+            return false;
+        }
+        std::int64_t magnitude = 0;
+        for (int k = 0; k < axis.taps; ++k) {
+            magnitude += std::abs(axis.weights[i * static_cast<std::size_t>(axis.taps) + k]);
+        }
+        if (magnitude * 255 >= (std::int64_t{1} << 24)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- The integer passes: the rules as stated, for any weighting. ----
+
 std::uint8_t Normalise(int total, int weightSum) {
     // Integer division truncating toward zero, as the weights may be negative.
-    const int value = total / (weightSum != 0 ? weightSum : 256);
-    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+    return static_cast<std::uint8_t>(std::clamp(total / Divisor(weightSum), 0, 255));
 }
 
-void FilterRows(const Image& source, Image& dest, const Contributions& c, int minRowsToSplit) {
-    const int width = dest.width();
-    ParallelRows(
-        source.height(),
-        [&](int firstRow, int endRow) {
-            for (int y = firstRow; y < endRow; ++y) {
-                const std::uint8_t* s = source.row(y);
-                std::uint8_t* d = dest.row(y);
-                for (int x = 0; x < width; ++x, d += 3) {
-                    const Span& span = c.spans[static_cast<std::size_t>(x)];
-                    int blue = 0;
-                    int green = 0;
-                    int red = 0;
-                    for (int k = span.first; k < span.end; ++k) {
-                        const std::uint8_t* p = s + c.sources[static_cast<std::size_t>(k)] * 3;
-                        const int weight = c.weights[static_cast<std::size_t>(k)];
-                        blue += weight * p[0];
-                        green += weight * p[1];
-                        red += weight * p[2];
-                    }
-                    d[0] = Normalise(blue, span.weightSum);
-                    d[1] = Normalise(green, span.weightSum);
-                    d[2] = Normalise(red, span.weightSum);
+void IntegerRows(const Image& source, Image& dest, const AxisWeights& axis) {
+    const int taps = axis.taps;
+    for (int y = 0; y < source.height(); ++y) {
+        const std::uint8_t* s = source.row(y);
+        std::uint8_t* d = dest.row(y);
+        for (int x = 0; x < dest.width(); ++x, d += 3) {
+            const int* weights = axis.weights.data() + static_cast<std::size_t>(x) * taps;
+            const int first = axis.first[static_cast<std::size_t>(x)];
+            int total[3] = {0, 0, 0};
+            for (int k = 0; k < taps; ++k) {
+                const std::uint8_t* p = s + MirrorIndex(first + k, axis.sourceSize) * 3;
+                for (int c = 0; c < 3; ++c) {
+                    total[c] += weights[k] * p[c];
                 }
             }
-        },
-        minRowsToSplit);
-}
-
-// t[i] += weight x s[i]; the two never overlap, which lets the loop vectorise.
-void AccumulateRow(int* __restrict t, const std::uint8_t* __restrict s, int weight, int count) {
-    for (int i = 0; i < count; ++i) {
-        t[i] += weight * s[i];
+            for (int c = 0; c < 3; ++c) {
+                d[c] = Normalise(total[c], axis.weightSum[static_cast<std::size_t>(x)]);
+            }
+        }
     }
 }
 
-void FilterColumns(const Image& source, Image& dest, const Contributions& c, int minRowsToSplit) {
+void IntegerColumns(const Image& source, Image& dest, const AxisWeights& axis) {
     const int bytes = dest.width() * 3;
+    std::vector<int> totals(static_cast<std::size_t>(bytes));
+    for (int y = 0; y < dest.height(); ++y) {
+        std::fill(totals.begin(), totals.end(), 0);
+        const int* weights = axis.weights.data() + static_cast<std::size_t>(y) * axis.taps;
+        const int first = axis.first[static_cast<std::size_t>(y)];
+        for (int k = 0; k < axis.taps; ++k) {
+            const std::uint8_t* s = source.row(MirrorIndex(first + k, axis.sourceSize));
+            for (int i = 0; i < bytes; ++i) {
+                totals[static_cast<std::size_t>(i)] += weights[k] * s[i];
+            }
+        }
+        std::uint8_t* d = dest.row(y);
+        for (int i = 0; i < bytes; ++i) {
+            d[i] = Normalise(totals[static_cast<std::size_t>(i)],
+                             axis.weightSum[static_cast<std::size_t>(y)]);
+        }
+    }
+}
+
+// ---- The float passes: the same integers, computed in SIMD-friendly floats. ----
+
+// floor(total / divisor) clamped to 0..255, for a float holding an integer
+// total and a divisor of 1 to 1023. Clamping the total to [0, 255 divisor]
+// first gives the same byte as truncating toward zero and clamping after. The
+// product then lies within 255 x 2^-23 < 2^-15 of the exact quotient; a
+// quotient that is not whole lies at least 1/1023 > 2^-10 below the next
+// integer, so adding 2^-12 lifts a whole quotient computed a little low back
+// to itself and no other quotient past an integer.
+struct FloatDivider {
+    float inverse = 0;
+    float limit = 0;
+};
+
+constexpr float kQuotientLift = 1.0F / 4096.0F;
+
+FloatDivider MakeDivider(int weightSum) {
+    const int divisor = Divisor(weightSum);
+    return {1.0F / static_cast<float>(divisor), 255.0F * static_cast<float>(divisor)};
+}
+
+inline int DivideToByte(float total, FloatDivider divider) {
+    const float clamped = std::min(std::max(total, 0.0F), divider.limit);
+    return static_cast<int>(clamped * divider.inverse + kQuotientLift);
+}
+
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int __attribute__((vector_size(16)));
+
+// DivideToByte on four lanes at once, the bytes kept as floats.
+inline Float4 DivideToBytes(Float4 total, FloatDivider divider) {
+    const Float4 zero = {0.0F, 0.0F, 0.0F, 0.0F};
+    const Float4 limit = zero + divider.limit;
+    Float4 clamped = total < zero ? zero : total;
+    clamped = clamped > limit ? limit : clamped;
+    const Int4 quotient = __builtin_convertvector(clamped * divider.inverse + kQuotientLift, Int4);
+    return __builtin_convertvector(quotient, Float4);
+}
+
+void StoreBytes(std::uint8_t* __restrict dest, const float* __restrict totals, FloatDivider divider,
+                int count) {
+    for (int i = 0; i < count; ++i) {
+        dest[i] = static_cast<std::uint8_t>(DivideToByte(totals[i], divider));
+    }
+}
+
+// One axis's weights as floats, with the source index of every padded
+// position so that each destination reads its taps contiguously.
+struct FloatAxis {
+    int taps = 0;
+    int padBefore = 0;
+    std::vector<int> start;  // padded position of each destination's first tap
+    std::vector<float> weights;
+    std::vector<FloatDivider> dividers;
+    std::vector<int> sourceOfPadded;
+};
+
+FloatAxis MakeFloatAxis(const AxisWeights& axis) {
+    FloatAxis result;
+    result.taps = axis.taps;
+    int lowest = 0;
+    int highest = axis.sourceSize;
+    for (const int first : axis.first) {
+        lowest = std::min(lowest, first);
+        highest = std::max(highest, first + axis.taps);
+    }
+    result.padBefore = -lowest;
+    for (int j = lowest; j < highest; ++j) {
+        result.sourceOfPadded.push_back(MirrorIndex(j, axis.sourceSize));
+    }
+    for (const int first : axis.first) {
+        result.start.push_back(first + result.padBefore);
+    }
+    result.weights.assign(axis.weights.begin(), axis.weights.end());
+    for (const int sum : axis.weightSum) {
+        result.dividers.push_back(MakeDivider(sum));
+    }
+    return result;
+}
+
+// One source row filtered along x into width x 3 floats holding the bytes.
+void FilterRowInto(const std::uint8_t* source, const FloatAxis& axis, Float4* padded, float* out,
+                   int width) {
+    const std::size_t paddedSize = axis.sourceOfPadded.size();
+    for (std::size_t p = 0; p < paddedSize; ++p) {
+        const std::uint8_t* pixel = source + static_cast<std::size_t>(axis.sourceOfPadded[p]) * 3;
+        padded[p] = Float4{static_cast<float>(pixel[0]), static_cast<float>(pixel[1]),
+                           static_cast<float>(pixel[2]), 0.0F};
+    }
+    const int taps = axis.taps;
+    for (int x = 0; x < width; ++x) {
+        const Float4* p = padded + axis.start[static_cast<std::size_t>(x)];
+        const float* weights = axis.weights.data() + static_cast<std::size_t>(x) * taps;
+        Float4 total = {0.0F, 0.0F, 0.0F, 0.0F};
+        for (int k = 0; k < taps; ++k) {
+            total += weights[k] * p[k];
+        }
+        // Four lanes stored, the fourth overwritten by the next pixel (out
+        // has one float to spare).
+        const Float4 bytes = DivideToBytes(total, axis.dividers[static_cast<std::size_t>(x)]);
+        std::memcpy(out + static_cast<std::ptrdiff_t>(x) * 3, &bytes, sizeof bytes);
+    }
+}
+
+void AccumulateRow(float* __restrict total, const float* __restrict row, float weight, int count) {
+    for (int i = 0; i < count; ++i) {
+        total[i] += weight * row[i];
+    }
+}
+
+// Both passes at once: each band of destination rows filters along x only the
+// source rows it needs, keeping the last taps + 1 of them in a ring, so the
+// intermediate picture is never held whole.
+void FilterFloat(const Image& source, Image& dest, const FloatAxis& across, const FloatAxis& down,
+                 int minRowsToSplit) {
+    const int width = dest.width();
+    const int bytes = width * 3;
+    const int ringSize = down.taps + 1;
     ParallelRows(
         dest.height(),
         [&](int firstRow, int endRow) {
-            // Whole rows are summed at a time so that the inner loop runs over
-            // contiguous bytes and vectorises.
-            std::vector<int> totals(static_cast<std::size_t>(bytes));
+            std::vector<Float4> padded(across.sourceOfPadded.size());
+            // Each slot has one float to spare for FilterRowInto.
+            const auto slotSize = static_cast<std::size_t>(bytes) + 1;
+            std::vector<float> ring(static_cast<std::size_t>(ringSize) * slotSize);
+            std::vector<int> ringRow(static_cast<std::size_t>(ringSize), -1);
+            std::vector<float> totals(static_cast<std::size_t>(bytes));
             for (int y = firstRow; y < endRow; ++y) {
-                const Span& span = c.spans[static_cast<std::size_t>(y)];
-                std::fill(totals.begin(), totals.end(), 0);
-                int* t = totals.data();
-                for (int k = span.first; k < span.end; ++k) {
-                    AccumulateRow(t, source.row(c.sources[static_cast<std::size_t>(k)]),
-                                  c.weights[static_cast<std::size_t>(k)], bytes);
+                std::fill(totals.begin(), totals.end(), 0.0F);
+                const float* weights =
+                    down.weights.data() + static_cast<std::size_t>(y) * down.taps;
+                for (int k = 0; k < down.taps; ++k) {
+                    if (weights[k] == 0.0F) {
+                        continue;
+                    }
+                    const int row = down.sourceOfPadded[static_cast<std::size_t>(
+                        down.start[static_cast<std::size_t>(y)] + k)];
+                    const auto slot = static_cast<std::size_t>(row % ringSize);
+                    float* filtered = ring.data() + slot * slotSize;
+                    if (ringRow[slot] != row) {
+                        FilterRowInto(source.row(row), across, padded.data(), filtered, width);
+                        ringRow[slot] = row;
+                    }
+                    AccumulateRow(totals.data(), filtered, weights[k], bytes);
                 }
-                std::uint8_t* d = dest.row(y);
-                const int divisor = span.weightSum != 0 ? span.weightSum : 256;
-                for (int i = 0; i < bytes; ++i) {
-                    d[i] = static_cast<std::uint8_t>(std::clamp(t[i] / divisor, 0, 255));
-                }
+                StoreBytes(dest.row(y), totals.data(), down.dividers[static_cast<std::size_t>(y)],
+                           bytes);
             }
         },
         minRowsToSplit);
@@ -350,15 +518,22 @@ Image ResampleImage(const Image& source, int width, int height, ResampleFilter f
         height == source.height()) {
         return source;
     }
-    Image between(width, source.height());
     Image dest(width, height);
     if (filter == ResampleFilter::FastLinear) {
+        Image between(width, source.height());
         FastRows(source, between, minRowsToSplit);
         FastColumns(between, dest, minRowsToSplit);
         return dest;
     }
-    FilterRows(source, between, Weigh(filter, source.width(), width), minRowsToSplit);
-    FilterColumns(between, dest, Weigh(filter, source.height(), height), minRowsToSplit);
+    const AxisWeights across = Weigh(filter, source.width(), width);
+    const AxisWeights down = Weigh(filter, source.height(), height);
+    if (FloatIsExact(across) && FloatIsExact(down)) {
+        FilterFloat(source, dest, MakeFloatAxis(across), MakeFloatAxis(down), minRowsToSplit);
+        return dest;
+    }
+    Image between(width, source.height());
+    IntegerRows(source, between, across);
+    IntegerColumns(between, dest, down);
     return dest;
 }
 

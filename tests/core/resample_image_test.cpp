@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <vector>
 
@@ -154,6 +155,49 @@ TEST(ResampleImageTest, NegativeLobesAreClampedToTheByteRange) {
     }
     EXPECT_TRUE(sawFloor);
     EXPECT_TRUE(sawCeiling);
+}
+
+TEST(ResampleImageTest, EveryRowAndColumnComesOutAsItsLineAlone) {
+    // A picture of identical rows (or columns) keeps them identical, each
+    // resampled exactly as that line would be on its own; a whole-picture
+    // pass that mixes up its rows, its bands or its row ends shows here.
+    const Image row = test::PatternImage(41, 1, 3);
+    const Image column = test::PatternImage(1, 37, 9);
+    const struct {
+        int width;
+        int height;
+    } sizes[] = {{23, 19}, {97, 88}, {41, 120}};
+    for (const ResampleFilter filter : kAllFilters) {
+        for (const auto& size : sizes) {
+            SCOPED_TRACE(testing::Message()
+                         << static_cast<int>(filter) << ": " << size.width << " x " << size.height);
+            Image rows(row.width(), 30);
+            Image columns(27, column.height());
+            for (int y = 0; y < rows.height(); ++y) {
+                std::copy_n(row.row(0), row.width() * 3, rows.row(y));
+            }
+            for (int y = 0; y < columns.height(); ++y) {
+                for (int x = 0; x < columns.width(); ++x) {
+                    std::copy_n(column.row(y), 3, columns.row(y) + x * 3);
+                }
+            }
+            const Image line = ResampleImage(row, size.width, 1, filter);
+            const Image resizedRows = ResampleImage(rows, size.width, size.height, filter, 1);
+            for (int y = 0; y < size.height; ++y) {
+                ASSERT_TRUE(
+                    std::equal(line.row(0), line.row(0) + size.width * 3, resizedRows.row(y)))
+                    << "row " << y;
+            }
+            const Image lineDown = ResampleImage(column, 1, size.height, filter);
+            const Image resizedColumns = ResampleImage(columns, size.width, size.height, filter, 1);
+            for (int y = 0; y < size.height; ++y) {
+                for (int x = 0; x < size.width; ++x) {
+                    ASSERT_EQ(PixelAt(resizedColumns, x, y), PixelAt(lineDown, 0, y))
+                        << x << ", " << y;
+                }
+            }
+        }
+    }
 }
 
 TEST(ResampleImageTest, SharingTheRowsAmongCoresGivesTheOneThreadResult) {
