@@ -29,6 +29,26 @@ constexpr Table kFrom99 = [] {
     return table;
 }();
 
+// x / d truncated toward zero for |x| < 2^14 and 1 <= d <= 99, by one multiply
+// instead of a division: with m = ceil(2^28 / d), x m / 2^28 (in 64 bits)
+// exceeds x / d by less than 2^-14, and a quotient that is not whole lies at
+// least 1/99 below the next integer.
+constexpr std::array<std::uint64_t, 100> kReciprocal99 = [] {
+    std::array<std::uint64_t, 100> table{};
+    for (std::uint64_t d = 1; d < 100; ++d) {
+        table[d] = ((std::uint64_t{1} << 28) + d - 1) / d;
+    }
+    return table;
+}();
+
+inline int Divide99(int x, int d) {
+    const std::uint64_t m = kReciprocal99[static_cast<std::size_t>(d)];
+    if (x < 0) {
+        return -static_cast<int>((static_cast<std::uint64_t>(-x) * m) >> 28);
+    }
+    return static_cast<int>((static_cast<std::uint64_t>(x) * m) >> 28);
+}
+
 // p points at blue, green, red.
 inline void ShiftPixelHsv(std::uint8_t* p, int dh, int ds, int dv) {
     const int r = kTo99[p[2]];
@@ -36,15 +56,15 @@ inline void ShiftPixelHsv(std::uint8_t* p, int dh, int ds, int dv) {
     const int b = kTo99[p[0]];
     int v = std::max({r, g, b});
     const int d = v - std::min({r, g, b});
-    int s = v == 0 ? 0 : d * 99 / v;
+    int s = v == 0 ? 0 : Divide99(d * 99, v);
     int h = 0;
     if (s != 0) {  // implies d > 0
         if (r == v) {
-            h = (g - b) * 60 / d;
+            h = Divide99((g - b) * 60, d);
         } else if (g == v) {
-            h = (b - r) * 60 / d + 120;
+            h = Divide99((b - r) * 60, d) + 120;
         } else {
-            h = (r - g) * 60 / d + 240;
+            h = Divide99((r - g) * 60, d) + 240;
         }
         if (h < 0) {
             h += 360;
@@ -115,10 +135,19 @@ std::uint8_t ToByte(double unit) {
     return static_cast<std::uint8_t>(std::clamp(static_cast<int>(unit * 255 + 0.5), 0, 255));
 }
 
+// v / 255.0 for every byte, the same doubles the division gives.
+const std::array<double, 256> kUnit = [] {
+    std::array<double, 256> table{};
+    for (int v = 0; v < 256; ++v) {
+        table[static_cast<std::size_t>(v)] = v / 255.0;
+    }
+    return table;
+}();
+
 inline void ShiftPixelHsl(std::uint8_t* p, double dh, double ds, double dl) {
-    const double r = p[2] / 255.0;
-    const double g = p[1] / 255.0;
-    const double b = p[0] / 255.0;
+    const double r = kUnit[p[2]];
+    const double g = kUnit[p[1]];
+    const double b = kUnit[p[0]];
     const double high = std::max({r, g, b});
     const double low = std::min({r, g, b});
     double l = (high + low) / 2;
