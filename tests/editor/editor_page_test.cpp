@@ -14,6 +14,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 
 #include "core/bmp_codec.h"
 #include "core/colour_shifts.h"
@@ -307,6 +308,32 @@ TEST_F(EditorPageTest, ApplyAllGivesEveryFrameTheSameSizeAndSkipsMissingFiles) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(shown(*w).width(), 320);
     EXPECT_EQ(dialogs.shown.size(), 0);
+}
+
+TEST_F(EditorPageTest, ApplyAllEndedByADamagedFrameRestoresThePageAndCanBeUndone) {
+    auto w = windowWith({gradient(20, 10), gradient(20, 10), gradient(20, 10)});
+    ui::EditorPage& p = page(*w);
+    {
+        std::ofstream damaged(w->frameStore().frameFile(1), std::ios::binary | std::ios::trunc);
+        damaged << "not a picture";
+    }
+    choose(*w, EditOption::Color);
+    p.CheckBox11()->setChecked(true);
+    p.btnApplyAll()->click();
+
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    Image negative = gradient(20, 10);
+    NegativeImage(negative);
+    EXPECT_EQ(stored(*w, 0), negative);
+    EXPECT_EQ(stored(*w, 2), gradient(20, 10));
+    EXPECT_EQ(w->ProgressBar()->value(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(shown(*w), negative);
+    EXPECT_FALSE(p.CheckBox11()->isChecked());
+
+    p.btnUndo()->click();
+    EXPECT_EQ(stored(*w, 0), gradient(20, 10));
+    EXPECT_EQ(shown(*w), gradient(20, 10));
 }
 
 TEST_F(EditorPageTest, CommandsDoNothingWithoutACurrentFrame) {
