@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 #include "editor/editor_fields.h"
 #include "editor/editor_page.h"
@@ -148,16 +149,20 @@ void EditorPage::buildSheets() {
         grid->addWidget(CheckBox8_, 1, 1);
         grid->setColumnStretch(3, 1);
     }
+    const auto stackOn = [](QWidget* sheet, std::initializer_list<QWidget*> controls) {
+        auto* layout = new QVBoxLayout(sheet);
+        for (QWidget* control : controls) {
+            layout->addWidget(control);
+        }
+        layout->addStretch();
+    };
     {  // 3 Flip
         QWidget* sheet = makeSheet("FlipSheet");
         RadioButton4_ = new QRadioButton("Flip Horizontally", sheet);
         RadioButton5_ = new QRadioButton("Flip Vertically", sheet);
         RadioButton4_->setObjectName("RadioButton4");
         RadioButton5_->setObjectName("RadioButton5");
-        auto* layout = new QVBoxLayout(sheet);
-        layout->addWidget(RadioButton4_);
-        layout->addWidget(RadioButton5_);
-        layout->addStretch();
+        stackOn(sheet, {RadioButton4_, RadioButton5_});
     }
     {  // 4 Color
         QWidget* sheet = makeSheet("ColorSheet");
@@ -165,10 +170,7 @@ void EditorPage::buildSheets() {
         CheckBox11_ = new QCheckBox("Negative", sheet);
         CheckBox10_->setObjectName("CheckBox10");
         CheckBox11_->setObjectName("CheckBox11");
-        auto* layout = new QVBoxLayout(sheet);
-        layout->addWidget(CheckBox10_);
-        layout->addWidget(CheckBox11_);
-        layout->addStretch();
+        stackOn(sheet, {CheckBox10_, CheckBox11_});
     }
     auto sliderSheet =
         [this](
