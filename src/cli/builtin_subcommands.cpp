@@ -2,6 +2,7 @@
 
 #include "cli/convert_subcommand.h"
 #include "cli/edit_subcommand.h"
+#include "cli/transition_subcommand.h"
 #include "cli/video_subcommands.h"
 
 namespace rw::cli {
@@ -11,6 +12,7 @@ void RegisterBuiltinSubcommands(Registry& registry) {
     registry.add(MakeEditSubcommand());
     registry.add(MakeGrabSubcommand());
     registry.add(MakeInfoSubcommand());
+    registry.add(MakeTransitionSubcommand());
 }
 
 }  // namespace rw::cli

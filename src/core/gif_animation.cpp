@@ -1,0 +1,3 @@
+#include "core/gif_animation.h"
+
+namespace rw {}  // namespace rw

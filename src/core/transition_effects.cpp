@@ -1,0 +1,3 @@
+#include "core/transition_effects.h"
+
+namespace rw {}  // namespace rw

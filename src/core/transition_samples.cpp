@@ -1,0 +1,3 @@
+#include "core/transition_samples.h"
+
+namespace rw {}  // namespace rw
