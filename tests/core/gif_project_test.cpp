@@ -1,0 +1,204 @@
+#include "core/gif_project.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/bmp_codec.h"
+#include "core/error.h"
+#include "core/frame_store.h"
+#include "temp_dir.h"
+#include "test_image.h"
+
+namespace rw {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Bgr;
+using test::PixelAt;
+
+class GifProjectTest : public testing::Test {
+protected:
+    test::TempDir dir;
+    GifProject project{dir.path()};
+
+    // A picture whose top-left pixel tells which one it is.
+    static Image Tagged(int tag, int width = 4, int height = 3) {
+        Image image(width, height);
+        image.fill(static_cast<std::uint8_t>(tag), 0, 0);
+        return image;
+    }
+    int tagAt(int position) const { return PixelAt(project.frameImage(position), 0, 0).blue; }
+    std::vector<int> tags() const {
+        std::vector<int> result;
+        for (int p = 0; p < project.count(); ++p) {
+            result.push_back(tagAt(p));
+        }
+        return result;
+    }
+    std::vector<int> ids() const {
+        std::vector<int> result;
+        for (const GifFrame& f : project.frames()) {
+            result.push_back(f.id);
+        }
+        return result;
+    }
+};
+
+TEST_F(GifProjectTest, FramesLiveInGFilesUnderIdsThatAreNeverReused) {
+    project.appendFrame(Tagged(10), 100);
+    project.appendFrame(Tagged(11), 100);
+    EXPECT_EQ(project.frameFile(0), dir / "g0.zek");
+    EXPECT_EQ(project.frameFile(1), dir / "g1.zek");
+    EXPECT_EQ(ReadBmp(dir / "g1.zek").image, Tagged(11));
+    EXPECT_EQ(GifProject::Label(0), "Image 1");
+    EXPECT_EQ(GifProject::Label(13), "Image 14");
+
+    project.remove(0);
+    EXPECT_FALSE(fs::exists(dir / "g0.zek"));
+    project.removeAll();
+    EXPECT_FALSE(fs::exists(dir / "g1.zek"));
+    EXPECT_EQ(project.globalWidth(), 0);
+    project.appendFrame(Tagged(12), 100);
+    EXPECT_EQ(ids(), std::vector<int>{2});
+    EXPECT_EQ(project.GifIdCounter(), 3);
+    EXPECT_THROW(project.frame(1), Error);
+}
+
+TEST_F(GifProjectTest, InsertionMovingAndRemovalKeepFramesInTheirPlaces) {
+    for (int tag = 0; tag < 5; ++tag) {
+        project.appendFrame(Tagged(tag), 100);
+    }
+    // Adding before position 2 pushes the old 2 to 4 down by one.
+    project.addImage(2, Tagged(50), 100);
+    EXPECT_EQ(tags(), (std::vector<int>{0, 1, 50, 2, 3, 4}));
+    EXPECT_EQ(project.moveUp(2), 1);
+    EXPECT_EQ(project.moveUp(0), 0);
+    EXPECT_EQ(project.moveDown(5), 5);
+    EXPECT_EQ(project.moveDown(3), 4);
+    EXPECT_EQ(tags(), (std::vector<int>{0, 50, 1, 3, 2, 4}));
+    project.remove(1);
+    EXPECT_EQ(tags(), (std::vector<int>{0, 1, 3, 2, 4}));
+
+    project.setOffset(2, -5, 7);
+    EXPECT_TRUE(project.replaceImage(2, Tagged(77), 100));
+    EXPECT_EQ(project.frame(2), (GifFrame{3, 0, 0}));
+    EXPECT_EQ(tagAt(2), 77);
+    fs::remove(project.frameFile(3));
+    EXPECT_FALSE(project.replaceImage(3, Tagged(78), 100));
+    EXPECT_FALSE(fs::exists(project.frameFile(3)));
+}
+
+TEST_F(GifProjectTest, GlobalSizeRules) {
+    struct Case {
+        const char* name;
+        std::function<void(GifProject&)> steps;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"first added image sets, later ones do not",
+         [](GifProject& p) {
+             p.setGlobalSize(640, 480);
+             p.addImage(0, Tagged(1, 30, 20), 100);
+             p.addImage(0, Tagged(2, 800, 600), 100);
+         },
+         30, 20},
+        {"empty image on an empty project is 100 x 100",
+         [](GifProject& p) { p.addEmptyImage(0, 100); }, 100, 100},
+        {"growing takes the larger side of each",
+         [](GifProject& p) {
+             p.setGlobalSize(640, 480);
+             p.growGlobalSize(720, 400);
+         },
+         720, 480},
+        {"removing all resets it",
+         [](GifProject& p) {
+             p.addEmptyImage(0, 100);
+             p.removeAll();
+         },
+         0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir folder;
+        GifProject p(folder.path());
+        c.steps(p);
+        EXPECT_EQ(p.globalWidth(), c.width);
+        EXPECT_EQ(p.globalHeight(), c.height);
+    }
+}
+
+TEST_F(GifProjectTest, EmptyImageIsTheBackgroundAtTheGlobalSize) {
+    project.setBackground(Rgb{200, 100, 50});
+    project.addEmptyImage(0, 100);
+    const Image blank = project.frameImage(0);
+    ASSERT_EQ(blank.width(), 100);
+    EXPECT_EQ(PixelAt(blank, 99, 99), (Bgr{50, 100, 200}));
+}
+
+TEST_F(GifProjectTest, FrameDelayTextIsANumberOrTheDefault) {
+    EXPECT_EQ(GifProject::FrameDelayOfText("70"), 70);
+    EXPECT_EQ(GifProject::FrameDelayOfText("12000"), 12000);
+    EXPECT_EQ(GifProject::FrameDelayOfText("abc"), kGifDefaultFrameDelay);
+    EXPECT_EQ(GifProject::FrameDelayOfText(""), kGifDefaultFrameDelay);
+    EXPECT_EQ(GifProject::FrameDelayOfText("40ms"), kGifDefaultFrameDelay);
+}
+
+TEST_F(GifProjectTest, ComposeDrawsTheFrameAtItsOffsetsOnTheBackground) {
+    project.setBackground(Rgb{255, 255, 255});
+    Image picture(30, 10);
+    for (int x = 0; x < 30; ++x) {
+        test::SetPixel(picture, x, 0, Bgr{static_cast<std::uint8_t>(x), 1, 2});
+    }
+    project.appendFrame(picture, 100);
+    project.setGlobalSize(40, 12);
+    project.setOffset(0, -20, 2);
+    const Image canvas = project.ComposeFrame(0);
+    ASSERT_EQ(canvas.width(), 40);
+    ASSERT_EQ(canvas.height(), 12);
+    // 20 columns are cut off on the left.
+    EXPECT_EQ(PixelAt(canvas, 0, 2), (Bgr{20, 1, 2}));
+    EXPECT_EQ(PixelAt(canvas, 9, 2), (Bgr{29, 1, 2}));
+    EXPECT_EQ(PixelAt(canvas, 10, 2), (Bgr{255, 255, 255}));
+    EXPECT_EQ(PixelAt(canvas, 0, 1), (Bgr{255, 255, 255}));
+
+    fs::remove(project.frameFile(0));
+    const Image missing = project.ComposeFrame(0);
+    EXPECT_EQ(PixelAt(missing, 0, 2), (Bgr{255, 255, 255}));
+}
+
+TEST_F(GifProjectTest, CapturedFramesComeInAndGoBackOut) {
+    test::TempDir storeFolder;
+    FrameStore store(storeFolder.path());
+    store.AppendFrame(Tagged(1, 640, 300), 100, "a");
+    store.AppendFrame(Tagged(2, 720, 400), 100, "b");
+    store.AppendFrame(Tagged(3, 20, 480), 100, "c");
+    fs::remove(store.frameFile(1));
+    std::vector<int> visited;
+    EXPECT_EQ(project.loadCapturedFrames(store, [&](int i) { visited.push_back(i); }), 2);
+    EXPECT_EQ(visited, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(tags(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(project.globalWidth(), 640);
+    EXPECT_EQ(project.globalHeight(), 480);
+
+    store.RemoveAll();
+    fs::remove(project.frameFile(0));
+    project.appendFrame(Tagged(4), 100);
+    EXPECT_EQ(project.captureInto(store, 100, nullptr), 2);
+    EXPECT_EQ(store.FrameCaptions(), (std::vector<std::string>{"[000002]", "[000003]"}));
+    EXPECT_EQ(ReadBmp(store.frameFile(1)).image, Tagged(4));
+    EXPECT_EQ(store.CurrentFrameIndex(), 0);
+}
+
+TEST_F(GifProjectTest, SixDigitNumbers) {
+    EXPECT_EQ(GifProject::SixDigitNumber(1), "000001");
+    EXPECT_EQ(GifProject::SixDigitNumber(123), "000123");
+    EXPECT_EQ(GifProject::SixDigitNumber(999999), "999999");
+    EXPECT_EQ(GifProject::SixDigitNumber(1000000), "1000000");
+}
+
+}  // namespace
+}  // namespace rw
