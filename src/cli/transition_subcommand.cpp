@@ -1,10 +1,166 @@
 #include "cli/transition_subcommand.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cli/format_options.h"
+#include "core/error.h"
+#include "core/image_readers.h"
+#include "core/image_writers.h"
+#include "core/output_writer.h"
+#include "core/transition_effects.h"
+
 namespace rw::cli {
+namespace {
+
+struct Request {
+    std::optional<std::string> from;
+    std::optional<std::string> to;
+    std::optional<TransitionKind> kind;
+    std::optional<std::string> output;
+    Rgb background{255, 255, 255};
+    OutputOptions options;
+};
+
+std::string KindList() {
+    std::string list;
+    for (const std::string_view name : TransitionKindNames()) {
+        list += (list.empty() ? "" : ", ") + std::string(name);
+    }
+    return list;
+}
+
+Request ParseTransition(const std::vector<std::string>& args) {
+    Request request;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        // --background is the blank colour here, not the writers' parameter of that name.
+        if (arg != "--background" && request.options.take(args, i)) {
+            continue;
+        }
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 == args.size()) {
+                throw UsageError("missing value after " + arg);
+            }
+            return args[++i];
+        };
+        if (arg == "-o") {
+            request.output = value();
+        } else if (arg == "--kind") {
+            const std::string& name = value();
+            request.kind = TransitionKindFromName(name);
+            if (!request.kind) {
+                throw UsageError("--kind is one of " + KindList() + ", not '" + name + "'");
+            }
+        } else if (arg == "--background") {
+            const std::string& text = value();
+            const std::optional<Rgb> colour = ParseColourArgument(text);
+            if (!colour) {
+                throw UsageError("--background takes a colour as #RRGGBB or R,G,B, not '" + text +
+                                 "'");
+            }
+            request.background = *colour;
+        } else if (arg.starts_with('-') && arg != "-") {
+            throw UsageError("unknown option '" + arg + "'");
+        } else if (!request.from) {
+            request.from = arg;
+        } else if (!request.to) {
+            request.to = arg;
+        } else {
+            throw UsageError("unexpected argument '" + arg + "'");
+        }
+    }
+    if (!request.from || !request.to) {
+        throw UsageError("missing FROM and TO pictures");
+    }
+    if (!request.kind) {
+        throw UsageError("missing --kind NAME");
+    }
+    if (!request.output) {
+        throw UsageError("missing -o DIR/STEM.EXT");
+    }
+    return request;
+}
+
+// DIR/stem.EXT -> DIR/stem_NN.EXT
+// The names for the help, a few to a line under the option's text.
+std::string KindHelp() {
+    std::string help;
+    std::size_t lineLength = 0;
+    for (const std::string_view name : TransitionKindNames()) {
+        if (lineLength + name.size() > 48) {
+            help += ",\n" + std::string(30, ' ');
+            lineLength = 0;
+        } else if (lineLength > 0) {
+            help += ", ";
+            lineLength += 2;
+        }
+        help += name;
+        lineLength += name.size();
+    }
+    return help;
+}
+
+std::filesystem::path FramePath(const std::string& output, int step) {
+    const std::filesystem::path path(output);
+    char number[8];
+    std::snprintf(number, sizeof number, "_%02d", step);
+    return path.parent_path() / (path.stem().string() + number + path.extension().string());
+}
+
+std::string SizeText(const Image& image) {
+    return std::to_string(image.width()) + " x " + std::to_string(image.height());
+}
+
+int RunTransition(const std::vector<std::string>& args, Context& context) {
+    const Request request = ParseTransition(args);
+    const OutputFormat format = OutputFormatOfOption(*request.output);
+    const SaveParams params = request.options.paramsFor(format);
+    const Image from = ReadImageFile(*request.from);
+    const Image to = ReadImageFile(*request.to);
+    if (from.width() != to.width() || from.height() != to.height()) {
+        throw Error("The pictures of a transition must have the same size: " + *request.from +
+                    " is " + SizeText(from) + ", " + *request.to + " is " + SizeText(to) + ".");
+    }
+    Image blank(from.width(), from.height());
+    blank.fill(request.background.blue, request.background.green, request.background.red);
+
+    Image out = from;
+    int randomTotal = 0;
+    const int frames = kTransitionSteps - 1;
+    context.progress.start(frames, "transition");
+    for (int step = 1; step <= frames; ++step) {
+        RenderTransitionStep(*request.kind, step, from, to, blank, out, randomTotal);
+        const std::filesystem::path path = FramePath(*request.output, step);
+        WriteBytesToFile(path, EncodeOutputImage(out, format, request.options.dpi(), params));
+        context.progress.set(static_cast<std::uint64_t>(step));
+    }
+    context.progress.finish();
+    for (int step = 1; step <= frames; ++step) {
+        context.out << FramePath(*request.output, step).string() << '\n';
+    }
+    return kExitOk;
+}
+
+}  // namespace
 
 Subcommand MakeTransitionSubcommand() {
-    return {"transition", "Write the in-between frames of a transition effect", "FROM TO", "",
-            [](const std::vector<std::string>&, Context&) { return kExitFailure; }};
+    return {
+        "transition", "Write the in-between frames of a transition effect",
+        "FROM TO --kind NAME -o DIR/STEM.EXT [--background COLOR] [OPTIONS]",
+        "Reads two pictures of the same size and writes the 9 frames that lead from FROM "
+        "to TO with one transition effect, as DIR/STEM_01.EXT to DIR/STEM_09.EXT in the "
+        "format the extension names.\n\n"
+        "  --kind NAME                 " +
+            KindHelp() +
+            "\n"
+            "  --background COLOR          the blank colour FadeOutIn passes through, as\n"
+            "                              #RRGGBB or R,G,B (default white; so the\n"
+            "                              writers' background parameter cannot be set here)\n\n" +
+            OutputOptionsHelp(),
+        RunTransition};
 }
 
 }  // namespace rw::cli

@@ -52,10 +52,16 @@ std::optional<TransitionKind> TransitionKindFromIndex(int index);
 // [0, n). Every call advances the one state the process has.
 std::uint32_t TransitionRandom(std::uint32_t n);
 
+// For tests only: puts the random source back to its state at program start,
+// so a test can check the exact sequence whatever was drawn before it.
+void ResetTransitionRandomForTesting();
+
 // Draws step `step` (0..10) of `kind` onto `out`, which holds the previous
 // step's result (a copy of `from` before the first step). `from`, `to`,
 // `blank` and `out` are all the same size. `randomTotal` is the count the
 // random effects have placed so far in this run (0 when a run starts).
+// `out` must be a picture of its own, not one of the other three. Throws
+// rw::Error when the sizes differ or the step or kind is out of range.
 void RenderTransitionStep(TransitionKind kind, int step, const Image& from, const Image& to,
                           const Image& blank, Image& out, int& randomTotal);
 
