@@ -83,7 +83,8 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
     PageControl2_ = new QTabWidget(central);
     PageControl2_->setObjectName("PageControl2");
     editorPage_ = new EditorPage(*store_, IEn_, PageControl2_);
-    gifPage_ = new GifAnimatorPage(PageControl2_);
+    gifPage_ = new GifAnimatorPage(
+        *store_, IEn_, [this](QDialog& window) { runModal_(window); }, PageControl2_);
     PageControl2_->addTab(editorPage_, "Image Editor");
     PageControl2_->addTab(gifPage_, "GIF animator");
     PageControl2_->setCurrentIndex(0);
@@ -246,6 +247,7 @@ void TForm1::ControlTimerTimer() {
     FramePanel_->SpeedButton114()->setEnabled(c.SpeedButton114);
     FramePanel_->SpeedButton5()->setEnabled(c.SpeedButton5);
     FramePanel_->SpeedButton115()->setEnabled(c.SpeedButton115);
+    gifPage_->applyCommandStates(c);
     // Removing frames does not tell the editor; what undo keeps for them goes here.
     editorPage_->forgetRemovedFrames();
 }

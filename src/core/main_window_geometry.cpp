@@ -14,3 +14,20 @@ MainWindowGeometry FormResizeGeometry(int width, int height) {
 }
 
 }  // namespace rw
+
+namespace rw {
+
+WindowSize GrowWindowForGifCanvas(WindowSize window, WindowSize canvas, WindowSize screen) {
+    WindowSize result = window;
+    if (canvas.height > 165 && canvas.height + 335 < screen.height &&
+        window.height < canvas.height + 335) {
+        result.height = canvas.height + 335;
+    }
+    if (canvas.width > 540 && canvas.width + 260 < screen.width &&
+        window.width < canvas.width + 260) {
+        result.width = canvas.width + 260;
+    }
+    return result;
+}
+
+}  // namespace rw

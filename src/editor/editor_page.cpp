@@ -22,9 +22,9 @@
 #include "core/bmp_codec.h"
 #include "editor/editor_fields.h"
 #include "editor/image_view.h"
-#include "editor/spin_buttons.h"
 #include "ui/handler.h"
 #include "ui/long_command.h"
+#include "ui/spin_buttons.h"
 
 namespace rw::ui {
 namespace {

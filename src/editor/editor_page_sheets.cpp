@@ -18,8 +18,8 @@
 #include "editor/editor_fields.h"
 #include "editor/editor_page.h"
 #include "editor/image_view.h"
-#include "editor/spin_buttons.h"
 #include "ui/handler.h"
+#include "ui/spin_buttons.h"
 
 namespace rw::ui {
 namespace {

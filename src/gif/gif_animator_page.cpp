@@ -1,28 +1,378 @@
 #include "gif/gif_animator_page.h"
 
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/transition_effects.h"
+#include "gif/gif_frame_view.h"
+#include "gif/series_dialog.h"
+#include "ui/handler.h"
+#include "ui/spin_buttons.h"
 
 namespace rw::ui {
+namespace {
 
-GifAnimatorPage::GifAnimatorPage(QWidget* parent)
-    : QWidget(parent), ListBox3_(new QListWidget(this)) {
+constexpr int kOffsetLimit = 999;
+
+QLineEdit* NumberField(QWidget* parent, const char* name, int minimum, int maximum, int start,
+                       const QString& hint = {}) {
+    auto* field = new QLineEdit(QString::number(start), parent);
+    field->setObjectName(name);
+    field->setValidator(new QIntValidator(minimum, maximum, field));
+    field->setMaximumWidth(56);
+    field->setToolTip(hint);
+    return field;
+}
+
+SpinButtons* Spinner(QWidget* parent, const char* name, QLineEdit& field, int minimum, int maximum,
+                     const QString& hint = {}) {
+    auto* spinner = new SpinButtons(field, minimum, maximum, parent);
+    spinner->setObjectName(name);
+    spinner->setToolTip(hint);
+    return spinner;
+}
+
+QHBoxLayout* FieldWithSpinner(QLineEdit* field, SpinButtons* spinner) {
+    auto* box = new QHBoxLayout;
+    box->setSpacing(0);
+    box->addWidget(field);
+    box->addWidget(spinner);
+    box->addStretch();
+    return box;
+}
+
+}  // namespace
+
+GifAnimatorPage::GifAnimatorPage(FrameStore& store, WorkImage& workImage, ModalRunner runModal,
+                                 QWidget* parent)
+    : QWidget(parent),
+      store_(store),
+      IEn_(workImage),
+      runModal_(std::move(runModal)),
+      project_(store.workFolder()),
+      Form22_(new TForm22(this)) {
     setObjectName("TabSheet2");
+    ListBox3_ = new QListWidget(this);
     ListBox3_->setObjectName("ListBox3");
     ListBox3_->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox3_->setMaximumWidth(220);
-    auto* layout = new QHBoxLayout(this);
+    ListBox3_->setFixedWidth(110);
+
+    PageControl3_ = new QStackedWidget(this);
+    PageControl3_->setObjectName("PageControl3");
+    auto* viewTab = new QWidget(PageControl3_);
+    viewTab->setObjectName("GIFframeViewTab");
+    GIFview_ = new GifFrameView(viewTab);
+    GIFview_->setObjectName("GIFview");
+    auto* viewLayout = new QVBoxLayout(viewTab);
+    viewLayout->setContentsMargins(0, 0, 0, 0);
+    // A canvas narrower than its tab sits in the middle of it.
+    viewLayout->addWidget(GIFview_, 0, Qt::AlignHCenter | Qt::AlignTop);
+    viewLayout->addStretch(1);
+    auto* previewTab = new QWidget(PageControl3_);
+    previewTab->setObjectName("GIFpreviewTab");
+    GIFpreview_ = new QLabel(previewTab);
+    GIFpreview_->setObjectName("GIFpreview");
+    PageControl3_->addWidget(viewTab);
+    PageControl3_->addWidget(previewTab);
+
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(ListBox3_);
+    middle->addWidget(PageControl3_, 1);
+    middle->addWidget(buildSettings());
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    layout->addWidget(ListBox3_);
-    layout->addStretch(1);
+    layout->addWidget(buildCommands());
+    layout->addLayout(middle, 1);
+    connectHandlers();
+    showGlobalSize();
+    showBackground();
+}
+
+GifAnimatorPage::~GifAnimatorPage() = default;
+
+QToolButton* GifAnimatorPage::makeButton(const char* name, const QString& text,
+                                         const QString& hint) {
+    auto* button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setText(text);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    buttons_[name] = button;
+    return button;
+}
+
+QToolButton* GifAnimatorPage::button(const char* name) const {
+    const auto found = buttons_.find(name);
+    return found != buttons_.end() ? found->second : nullptr;
+}
+
+QWidget* GifAnimatorPage::buildCommands() {
+    auto* bar = new QWidget(this);
+    bar->setObjectName("GifCommands");
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    const struct {
+        const char* name;
+        const char* text;
+        const char* hint;
+        QStyle::StandardPixmap icon;
+    } buttons[] = {
+        {"SpeedButton23", "From list", "Loads a captured frames into GIF project",
+         QStyle::SP_ArrowRight},
+        {"SpeedButton3", "To list", "Captures an images", QStyle::SP_ArrowLeft},
+        {"SpeedButton8", "Open GIF", "Open GIF", QStyle::SP_DialogOpenButton},
+        {"SpeedButton15", "Copy", "Copies an image and places it on the Clipboard",
+         QStyle::SP_FileIcon},
+        {"SpeedButton16", "Paste", "Pastes the image data from the Clipboard",
+         QStyle::SP_FileDialogContentsView},
+        {"SpeedButton17", "Up", "Moves image up", QStyle::SP_ArrowUp},
+        {"SpeedButton18", "Down", "Moves image down", QStyle::SP_ArrowDown},
+        {"SpeedButton19", "Add image", "Adds an image", QStyle::SP_FileDialogNewFolder},
+        {"SpeedButton26", "Add series", "Adds an images series", QStyle::SP_DirOpenIcon},
+        {"SpeedButton20", "Add blank", "Adds the empty image", QStyle::SP_FileIcon},
+        {"SpeedButton21", "Remove", "Removes the current image", QStyle::SP_TrashIcon},
+        {"SpeedButton22", "Remove all", "Removes all images", QStyle::SP_DialogDiscardButton},
+    };
+    for (const auto& b : buttons) {
+        QToolButton* tool = makeButton(b.name, b.text, b.hint);
+        tool->setIcon(style()->standardIcon(b.icon));
+        tool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        row->addWidget(tool);
+    }
+    row->addStretch(1);
+    return bar;
+}
+
+QWidget* GifAnimatorPage::buildSettings() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName("GifSettings");
+    panel->setFixedWidth(220);
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+
+    auto* current = new QGroupBox(" Current image ", panel);
+    auto* currentGrid = new QGridLayout(current);
+    auto* sizeBox = new QGroupBox(" size ", current);
+    Label77_ = new QLabel("0x0", sizeBox);
+    Label77_->setObjectName("Label77");
+    (new QHBoxLayout(sizeBox))->addWidget(Label77_);
+    Edit3_ = NumberField(current, "Edit3", -kOffsetLimit, kOffsetLimit, 0, "Left");
+    Edit5_ = NumberField(current, "Edit5", -kOffsetLimit, kOffsetLimit, 0, "Top");
+    UpDown18_ = Spinner(current, "UpDown18", *Edit3_, -kOffsetLimit, kOffsetLimit, "Left");
+    UpDown19_ = Spinner(current, "UpDown19", *Edit5_, -kOffsetLimit, kOffsetLimit, "Top");
+    currentGrid->addWidget(sizeBox, 0, 0, 1, 2);
+    currentGrid->addWidget(new QLabel("Left", current), 1, 0);
+    currentGrid->addLayout(FieldWithSpinner(Edit3_, UpDown18_), 1, 1);
+    currentGrid->addWidget(new QLabel("Top", current), 2, 0);
+    currentGrid->addLayout(FieldWithSpinner(Edit5_, UpDown19_), 2, 1);
+    column->addWidget(current);
+
+    auto* global = new QGroupBox(" Global size ", panel);
+    auto* globalGrid = new QGridLayout(global);
+    GSizeW_ = NumberField(global, "GSizeW", 0, kGifMaxGlobalSide, 0, "Global width");
+    GSizeH_ = NumberField(global, "GSizeH", 0, kGifMaxGlobalSide, 0, "Global height");
+    GSizeWUp_ = Spinner(global, "GSizeWUp", *GSizeW_, 0, kGifMaxGlobalSide, "Global width");
+    GSizeHUp_ = Spinner(global, "GSizeHUp", *GSizeH_, 0, kGifMaxGlobalSide, "Global height");
+    globalGrid->addWidget(new QLabel("Width", global), 0, 0);
+    globalGrid->addLayout(FieldWithSpinner(GSizeW_, GSizeWUp_), 0, 1);
+    globalGrid->addWidget(new QLabel("Height", global), 1, 0);
+    globalGrid->addLayout(FieldWithSpinner(GSizeH_, GSizeHUp_), 1, 1);
+    column->addWidget(global);
+
+    auto* background = new QHBoxLayout;
+    background->addWidget(new QLabel("Background:", panel));
+    auto* swatch = new QFrame(panel);
+    swatch->setObjectName("Panel2");
+    swatch->setFrameShape(QFrame::Panel);
+    swatch->setFrameShadow(QFrame::Sunken);
+    swatch->setFixedSize(40, 20);
+    swatch->setAutoFillBackground(true);
+    swatch->setToolTip("Background color - Double Click to Edit");
+    swatch->installEventFilter(this);
+    Panel2_ = swatch;
+    SpeedButton4_ =
+        makeButton("SpeedButton4", "Pick", "Takes the background colour from the picture");
+    SpeedButton4_->setCheckable(true);
+    background->addWidget(Panel2_);
+    background->addWidget(SpeedButton4_);
+    background->addStretch();
+    column->addLayout(background);
+
+    auto* delay = new QHBoxLayout;
+    delay->addWidget(new QLabel("Frame delay (ms):", panel));
+    Edit2_ = new QLineEdit(QString::number(kGifDefaultFrameDelay), panel);
+    Edit2_->setObjectName("Edit2");
+    Edit2_->setMaximumWidth(56);
+    Edit2_->setToolTip("frame delay:\n40...5000 msec (GIF),\n40...1000 msec (AVI)");
+    delay->addWidget(Edit2_);
+    delay->addStretch();
+    column->addLayout(delay);
+
+    auto* order = new QGroupBox(" Images order  ", panel);
+    order->setObjectName("RadioGroup1");
+    forward_ = new QRadioButton("forward", order);
+    backward_ = new QRadioButton("backward", order);
+    forward_->setChecked(true);
+    auto* orderLayout = new QHBoxLayout(order);
+    orderLayout->addWidget(forward_);
+    orderLayout->addWidget(backward_);
+    column->addWidget(order);
+
+    auto* transition = new QGroupBox(" Transition effect ", panel);
+    auto* transitionLayout = new QGridLayout(transition);
+    ComboBox8_ = new QComboBox(transition);
+    ComboBox8_->setObjectName("ComboBox8");
+    for (const std::string_view name : TransitionKindNames()) {
+        ComboBox8_->addItem(QString::fromUtf8(name.data(), static_cast<int>(name.size())));
+    }
+    QToolButton* add = makeButton("SpeedButton2", "Add",
+                                  "Adds the selected transition effect \nbetween the current "
+                                  "image and the next image");
+    QToolButton* sample = makeButton("SpeedButton27", "Sample", "Shows the effect on two samples");
+    for (QToolButton* b : {add, sample}) {
+        b->setAutoRaise(false);
+    }
+    transitionLayout->addWidget(ComboBox8_, 0, 0, 1, 2);
+    transitionLayout->addWidget(add, 1, 0);
+    transitionLayout->addWidget(sample, 1, 1);
+    column->addWidget(transition);
+    column->addStretch(1);
+    return panel;
+}
+
+void GifAnimatorPage::connectHandlers() {
+    const struct {
+        const char* name;
+        void (GifAnimatorPage::*handler)();
+    } clicks[] = {
+        {"SpeedButton23", &GifAnimatorPage::SpeedButton23Click},
+        {"SpeedButton3", &GifAnimatorPage::SpeedButton3Click},
+        {"SpeedButton8", &GifAnimatorPage::SpeedButton8Click},
+        {"SpeedButton15", &GifAnimatorPage::SpeedButton15Click},
+        {"SpeedButton16", &GifAnimatorPage::SpeedButton16Click},
+        {"SpeedButton17", &GifAnimatorPage::SpeedButton17Click},
+        {"SpeedButton18", &GifAnimatorPage::SpeedButton18Click},
+        {"SpeedButton19", &GifAnimatorPage::SpeedButton19Click},
+        {"SpeedButton26", &GifAnimatorPage::SpeedButton26Click},
+        {"SpeedButton20", &GifAnimatorPage::SpeedButton20Click},
+        {"SpeedButton21", &GifAnimatorPage::SpeedButton21Click},
+        {"SpeedButton22", &GifAnimatorPage::SpeedButton22Click},
+        {"SpeedButton2", &GifAnimatorPage::SpeedButton2Click},
+        {"SpeedButton27", &GifAnimatorPage::SpeedButton27Click},
+        {"SpeedButton4", &GifAnimatorPage::SpeedButton4Click},
+    };
+    for (const auto& c : clicks) {
+        connect(button(c.name), &QToolButton::clicked, this,
+                Handler([this, handler = c.handler] { (this->*handler)(); }));
+    }
+    connect(ListBox3_, &QListWidget::currentRowChanged, this, Handler([this] { ListBox3Click(); }));
+    connect(UpDown18_, &SpinButtons::clicked, this, Handler([this] { ChangeOffset(); }));
+    connect(UpDown19_, &SpinButtons::clicked, this, Handler([this] { ChangeOffset(); }));
+    connect(Edit3_, &QLineEdit::textChanged, this, Handler([this] { Edit3Change(); }));
+    connect(Edit5_, &QLineEdit::textChanged, this, Handler([this] { Edit5Change(); }));
+    for (QLineEdit* field : {GSizeW_, GSizeH_}) {
+        connect(field, &QLineEdit::textChanged, this, Handler([this] { GSizeWChange(); }));
+    }
+    for (SpinButtons* spinner : {GSizeWUp_, GSizeHUp_}) {
+        connect(spinner, &SpinButtons::clicked, this, Handler([this] { GSizeWChange(); }));
+    }
+    connect(Edit2_, &QLineEdit::textChanged, this, Handler([this] { Edit2Change(); }));
+    connect(backward_, &QRadioButton::toggled, this,
+            [this](bool checked) { project_.setBackward(checked); });
+    connect(GIFview_, &GifFrameView::mousePressed, this,
+            Handler([this](QPoint position) { GIFviewMouseDown(position); }));
+}
+
+bool GifAnimatorPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Panel2_ && event->type() == QEvent::MouseButtonDblClick) {
+        Handler([this] { Panel2DblClick(); })();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 int GifAnimatorPage::frameCount() const {
-    return ListBox3_->count();
+    return project_.count();
 }
 
 int GifAnimatorPage::selectedIndex() const {
     return ListBox3_->currentRow();
+}
+
+int GifAnimatorPage::positionOrZero() const {
+    return std::max(selectedIndex(), 0);
+}
+
+void GifAnimatorPage::applyCommandStates(const CommandStates& states) {
+    const struct {
+        const char* name;
+        bool enabled;
+    } rows[] = {
+        {"SpeedButton23", states.SpeedButton23}, {"SpeedButton3", states.SpeedButton3},
+        {"SpeedButton22", states.SpeedButton22}, {"SpeedButton15", states.SpeedButton15},
+        {"SpeedButton16", states.SpeedButton16}, {"SpeedButton21", states.SpeedButton21},
+        {"SpeedButton17", states.SpeedButton17}, {"SpeedButton18", states.SpeedButton18},
+        {"SpeedButton2", states.SpeedButton2},
+    };
+    for (const auto& row : rows) {
+        button(row.name)->setEnabled(row.enabled);
+    }
+}
+
+void GifAnimatorPage::projectChanged() {
+    syncLabels();
+    showGlobalSize();
+}
+
+void GifAnimatorPage::syncLabels() {
+    const QSignalBlocker quiet(ListBox3_);
+    while (ListBox3_->count() > project_.count()) {
+        delete ListBox3_->takeItem(ListBox3_->count() - 1);
+    }
+    while (ListBox3_->count() < project_.count()) {
+        ListBox3_->addItem(QString::fromStdString(GifProject::Label(ListBox3_->count())));
+    }
+}
+
+void GifAnimatorPage::select(int position) {
+    const QSignalBlocker quiet(ListBox3_);
+    ListBox3_->setCurrentRow(position);
+}
+
+void GifAnimatorPage::showGlobalSize() {
+    for (auto [field, value] : {std::pair{GSizeW_, project_.globalWidth()},
+                                std::pair{GSizeH_, project_.globalHeight()}}) {
+        if (field->text() != QString::number(value)) {
+            const QSignalBlocker quiet(field);
+            field->setText(QString::number(value));
+        }
+    }
+}
+
+void GifAnimatorPage::showBackground() {
+    const Rgb c = project_.background();
+    QPalette palette = Panel2_->palette();
+    palette.setColor(QPalette::Window, QColor(c.red, c.green, c.blue));
+    Panel2_->setPalette(palette);
+}
+
+void GifAnimatorPage::clearView() {
+    GIFview_->setCanvas(Image());
 }
 
 }  // namespace rw::ui

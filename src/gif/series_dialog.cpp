@@ -1,16 +1,333 @@
 #include "gif/series_dialog.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QStorageInfo>
+#include <QStyle>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/error.h"
+#include "core/image_readers.h"
+#include "core/resample_image.h"
+#include "ui/handler.h"
+#include "ui/image_conversion.h"
+
 namespace rw::ui {
+namespace {
+
+struct Filter {
+    const char* name;
+    const char* patterns;
+};
+
+constexpr Filter kFilters[] = {
+    {"All graphics",
+     "*.tif;*.tiff;*.gif;*.jpg;*.jpeg;*.jpe;*.pcx;*.bmp;*.dib;*.rle;*.ico;*.cur;*.png;*.wmf;*.emf"},
+    {"TIF, TIFF", "*.tif;*.tiff"},
+    {"GIF", "*.gif"},
+    {"JPG, JPEG, JPE", "*.jpg;*.jpeg;*.jpe"},
+    {"PCX", "*.pcx"},
+    {"BMP, DIB, RLE", "*.bmp;*.dib;*.rle"},
+    {"ICO", "*.ico"},
+    {"CUR", "*.cur"},
+    {"PNG", "*.png"},
+    {"WMF", "*.wmf"},
+    {"EMF", "*.emf"},
+};
+
+const char* const kParentEntry = "..";
+
+}  // namespace
 
 TForm22::TForm22(QWidget* parent) : QDialog(parent) {
     setObjectName("Form22");
     setWindowTitle("Add an images series");
+
+    DriveComboBox_ = new QComboBox(this);
+    DriveComboBox_->setObjectName("DriveComboBox");
+    DirectoryListBox_ = new QListWidget(this);
+    DirectoryListBox_->setObjectName("DirectoryListBox");
+    DirectoryListBox_->setToolTip("Double-click a folder to open it");
+    Label1_ = new QLabel(this);
+    Label1_->setObjectName("Label1");
+    Label1_->hide();
+    FilterComboBox1_ = new QComboBox(this);
+    FilterComboBox1_->setObjectName("FilterComboBox1");
+    for (const Filter& f : kFilters) {
+        FilterComboBox1_->addItem(f.name, QString(f.patterns).split(';'));
+    }
+    FileListBox1_ = new QListWidget(this);
+    FileListBox1_->setObjectName("FileListBox1");
+    FileListBox1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ImageEn1_ = new QLabel(this);
+    ImageEn1_->setObjectName("ImageEn1");
+    ImageEn1_->setFixedSize(kPreviewWidth, kPreviewHeight);
+    ImageEn1_->setAlignment(Qt::AlignCenter);
+    ImageEn1_->setAutoFillBackground(true);
+    QPalette silver = ImageEn1_->palette();
+    silver.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
+    ImageEn1_->setPalette(silver);
+    CheckBox15_ = new QCheckBox("Antialiasing", this);
+    CheckBox15_->setObjectName("CheckBox15");
+    SpeedButton3_ = new QToolButton(this);
+    SpeedButton3_->setObjectName("SpeedButton3");
+    SpeedButton3_->setToolTip("adds to list");
+    SpeedButton3_->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+    SpeedButton4_ = new QToolButton(this);
+    SpeedButton4_->setObjectName("SpeedButton4");
+    SpeedButton4_->setToolTip("removes the selected item (items) from list");
+    SpeedButton4_->setIcon(style()->standardIcon(QStyle::SP_ArrowLeft));
+    ListBox1_ = new QListWidget(this);
+    ListBox1_->setObjectName("ListBox1");
+    ListBox1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ListBox1_->setMinimumWidth(260);
+    JvXPButton1_ = new QPushButton("OK", this);
+    JvXPButton1_->setObjectName("JvXPButton1");
+    JvXPButton1_->setDefault(true);
+    JvXPButton2_ = new QPushButton("Cancel", this);
+    JvXPButton2_->setObjectName("JvXPButton2");
+    Timer1_ = new QTimer(this);
+    Timer1_->setObjectName("Timer1");
+    Timer1_->setInterval(500);
+
+    auto* browser = new QVBoxLayout;
+    browser->addWidget(DriveComboBox_);
+    browser->addWidget(DirectoryListBox_, 1);
+    browser->addWidget(FilterComboBox1_);
+    auto* preview = new QVBoxLayout;
+    preview->addWidget(ImageEn1_);
+    preview->addWidget(CheckBox15_);
+    preview->addStretch(1);
+    auto* listButtons = new QVBoxLayout;
+    listButtons->addStretch(1);
+    listButtons->addWidget(SpeedButton3_);
+    listButtons->addWidget(SpeedButton4_);
+    listButtons->addStretch(1);
+    auto* lists = new QHBoxLayout;
+    lists->addLayout(browser);
+    lists->addWidget(FileListBox1_);
+    lists->addLayout(preview);
+    lists->addLayout(listButtons);
+    lists->addWidget(ListBox1_);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(JvXPButton1_);
+    buttons->addWidget(JvXPButton2_);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(lists, 1);
+    layout->addLayout(buttons);
+    resize(900, 380);
+    setFixedSize(size().expandedTo(minimumSizeHint()));
+
+    connect(DriveComboBox_, &QComboBox::activated, this,
+            Handler([this](int index) { setFolder(DriveComboBox_->itemData(index).toString()); }));
+    connect(
+        DirectoryListBox_, &QListWidget::itemActivated, this,
+        Handler([this](QListWidgetItem* item) { setFolder(item->data(Qt::UserRole).toString()); }));
+    connect(FilterComboBox1_, &QComboBox::currentIndexChanged, this,
+            Handler([this] { listFiles(); }));
+    connect(FileListBox1_, &QListWidget::itemSelectionChanged, this,
+            Handler([this] { FileListBox1Click(); }));
+    connect(CheckBox15_, &QCheckBox::clicked, this, Handler([this] { FileListBox1Click(); }));
+    connect(SpeedButton3_, &QToolButton::clicked, this, Handler([this] { SpeedButton3Click(); }));
+    connect(SpeedButton4_, &QToolButton::clicked, this, Handler([this] { SpeedButton4Click(); }));
+    connect(JvXPButton1_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(JvXPButton2_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Timer1_, &QTimer::timeout, this, Handler([this] { Timer1Timer(); }));
+
+    fillDrives();
+    setFolder(QDir::homePath());
+    Timer1Timer();
 }
 
 QStringList TForm22::chosenFiles() const {
-    return {};
+    QStringList paths;
+    for (int i = 0; i < ListBox1_->count(); ++i) {
+        paths << ListBox1_->item(i)->text();
+    }
+    return paths;
 }
 
-void TForm22::clearChosen() {}
+void TForm22::clearChosen() {
+    ListBox1_->clear();
+}
+
+QString TForm22::JoinFolderAndFile(const QString& folder, const QString& name) {
+    QString base = folder;
+    if (base.endsWith('/')) {
+        base.chop(1);
+    }
+    return base + '/' + name;
+}
+
+QSize TForm22::PreviewSize(QSize picture) {
+    if (picture.width() <= kPreviewWidth && picture.height() <= kPreviewHeight) {
+        return picture;
+    }
+    const double scale = std::min(static_cast<double>(kPreviewWidth) / picture.width(),
+                                  static_cast<double>(kPreviewHeight) / picture.height());
+    return {std::clamp(static_cast<int>(std::lround(picture.width() * scale)), 1, kPreviewWidth),
+            std::clamp(static_cast<int>(std::lround(picture.height() * scale)), 1, kPreviewHeight)};
+}
+
+QString TForm22::folder() const {
+    return Label1_->text();
+}
+
+void TForm22::setFolder(const QString& folder) {
+    QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    // A folder removed meanwhile: its nearest parent that is still there.
+    while (!QFileInfo(path).isDir() && path != QDir::rootPath()) {
+        path = QFileInfo(path).absolutePath();
+    }
+    Label1_->setText(path);
+    selectDriveOf(Label1_->text());
+    listFolders();
+    listFiles();
+}
+
+void TForm22::fillDrives() {
+    QStringList roots{QDir::rootPath()};
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady()) {
+            roots << volume.rootPath();
+        }
+    }
+    roots << QDir::homePath();
+    roots.removeDuplicates();
+    std::sort(roots.begin() + 1, roots.end());
+    for (const QString& root : std::as_const(roots)) {
+        DriveComboBox_->addItem(root, root);
+    }
+}
+
+// The entry holding the folder: the longest root that is a prefix of it.
+void TForm22::selectDriveOf(const QString& folder) {
+    int best = -1;
+    qsizetype bestLength = -1;
+    for (int i = 0; i < DriveComboBox_->count(); ++i) {
+        const QString root = DriveComboBox_->itemData(i).toString();
+        const bool holds = folder == root || root == "/" || folder.startsWith(root + '/');
+        if (holds && root.size() > bestLength) {
+            best = i;
+            bestLength = root.size();
+        }
+    }
+    DriveComboBox_->setCurrentIndex(best);
+}
+
+void TForm22::listFolders() {
+    DirectoryListBox_->clear();
+    const QDir dir(folder());
+    if (!dir.isRoot()) {
+        auto* up = new QListWidgetItem(kParentEntry, DirectoryListBox_);
+        up->setData(Qt::UserRole, QFileInfo(dir.absolutePath()).absolutePath());
+        up->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
+    }
+    const QIcon icon = style()->standardIcon(QStyle::SP_DirIcon);
+    for (const QString& name :
+         dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                       QDir::Name | QDir::IgnoreCase)) {
+        auto* item = new QListWidgetItem(icon, name, DirectoryListBox_);
+        item->setData(Qt::UserRole, JoinFolderAndFile(folder(), name));
+    }
+}
+
+void TForm22::listFiles() {
+    // Refilling is not a click: the preview stays as it was.
+    const QSignalBlocker blocker(FileListBox1_);
+    FileListBox1_->clear();
+    const QDir dir(folder());
+    const QStringList patterns = FilterComboBox1_->currentData().toStringList();
+    FileListBox1_->addItems(dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System,
+                                          QDir::Name | QDir::IgnoreCase));
+}
+
+void TForm22::SpeedButton3Click() {
+    for (int i = 0; i < FileListBox1_->count(); ++i) {
+        const QListWidgetItem* item = FileListBox1_->item(i);
+        if (item->isSelected()) {
+            ListBox1_->addItem(JoinFolderAndFile(folder(), item->text()));
+        }
+    }
+}
+
+void TForm22::SpeedButton4Click() {
+    for (int i = ListBox1_->count() - 1; i >= 0; --i) {
+        if (ListBox1_->item(i)->isSelected()) {
+            delete ListBox1_->takeItem(i);
+        }
+    }
+}
+
+void TForm22::Timer1Timer() {
+    SpeedButton3_->setEnabled(!FileListBox1_->selectedItems().isEmpty());
+    SpeedButton4_->setEnabled(!ListBox1_->selectedItems().isEmpty());
+}
+
+void TForm22::FileListBox1Click() {
+    if (FileListBox1_->count() == 0) {
+        return;
+    }
+    int chosen = 0;
+    for (int i = FileListBox1_->count() - 1; i >= 0; --i) {
+        if (FileListBox1_->item(i)->isSelected()) {
+            chosen = i;
+            break;
+        }
+    }
+    showPreview({});
+    const QString path = JoinFolderAndFile(folder(), FileListBox1_->item(chosen)->text());
+    if (!QFileInfo(path).isFile()) {
+        return;
+    }
+    Image picture;
+    try {
+        picture = ReadImageFile(QFile::encodeName(path).toStdString());
+        const QSize size = PreviewSize({picture.width(), picture.height()});
+        if (size != QSize(picture.width(), picture.height())) {
+            picture = ResampleImage(
+                picture, size.width(), size.height(),
+                CheckBox15_->isChecked() ? ResampleFilter::Triangle : ResampleFilter::None);
+        }
+    } catch (const Error&) {
+        return;  // the preview shows only what it can read, without a message
+    }
+    showPreview(WrapImage(picture).copy());
+}
+
+void TForm22::showPreview(const QImage& image) {
+    preview_ = image;
+    ImageEn1_->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+}
+
+void TForm22::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (const QScreen* s = screen()) {
+        move(s->availableGeometry().center() - rect().center());
+    }
+    // The dialog lives as long as the program; its timer runs only while it shows.
+    Timer1Timer();
+    Timer1_->start();
+}
+
+void TForm22::hideEvent(QHideEvent* event) {
+    Timer1_->stop();
+    QDialog::hideEvent(event);
+}
 
 }  // namespace rw::ui

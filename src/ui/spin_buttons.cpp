@@ -1,4 +1,4 @@
-#include "editor/spin_buttons.h"
+#include "ui/spin_buttons.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>

@@ -26,5 +26,25 @@ TEST(MainWindowGeometryTest, NeverBelowMinimumAndBottomBarFollowsTheWidth) {
     }
 }
 
+TEST(MainWindowGeometryTest, GifCanvasGrowsTheWindowButNeverShrinksIt) {
+    const WindowSize screen{1920, 1080};
+    const struct {
+        WindowSize window;
+        WindowSize canvas;
+        WindowSize expected;
+    } cases[] = {
+        {{800, 500}, {640, 480}, {900, 815}},    // both sides grow
+        {{800, 500}, {540, 165}, {800, 500}},    // at the thresholds nothing grows
+        {{800, 500}, {541, 166}, {801, 501}},    // just past them
+        {{1000, 900}, {640, 480}, {1000, 900}},  // already large enough
+        {{800, 500}, {1660, 745}, {800, 500}},   // would reach the screen's edge
+        {{800, 500}, {1659, 744}, {1919, 1079}}, {{800, 500}, {0, 0}, {800, 500}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.canvas.width << " x " << c.canvas.height);
+        EXPECT_EQ(GrowWindowForGifCanvas(c.window, c.canvas, screen), c.expected);
+    }
+}
+
 }  // namespace
 }  // namespace rw

@@ -22,9 +22,9 @@
 #include "core/pixel_maps.h"
 #include "core/thumbnail.h"
 #include "editor/image_view.h"
-#include "editor/spin_buttons.h"
 #include "main_window_fixture.h"
 #include "store/frame_panel.h"
+#include "ui/spin_buttons.h"
 
 namespace rw::test {
 namespace {

@@ -1,1 +1,281 @@
+#include "gif/gif_animator_page.h"
+
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QToolButton>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/bmp_codec.h"
+#include "core/transition_effects.h"
+#include "gif/gif_frame_view.h"
+#include "main_window_fixture.h"
+#include "ui/image_conversion.h"
+#include "ui/spin_buttons.h"
+
+namespace rw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GifAnimatorPageTest : public MainWindowFixture {
+protected:
+    static ui::GifAnimatorPage& page(ui::TForm1& w) { return *w.gifPage(); }
+
+    // A picture whose every pixel holds `tag` in blue, so positions can be told apart.
+    static Image Tagged(int tag, int width = 8, int height = 6) {
+        Image image(width, height);
+        image.fill(static_cast<std::uint8_t>(tag), 10, 20);
+        return image;
+    }
+
+    static std::vector<int> tags(ui::TForm1& w) {
+        std::vector<int> result;
+        GifProject& project = page(w).project();
+        for (int p = 0; p < project.count(); ++p) {
+            const Image image = project.frameImage(p);
+            result.push_back(image.isEmpty() ? -1 : image.row(0)[0]);
+        }
+        return result;
+    }
+
+    static QStringList labels(ui::TForm1& w) {
+        QStringList result;
+        for (int i = 0; i < page(w).ListBox3()->count(); ++i) {
+            result << page(w).ListBox3()->item(i)->text();
+        }
+        return result;
+    }
+
+    static void addFrames(ui::TForm1& w, int count, int width = 8, int height = 6) {
+        GifProject& project = page(w).project();
+        for (int i = 0; i < count; ++i) {
+            project.appendFrame(Tagged(i, width, height), 100);
+        }
+        project.growGlobalSize(width, height);
+        page(w).projectChanged();
+    }
+
+    static void selectPosition(ui::TForm1& w, int position) {
+        page(w).ListBox3()->setCurrentRow(position);
+    }
+
+    fs::path writeImageFile(const std::string& name, const Image& image) {
+        const fs::path path = fs::path(dir.path().toStdString()) / name;
+        WriteBmp(path, image, 100);
+        return path;
+    }
+};
+
+TEST_F(GifAnimatorPageTest, ButtonsFollowTheProjectAndTheSelection) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    auto enabled = [&](const char* name) { return p.button(name)->isEnabled(); };
+    w->ControlTimerTimer();
+    EXPECT_FALSE(enabled("SpeedButton23"));
+    EXPECT_FALSE(enabled("SpeedButton22"));
+    EXPECT_TRUE(enabled("SpeedButton19"));
+
+    appendFrames(*w, 1);
+    addFrames(*w, 3);
+    selectPosition(*w, 2);
+    w->ControlTimerTimer();
+    EXPECT_TRUE(enabled("SpeedButton23"));
+    EXPECT_TRUE(enabled("SpeedButton22"));
+    EXPECT_TRUE(enabled("SpeedButton17"));
+    EXPECT_FALSE(enabled("SpeedButton18"));  // the last frame cannot move down
+    EXPECT_FALSE(enabled("SpeedButton2"));   // nor have a transition after it
+    selectPosition(*w, 0);
+    w->ControlTimerTimer();
+    EXPECT_FALSE(enabled("SpeedButton17"));
+    EXPECT_TRUE(enabled("SpeedButton2"));
+}
+
+TEST_F(GifAnimatorPageTest, TransitionGoesBetweenTheSelectedFrameAndTheNext) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    addFrames(*w, 5);
+    selectPosition(*w, 2);
+    p.ComboBox8()->setCurrentIndex(static_cast<int>(TransitionKind::CrossDissolve));
+    p.button("SpeedButton2")->click();
+
+    ASSERT_EQ(p.project().count(), 14);
+    EXPECT_EQ(labels(*w).size(), 14);
+    EXPECT_EQ(labels(*w).front(), "Image 1");
+    EXPECT_EQ(labels(*w).back(), "Image 14");
+    EXPECT_EQ(p.selectedIndex(), 2);
+    const std::vector<int> t = tags(*w);
+    EXPECT_EQ((std::vector<int>{t[0], t[1], t[2], t[12], t[13]}),
+              (std::vector<int>{0, 1, 2, 3, 4}));
+    // Cross-dissolving 2 into 3; halfway, 2.5 goes to the even 2.
+    for (int step = 1; step <= 9; ++step) {
+        EXPECT_EQ(t[static_cast<std::size_t>(2 + step)], step <= 5 ? 2 : 3) << step;
+    }
+    EXPECT_EQ(w->ProgressBar()->value(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // With the last frame selected nothing happens.
+    selectPosition(*w, 13);
+    p.SpeedButton2Click();
+    EXPECT_EQ(p.project().count(), 14);
+}
+
+TEST_F(GifAnimatorPageTest, AddedImageGoesBeforeTheSelectionWhichMovesToTheLastLabel) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    const fs::path file = writeImageFile("added.bmp", Tagged(50, 30, 20));
+    dialogs.pathAnswers = {QString::fromStdString(file.string())};
+    p.SpeedButton19Click();
+    // The first image of an empty project sets the global size.
+    EXPECT_EQ(p.GSizeW()->text(), "30");
+    EXPECT_EQ(p.GSizeH()->text(), "20");
+
+    p.project().removeAll();
+    p.projectChanged();
+    addFrames(*w, 5);
+    selectPosition(*w, 2);
+    dialogs.pathAnswers = {QString::fromStdString(file.string())};
+    p.SpeedButton19Click();
+    EXPECT_EQ(tags(*w), (std::vector<int>{0, 1, 50, 2, 3, 4}));
+    EXPECT_EQ(p.selectedIndex(), 5);
+    EXPECT_EQ(labels(*w).size(), 6);
+
+    p.SpeedButton19Click();  // cancelled: nothing added
+    EXPECT_EQ(p.project().count(), 6);
+}
+
+TEST_F(GifAnimatorPageTest, RemovingAsksFirstAndKeepsLabelsInOrder) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    addFrames(*w, 3);
+    selectPosition(*w, 1);
+    p.SpeedButton21Click();  // declined
+    EXPECT_EQ(p.project().count(), 3);
+    dialogs.confirmAnswers = {true};
+    p.SpeedButton21Click();
+    EXPECT_EQ(dialogs.questions.back(), "This image will be deleted. Are you sure?");
+    EXPECT_EQ(tags(*w), (std::vector<int>{0, 2}));
+    EXPECT_EQ(labels(*w), (QStringList{"Image 1", "Image 2"}));
+    EXPECT_EQ(p.selectedIndex(), 1);
+
+    dialogs.confirmAnswers = {true};
+    p.SpeedButton22Click();
+    EXPECT_EQ(dialogs.questions.back(), "All images will be deleted. Are you sure?");
+    EXPECT_EQ(p.project().count(), 0);
+    EXPECT_TRUE(labels(*w).isEmpty());
+    EXPECT_EQ(p.GSizeW()->text(), "0");
+    EXPECT_EQ(p.Label77()->text(), "0x0");
+    EXPECT_TRUE(p.GIFview()->canvas().isEmpty());
+}
+
+TEST_F(GifAnimatorPageTest, FrameViewShowsTheFrameAtItsOffsetsOnTheCanvas) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    addFrames(*w, 2, 8, 6);
+    p.GSizeW()->setText("20");
+    selectPosition(*w, 1);
+    EXPECT_EQ(p.Label77()->text(), "8x6");
+    EXPECT_EQ(p.GIFview()->width(), 20);
+    p.UpDown18()->step(1);  // left offset 1
+    p.Edit5()->setText("-2");
+    EXPECT_EQ(p.project().frame(1), (GifFrame{1, 1, -2}));
+    const Image& canvas = p.GIFview()->canvas();
+    EXPECT_EQ(canvas.row(0)[0], 255);      // background column 0
+    EXPECT_EQ(canvas.row(0)[3], 1);        // the frame from column 1
+    EXPECT_EQ(canvas.row(3)[3 * 8], 1);    // its last column, 8
+    EXPECT_EQ(canvas.row(4)[3 * 1], 255);  // rows past its moved-up bottom
+    // Choosing frame 0 loads its own offsets.
+    selectPosition(*w, 0);
+    EXPECT_EQ(p.Edit3()->text(), "0");
+    EXPECT_EQ(p.project().frame(1), (GifFrame{1, 1, -2}));
+}
+
+TEST_F(GifAnimatorPageTest, EyedropperTakesTheBackgroundFromTheView) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    addFrames(*w, 1);
+    selectPosition(*w, 0);
+    p.GIFviewMouseDown(QPoint(2, 2));  // the toggle is up: nothing
+    EXPECT_EQ(p.project().background(), (Rgb{255, 255, 255}));
+    p.button("SpeedButton4")->click();
+    EXPECT_EQ(p.GIFview()->cursor().shape(), Qt::BitmapCursor);
+    p.GIFviewMouseDown(QPoint(2, 2));
+    EXPECT_EQ(p.project().background(), (Rgb{20, 10, 0}));
+    EXPECT_FALSE(p.button("SpeedButton4")->isChecked());
+    EXPECT_EQ(p.GIFview()->cursor().shape(), Qt::ArrowCursor);
+
+    dialogs.colourAnswers = {QColor(1, 2, 3)};
+    p.Panel2DblClick();
+    EXPECT_EQ(p.project().background(), (Rgb{1, 2, 3}));
+}
+
+TEST_F(GifAnimatorPageTest, ClipboardCopiesTheCanvasAndPastesOverTheSelectedFrame) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    addFrames(*w, 2);
+    selectPosition(*w, 1);
+    QApplication::clipboard()->setText("words");
+    p.SpeedButton16Click();
+    EXPECT_EQ(dialogs.shown.back(), "Clipboard does not contain graphic objects");
+
+    p.project().setOffset(1, 3, 0);
+    p.SpeedButton15Click();
+    EXPECT_EQ(ui::ToImage(QApplication::clipboard()->image()), p.GIFview()->canvas());
+    QApplication::clipboard()->setImage(ui::WrapImage(Tagged(77, 5, 4)).copy());
+    p.SpeedButton16Click();
+    EXPECT_EQ(tags(*w), (std::vector<int>{0, 77}));
+    EXPECT_EQ(p.project().frame(1).offsetX, 0);
+    EXPECT_EQ(p.Label77()->text(), "5x4");
+}
+
+TEST_F(GifAnimatorPageTest, CapturedFramesGoIntoTheProjectAndBackToTheList) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    appendFrames(*w, 3);
+    p.button("SpeedButton23")->setEnabled(true);
+    p.SpeedButton23Click();
+    EXPECT_EQ(p.project().count(), 3);
+    EXPECT_EQ(labels(*w).size(), 3);
+    EXPECT_EQ(p.GSizeW()->text(), "66");  // the widest of 64, 65, 66
+    EXPECT_EQ(p.selectedIndex(), -1);
+
+    p.SpeedButton3Click();
+    ASSERT_EQ(w->frameStore().count(), 6);
+    EXPECT_EQ(w->frameStore().caption(3), "[000001]");
+    EXPECT_EQ(w->frameStore().caption(5), "[000003]");
+    EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 0);
+}
+
+TEST_F(GifAnimatorPageTest, EmptyImageMoveAndDelayField) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    p.SpeedButton20Click();
+    EXPECT_EQ(p.project().globalWidth(), 100);
+    EXPECT_EQ(p.project().frameImage(0).width(), 100);
+    addFrames(*w, 2);
+    selectPosition(*w, 2);
+    p.SpeedButton17Click();
+    EXPECT_EQ(p.selectedIndex(), 1);
+    EXPECT_EQ(labels(*w), (QStringList{"Image 1", "Image 2", "Image 3"}));
+    p.SpeedButton18Click();
+    EXPECT_EQ(p.selectedIndex(), 2);
+
+    p.Edit2()->setText("70");
+    EXPECT_EQ(p.project().frameDelay(), 70);
+    p.Edit2()->setText("fast");
+    EXPECT_EQ(p.project().frameDelay(), 500);
+}
+
+}  // namespace
+}  // namespace rw::test
