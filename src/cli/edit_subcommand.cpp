@@ -90,7 +90,7 @@ Request ParseEdit(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         // --filter names the resampling filter here, not the PNG row filter.
-        if (arg != "--filter" && request.options.take(args, i)) {
+        if (arg != "--filter" && arg != "--background" && request.options.take(args, i)) {
             continue;
         }
         const auto value = [&]() -> const std::string& {
@@ -249,7 +249,9 @@ Subcommand MakeEditSubcommand() {
             "  --hsl H,S,L                 shift hue, saturation, lightness\n"
             "  --filter NAME               none, triangle, hermite, bell, bspline, lanczos3\n"
             "                              (default), mitchell, nearest, linear, fastlinear\n"
-            "                              (so PNG's row filter cannot be chosen here)\n\n" +
+            "                              (so PNG's row filter cannot be chosen here)\n"
+            "  --background COLOR          what a rotation uncovers (so the writers' background\n"
+            "                              parameter cannot be set here)\n\n" +
                 OutputOptionsHelp(),
             RunEdit};
 }

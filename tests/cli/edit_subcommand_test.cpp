@@ -10,6 +10,7 @@
 #include "core/output_writer.h"
 #include "core/pixel_maps.h"
 #include "core/resample_image.h"
+#include "core/rotate_image.h"
 #include "run_cli.h"
 
 namespace rw::cli {
@@ -47,6 +48,15 @@ TEST_F(EditTest, OperationsRunInTheOrderGiven) {
     const Image turned = edited({"--rotate", "90"});
     EXPECT_EQ(turned.width(), 30);
     EXPECT_EQ(turned.height(), 40);
+
+    // --background is the colour a rotation uncovers, also when the output is a
+    // format whose writer has a background parameter of its own.
+    const Image red = RotateImage(picture, 30, false, Rgb{255, 0, 0});
+    EXPECT_EQ(edited({"--rotate", "30", "--background", "255,0,0"}), red);
+    const CliOutcome png = RunCli(
+        {"edit", input(), "-o", out("out.png"), "--rotate", "30", "--background", "#FF0000"});
+    EXPECT_EQ(png.exitCode, 0) << png.err;
+    EXPECT_EQ(ReadImageFile(out("out.png")), red);
 }
 
 TEST_F(EditTest, BadOperationsAreRefusedAndNothingIsWritten) {
