@@ -10,6 +10,7 @@
 #include "core/error.h"
 #include "core/frame_store.h"
 #include "temp_dir.h"
+#include "test_gif.h"
 #include "test_image.h"
 
 namespace rw {
@@ -191,6 +192,57 @@ TEST_F(GifProjectTest, CapturedFramesComeInAndGoBackOut) {
     EXPECT_EQ(store.FrameCaptions(), (std::vector<std::string>{"[000002]", "[000003]"}));
     EXPECT_EQ(ReadBmp(store.frameFile(1)).image, Tagged(4));
     EXPECT_EQ(store.CurrentFrameIndex(), 0);
+}
+
+TEST_F(GifProjectTest, OpenedGifFramesAreAppendedAndTheLastDelayMayBecomeTheFrameDelay) {
+    const struct {
+        int lastDelay;
+        int frameDelay;
+    } cases[] = {{7, 70}, {4, 40}, {500, 5000}, {0, 500}, {3, 500}, {501, 500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lastDelay);
+        test::TempDir folder;
+        GifProject p(folder.path());
+        p.appendFrame(Tagged(1, 2, 9), 100);
+        p.setGlobalSize(2, 9);
+        p.setOffset(0, 3, 3);
+        const fs::path file = folder / "clip.gif";
+        test::gif::WriteGif(file, {4,
+                                   2,
+                                   true,
+                                   0,
+                                   {{0, 0, "0123|4567", test::gif::Control(1, 20)},
+                                    {1, 0, "89a", test::gif::Control(1, c.lastDelay)}}});
+        std::vector<int> visited;
+        EXPECT_EQ(p.openGif(file, 100, [&](int i) { visited.push_back(i); }), 2);
+        EXPECT_EQ(visited, (std::vector<int>{0, 1}));
+        EXPECT_EQ(p.frameDelay(), c.frameDelay);
+        ASSERT_EQ(p.count(), 3);
+        EXPECT_EQ(p.frame(2), (GifFrame{2, 0, 0}));
+        EXPECT_EQ(p.frameImage(2).width(), 4);
+        EXPECT_EQ(p.globalWidth(), 4);
+        EXPECT_EQ(p.globalHeight(), 9);
+        EXPECT_EQ(p.gifName(), "clip.gif");
+    }
+}
+
+TEST_F(GifProjectTest, FramesOfADamagedGifReadBeforeTheDamageStay) {
+    const fs::path file = dir / "cut.gif";
+    test::gif::WriteGif(file, {4,
+                               2,
+                               true,
+                               0,
+                               {{0, 0, "0123|4567", test::gif::Control(1, 20)},
+                                {0, 0, "89ab|cdef", test::gif::Control(1, 20)}}});
+    fs::resize_file(file, fs::file_size(file) - 8);
+    EXPECT_THROW(project.openGif(file, 100, nullptr), Error);
+    EXPECT_EQ(project.count(), 1);
+    EXPECT_EQ(project.frameDelay(), kGifDefaultFrameDelay);
+
+    test::TempDir storeFolder;
+    FrameStore store(storeFolder.path());
+    project.captureInto(store, 100, nullptr);
+    EXPECT_EQ(store.FrameCaptions(), (std::vector<std::string>{"cut.gif[000001]"}));
 }
 
 TEST_F(GifProjectTest, SixDigitNumbers) {

@@ -14,12 +14,14 @@
 #include <QProgressBar>
 #include <QToolButton>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/bmp_codec.h"
 #include "core/transition_effects.h"
 #include "gif/gif_frame_view.h"
+#include "gif/series_dialog.h"
 #include "main_window_fixture.h"
 #include "ui/image_conversion.h"
 #include "ui/spin_buttons.h"
@@ -255,6 +257,51 @@ TEST_F(GifAnimatorPageTest, CapturedFramesGoIntoTheProjectAndBackToTheList) {
     EXPECT_EQ(w->frameStore().caption(3), "[000001]");
     EXPECT_EQ(w->frameStore().caption(5), "[000003]");
     EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 0);
+}
+
+TEST_F(GifAnimatorPageTest, SeriesIsAppendedInListOrderAndTheListEmptiedAfterwards) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    const fs::path folder = fs::path(dir.path().toStdString()) / "series";
+    fs::create_directory(folder);
+    WriteBmp(folder / "a.bmp", Tagged(60, 320, 240), 100);
+    WriteBmp(folder / "b.bmp", Tagged(61, 400, 300), 100);
+    WriteBmp(folder / "c.bmp", Tagged(62, 320, 240), 100);
+    bool accept = false;
+    w->setModalRunner([&](QDialog& window) {
+        auto& series = dynamic_cast<ui::TForm22&>(window);
+        series.setFolder(QString::fromStdString(folder.string()));
+        series.FileListBox1()->selectAll();
+        series.SpeedButton3Click();
+        accept ? series.accept() : series.reject();
+    });
+    p.SpeedButton26Click();  // cancelled: the list stays for next time
+    EXPECT_EQ(p.project().count(), 0);
+    EXPECT_EQ(p.seriesDialog()->chosenFiles().size(), 3);
+
+    p.seriesDialog()->clearChosen();
+    addFrames(*w, 1);
+    selectPosition(*w, 0);
+    p.project().removeAll();
+    p.projectChanged();
+    accept = true;
+    p.SpeedButton26Click();
+    EXPECT_EQ(tags(*w), (std::vector<int>{60, 61, 62}));
+    EXPECT_EQ(labels(*w).size(), 3);
+    // Only the first image of an empty project sets the global size.
+    EXPECT_EQ(p.GSizeW()->text(), "320");
+    EXPECT_EQ(p.GSizeH()->text(), "240");
+    EXPECT_TRUE(p.seriesDialog()->chosenFiles().isEmpty());
+    EXPECT_EQ(w->ProgressBar()->value(), 0);
+
+    // An unreadable file ends the add; what came before stays and the list is emptied.
+    fs::remove(folder / "b.bmp");
+    std::ofstream(folder / "b.bmp") << "not a picture";
+    p.button("SpeedButton26")->click();
+    EXPECT_EQ(p.project().count(), 4);
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(p.seriesDialog()->chosenFiles().isEmpty());
+    EXPECT_EQ(labels(*w).size(), 4);
 }
 
 TEST_F(GifAnimatorPageTest, EmptyImageMoveAndDelayField) {
