@@ -114,13 +114,7 @@ Request ParseEdit(const std::vector<std::string>& args) {
         } else if (arg == "--antialias") {
             request.antialias = true;
         } else if (arg == "--background") {
-            const std::string& text = value();
-            const std::optional<Rgb> colour = ParseColourArgument(text);
-            if (!colour) {
-                throw UsageError("--background takes a colour as #RRGGBB or R,G,B, not '" + text +
-                                 "'");
-            }
-            request.background = *colour;
+            request.background = ColourOptionValue(arg, value());
         } else if (arg == "--equalize" || arg == "--negative") {
             steps.emplace_back(arg, "");
         } else if (arg == "--resize" || arg == "--crop" || arg == "--rotate" || arg == "--flip" ||

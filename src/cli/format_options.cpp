@@ -118,12 +118,8 @@ void Apply(const FormatParameter& parameter, OutputFormat format, const std::str
             throw UsageError(option + " for " + FormatName(format) + " files is one of " +
                              ChoiceList(parameter) + ", not '" + value + "'");
         case ParameterKind::Colour: {
-            const std::optional<Rgb> colour = ParseColourArgument(value);
-            if (!colour) {
-                throw UsageError(option + " takes a colour as #RRGGBB or R,G,B, not '" + value +
-                                 "'");
-            }
-            parameter.set(params, (colour->red << 16) | (colour->green << 8) | colour->blue);
+            const Rgb colour = ColourOptionValue(option, value);
+            parameter.set(params, (colour.red << 16) | (colour.green << 8) | colour.blue);
             return;
         }
         case ParameterKind::Text:
@@ -189,6 +185,14 @@ OutputFormat OutputFormatOfOption(const std::string& output) {
                 std::string(DescribeOutputFormat(static_cast<OutputFormat>(f)).extension);
     }
     throw UsageError("the output must end in " + list);
+}
+
+Rgb ColourOptionValue(const std::string& option, const std::string& text) {
+    const std::optional<Rgb> colour = ParseColourArgument(text);
+    if (!colour) {
+        throw UsageError(option + " takes a colour as #RRGGBB or R,G,B, not '" + text + "'");
+    }
+    return *colour;
 }
 
 std::optional<Rgb> ParseColourArgument(std::string_view text) {

@@ -44,6 +44,8 @@ OutputFormat OutputFormatOfOption(const std::string& output);
 
 // "#RRGGBB" or "R,G,B" with each part 0 to 255.
 std::optional<Rgb> ParseColourArgument(std::string_view text);
+// The colour `option` was given; throws UsageError naming the option for anything else.
+Rgb ColourOptionValue(const std::string& option, const std::string& text);
 
 // The help for the output options, one block per format.
 std::string OutputOptionsHelp();

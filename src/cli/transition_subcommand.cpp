@@ -55,13 +55,7 @@ Request ParseTransition(const std::vector<std::string>& args) {
                 throw UsageError("--kind is one of " + KindList() + ", not '" + name + "'");
             }
         } else if (arg == "--background") {
-            const std::string& text = value();
-            const std::optional<Rgb> colour = ParseColourArgument(text);
-            if (!colour) {
-                throw UsageError("--background takes a colour as #RRGGBB or R,G,B, not '" + text +
-                                 "'");
-            }
-            request.background = *colour;
+            request.background = ColourOptionValue(arg, value());
         } else if (arg.starts_with('-') && arg != "-") {
             throw UsageError("unknown option '" + arg + "'");
         } else if (!request.from) {
