@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "../core/test_gif.h"
 #include "core/bmp_codec.h"
 #include "core/transition_effects.h"
 #include "gif/gif_frame_view.h"
@@ -302,6 +303,36 @@ TEST_F(GifAnimatorPageTest, SeriesIsAppendedInListOrderAndTheListEmptiedAfterwar
     EXPECT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(p.seriesDialog()->chosenFiles().isEmpty());
     EXPECT_EQ(labels(*w).size(), 4);
+}
+
+TEST_F(GifAnimatorPageTest, OpenedGifIsAppendedShownAndSetsTheDelay) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    addFrames(*w, 1, 2, 2);
+    const fs::path file = fs::path(dir.path().toStdString()) / "clip.gif";
+    test::gif::WriteGif(file, {4,
+                               3,
+                               true,
+                               0,
+                               {{0, 0, "012|345|678", test::gif::Control(1, 10)},
+                                {0, 0, "9ab|cde|f01", test::gif::Control(1, 7)}}});
+    p.SpeedButton8Click();  // cancelled: only the view refreshes
+    EXPECT_EQ(p.project().count(), 1);
+    EXPECT_EQ(p.selectedIndex(), 0);
+
+    dialogs.pathAnswers = {QString::fromStdString(file.string())};
+    p.SpeedButton8Click();
+    EXPECT_EQ(p.project().count(), 3);
+    EXPECT_EQ(labels(*w).size(), 3);
+    EXPECT_EQ(p.Edit2()->text(), "70");
+    EXPECT_EQ(p.project().frameDelay(), 70);
+    EXPECT_EQ(p.GSizeW()->text(), "4");
+    EXPECT_EQ(p.GSizeH()->text(), "3");
+    EXPECT_EQ(p.selectedIndex(), 0);
+    EXPECT_EQ(p.Label77()->text(), "2x2");
+
+    p.SpeedButton3Click();
+    EXPECT_EQ(w->frameStore().caption(2), "clip.gif[000003]");
 }
 
 TEST_F(GifAnimatorPageTest, EmptyImageMoveAndDelayField) {
