@@ -80,10 +80,19 @@ void GifProject::addImage(int position, const Image& image, int dpi) {
     insertFrame(position, image, dpi);
 }
 
+void GifProject::requireCanvas() const {
+    if (globalWidth_ == 0 || globalHeight_ == 0) {
+        throw Error("The global size is " + std::to_string(globalWidth_) + " x " +
+                    std::to_string(globalHeight_) +
+                    ": set the width and height of the animation first.");
+    }
+}
+
 void GifProject::addEmptyImage(int position, int dpi) {
     if (isEmpty()) {
         setGlobalSize(100, 100);
     }
+    requireCanvas();
     Image blank(globalWidth_, globalHeight_);
     blank.fill(background_.blue, background_.green, background_.red);
     insertFrame(position, blank, dpi);

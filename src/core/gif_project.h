@@ -106,6 +106,9 @@ public:
     // 1 -> "000001"; numbers of seven digits and more are written in full.
     static std::string SixDigitNumber(int number);
 
+    // Throws rw::Error telling the user to set the global size when a side of it is 0.
+    void requireCanvas() const;
+
     // The frame's own picture, or an empty one when its file is missing.
     Image frameImage(int position) const;
     // The global canvas in the background colour with the frame drawn at its

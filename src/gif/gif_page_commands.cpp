@@ -310,6 +310,7 @@ void GifAnimatorPage::SpeedButton2Click() {
     if (LongCommand::running() || project_.isEmpty() || p < 0 || p >= project_.count() - 1) {
         return;
     }
+    project_.requireCanvas();
     const int from = p;
     const Rgb bg = project_.background();
     const Image a = project_.ComposeFrame(p);

@@ -138,6 +138,22 @@ TEST_F(GifProjectTest, EmptyImageIsTheBackgroundAtTheGlobalSize) {
     const Image blank = project.frameImage(0);
     ASSERT_EQ(blank.width(), 100);
     EXPECT_EQ(PixelAt(blank, 99, 99), (Bgr{50, 100, 200}));
+
+    // A canvas of no size cannot be a frame: the user is told to set it.
+    project.setGlobalSize(0, 50);
+    EXPECT_THROW(
+        {
+            try {
+                project.addEmptyImage(0, 100);
+            } catch (const Error& e) {
+                EXPECT_STREQ(e.what(),
+                             "The global size is 0 x 50: set the width and height of the "
+                             "animation first.");
+                throw;
+            }
+        },
+        Error);
+    EXPECT_EQ(project.count(), 1);
 }
 
 TEST_F(GifProjectTest, FrameDelayTextIsANumberOrTheDefault) {
