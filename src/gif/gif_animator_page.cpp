@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +14,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -130,27 +130,28 @@ QWidget* GifAnimatorPage::buildCommands() {
         const char* name;
         const char* text;
         const char* hint;
-        QStyle::StandardPixmap icon;
+        const char* icon;
     } buttons[] = {
         {"SpeedButton23", "From list", "Loads a captured frames into GIF project",
-         QStyle::SP_ArrowRight},
-        {"SpeedButton3", "To list", "Captures an images", QStyle::SP_ArrowLeft},
-        {"SpeedButton8", "Open GIF", "Open GIF", QStyle::SP_DialogOpenButton},
+         ":/gif/icons/from_list.svg"},
+        {"SpeedButton3", "To list", "Captures an images", ":/gif/icons/to_list.svg"},
+        {"SpeedButton8", "Open GIF", "Open GIF", ":/gif/icons/open_gif.svg"},
         {"SpeedButton15", "Copy", "Copies an image and places it on the Clipboard",
-         QStyle::SP_FileIcon},
+         ":/gif/icons/copy.svg"},
         {"SpeedButton16", "Paste", "Pastes the image data from the Clipboard",
-         QStyle::SP_FileDialogContentsView},
-        {"SpeedButton17", "Up", "Moves image up", QStyle::SP_ArrowUp},
-        {"SpeedButton18", "Down", "Moves image down", QStyle::SP_ArrowDown},
-        {"SpeedButton19", "Add image", "Adds an image", QStyle::SP_FileDialogNewFolder},
-        {"SpeedButton26", "Add series", "Adds an images series", QStyle::SP_DirOpenIcon},
-        {"SpeedButton20", "Add blank", "Adds the empty image", QStyle::SP_FileIcon},
-        {"SpeedButton21", "Remove", "Removes the current image", QStyle::SP_TrashIcon},
-        {"SpeedButton22", "Remove all", "Removes all images", QStyle::SP_DialogDiscardButton},
+         ":/gif/icons/paste.svg"},
+        {"SpeedButton17", "Up", "Moves image up", ":/gif/icons/up.svg"},
+        {"SpeedButton18", "Down", "Moves image down", ":/gif/icons/down.svg"},
+        {"SpeedButton19", "Add image", "Adds an image", ":/gif/icons/add_image.svg"},
+        {"SpeedButton26", "Add series", "Adds an images series", ":/gif/icons/add_series.svg"},
+        {"SpeedButton20", "Add blank", "Adds the empty image", ":/gif/icons/add_blank.svg"},
+        {"SpeedButton21", "Remove", "Removes the current image", ":/icons/remove.svg"},
+        {"SpeedButton22", "Remove all", "Removes all images", ":/icons/remove_all.svg"},
     };
     for (const auto& b : buttons) {
         QToolButton* tool = makeButton(b.name, b.text, b.hint);
-        tool->setIcon(style()->standardIcon(b.icon));
+        tool->setIcon(QIcon(b.icon));
+        tool->setIconSize(QSize(24, 24));
         tool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         row->addWidget(tool);
     }
@@ -208,6 +209,9 @@ QWidget* GifAnimatorPage::buildSettings() {
     SpeedButton4_ =
         makeButton("SpeedButton4", "Pick", "Takes the background colour from the picture");
     SpeedButton4_->setCheckable(true);
+    SpeedButton4_->setIcon(QIcon(":/gif/icons/pipette.svg"));
+    SpeedButton4_->setIconSize(QSize(20, 20));
+    SpeedButton4_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     background->addWidget(Panel2_);
     background->addWidget(SpeedButton4_);
     background->addStretch();

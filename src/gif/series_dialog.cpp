@@ -104,6 +104,9 @@ TForm22::TForm22(QWidget* parent) : QDialog(parent) {
     Timer1_->setObjectName("Timer1");
     Timer1_->setInterval(500);
 
+    folderCaption_ = new QLabel(this);
+    folderCaption_->setObjectName("FolderCaption");
+    folderCaption_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* browser = new QVBoxLayout;
     browser->addWidget(DriveComboBox_);
     browser->addWidget(DirectoryListBox_, 1);
@@ -117,17 +120,24 @@ TForm22::TForm22(QWidget* parent) : QDialog(parent) {
     listButtons->addWidget(SpeedButton3_);
     listButtons->addWidget(SpeedButton4_);
     listButtons->addStretch(1);
+    const auto captioned = [this](const QString& caption, QWidget* list) {
+        auto* column = new QVBoxLayout;
+        column->addWidget(new QLabel(caption, this));
+        column->addWidget(list, 1);
+        return column;
+    };
     auto* lists = new QHBoxLayout;
     lists->addLayout(browser);
-    lists->addWidget(FileListBox1_);
+    lists->addLayout(captioned("Files", FileListBox1_));
     lists->addLayout(preview);
     lists->addLayout(listButtons);
-    lists->addWidget(ListBox1_);
+    lists->addLayout(captioned("Images to add, in order", ListBox1_));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(JvXPButton1_);
     buttons->addWidget(JvXPButton2_);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(folderCaption_);
     layout->addLayout(lists, 1);
     layout->addLayout(buttons);
     resize(900, 380);
@@ -195,6 +205,7 @@ void TForm22::setFolder(const QString& folder) {
         path = QFileInfo(path).absolutePath();
     }
     Label1_->setText(path);
+    folderCaption_->setText(path);
     selectDriveOf(Label1_->text());
     listFolders();
     listFiles();

@@ -81,6 +81,7 @@ private:
 
     QComboBox* DriveComboBox_ = nullptr;
     QListWidget* DirectoryListBox_ = nullptr;
+    QLabel* folderCaption_ = nullptr;  // the current folder, for the user to see
     QLabel* Label1_ = nullptr;
     QComboBox* FilterComboBox1_ = nullptr;
     QListWidget* FileListBox1_ = nullptr;
