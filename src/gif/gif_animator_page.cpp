@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -285,6 +286,22 @@ void GifAnimatorPage::connectHandlers() {
                 Handler([this, handler = c.handler] { (this->*handler)(); }));
     }
     connect(ListBox3_, &QListWidget::currentRowChanged, this, Handler([this] { ListBox3Click(); }));
+    // Keys on the frame list for the commands on its selected frame.
+    const struct {
+        QKeySequence keys;
+        void (GifAnimatorPage::*handler)();
+    } keys[] = {
+        {QKeySequence::Delete, &GifAnimatorPage::SpeedButton21Click},
+        {QKeySequence::Copy, &GifAnimatorPage::SpeedButton15Click},
+        {QKeySequence::Paste, &GifAnimatorPage::SpeedButton16Click},
+        {QKeySequence(Qt::CTRL | Qt::Key_Up), &GifAnimatorPage::SpeedButton17Click},
+        {QKeySequence(Qt::CTRL | Qt::Key_Down), &GifAnimatorPage::SpeedButton18Click},
+    };
+    for (const auto& k : keys) {
+        auto* shortcut = new QShortcut(k.keys, ListBox3_, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                Handler([this, handler = k.handler] { (this->*handler)(); }));
+    }
     connect(UpDown18_, &SpinButtons::clicked, this, Handler([this] { ChangeOffset(); }));
     connect(UpDown19_, &SpinButtons::clicked, this, Handler([this] { ChangeOffset(); }));
     connect(Edit3_, &QLineEdit::textChanged, this, Handler([this] { Edit3Change(); }));

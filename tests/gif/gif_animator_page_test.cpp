@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QTest>
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
@@ -333,6 +334,24 @@ TEST_F(GifAnimatorPageTest, OpenedGifIsAppendedShownAndSetsTheDelay) {
 
     p.SpeedButton3Click();
     EXPECT_EQ(w->frameStore().caption(2), "clip.gif[000003]");
+}
+
+TEST_F(GifAnimatorPageTest, FrameListKeysMoveAndRemoveTheSelectedFrame) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    w->PageControl2()->setCurrentWidget(&p);
+    w->show();
+    addFrames(*w, 3);
+    selectPosition(*w, 0);
+    p.ListBox3()->setFocus();
+    QApplication::setActiveWindow(w.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTest::keyClick(p.ListBox3(), Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(tags(*w), (std::vector<int>{1, 0, 2}));
+    EXPECT_EQ(p.selectedIndex(), 1);
+    dialogs.confirmAnswers = {true};
+    QTest::keyClick(p.ListBox3(), Qt::Key_Delete);
+    EXPECT_EQ(tags(*w), (std::vector<int>{1, 2}));
 }
 
 TEST_F(GifAnimatorPageTest, EmptyImageMoveAndDelayField) {
