@@ -13,12 +13,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "core/bmp_codec.h"
 #include "core/gif_animation.h"
+#include "core/gif_project.h"
 
 namespace {
 
@@ -172,6 +174,33 @@ void BM_ReadGifAnimationToBmpFiles(benchmark::State& state) {
     countFrames(state, frames);
 }
 BENCHMARK(BM_ReadGifAnimationToBmpFiles)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Opening the GIF into the animation project, as the page's "Open GIF" does:
+// every frame written as a project frame file, the global size and delay taken.
+void BM_OpenGifIntoProject(benchmark::State& state) {
+    if (!animation().error.empty()) {
+        state.SkipWithError(animation().error.c_str());
+        return;
+    }
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        // Making and emptying the folder are not part of opening.
+        state.PauseTiming();
+        auto out = std::make_unique<ScratchFolder>();
+        if (!out->ok()) {
+            state.SkipWithError("cannot create a scratch folder");
+            return;
+        }
+        rw::GifProject project(out->path());
+        state.ResumeTiming();
+        frames += project.openGif(animation().file, kDpi, nullptr);
+        state.PauseTiming();
+        out.reset();
+        state.ResumeTiming();
+    }
+    countFrames(state, frames);
+}
+BENCHMARK(BM_OpenGifIntoProject)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
