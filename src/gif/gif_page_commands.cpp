@@ -190,7 +190,7 @@ void GifAnimatorPage::SpeedButton16Click() {
         UserDialogs::instance().warning("Clipboard does not contain graphic objects");
         return;
     }
-    if (project_.isEmpty()) {
+    if (LongCommand::running() || project_.isEmpty()) {
         return;
     }
     const BusyCursor busy;
@@ -200,7 +200,7 @@ void GifAnimatorPage::SpeedButton16Click() {
 }
 
 void GifAnimatorPage::SpeedButton17Click() {
-    if (project_.isEmpty()) {
+    if (LongCommand::running() || project_.isEmpty()) {
         return;
     }
     select(project_.moveUp(positionOrZero()));
@@ -208,7 +208,7 @@ void GifAnimatorPage::SpeedButton17Click() {
 }
 
 void GifAnimatorPage::SpeedButton18Click() {
-    if (project_.isEmpty()) {
+    if (LongCommand::running() || project_.isEmpty()) {
         return;
     }
     select(project_.moveDown(positionOrZero()));
