@@ -28,10 +28,7 @@ int RunConvert(const std::vector<std::string>& args, Context& context) {
             continue;
         }
         if (arg == "-o") {
-            if (i + 1 == args.size()) {
-                throw UsageError("missing value after -o");
-            }
-            output = args[++i];
+            output = NextValue(args, i);
         } else if (arg.starts_with('-') && arg != "-") {
             throw UsageError("unknown option '" + arg + "'");
         } else if (!input) {

@@ -93,16 +93,10 @@ Request ParseEdit(const std::vector<std::string>& args) {
         if (arg != "--filter" && arg != "--background" && request.options.take(args, i)) {
             continue;
         }
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 == args.size()) {
-                throw UsageError("missing value after " + arg);
-            }
-            return args[++i];
-        };
         if (arg == "-o") {
-            request.output = value();
+            request.output = NextValue(args, i);
         } else if (arg == "--filter") {
-            const std::string& name = value();
+            const std::string& name = NextValue(args, i);
             const auto found = std::find(kFilterNames.begin(), kFilterNames.end(), name);
             if (found == kFilterNames.end()) {
                 throw UsageError(
@@ -114,13 +108,13 @@ Request ParseEdit(const std::vector<std::string>& args) {
         } else if (arg == "--antialias") {
             request.antialias = true;
         } else if (arg == "--background") {
-            request.background = ColourOptionValue(arg, value());
+            request.background = ColourOptionValue(arg, NextValue(args, i));
         } else if (arg == "--equalize" || arg == "--negative") {
             steps.emplace_back(arg, "");
         } else if (arg == "--resize" || arg == "--crop" || arg == "--rotate" || arg == "--flip" ||
                    arg == "--contrast" || arg == "--brightness" || arg == "--rgb" ||
                    arg == "--hsv" || arg == "--hsl") {
-            steps.emplace_back(arg, value());
+            steps.emplace_back(arg, NextValue(args, i));
         } else if (arg.starts_with('-') && arg != "-") {
             throw UsageError("unknown option '" + arg + "'");
         } else if (!request.input) {

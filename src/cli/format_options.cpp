@@ -143,10 +143,7 @@ bool OutputOptions::take(const std::vector<std::string>& args, std::size_t& i) {
     const bool takesValue = option == "dpi" || parameter->kind != ParameterKind::Switch;
     std::string value;
     if (takesValue) {
-        if (i + 1 == args.size()) {
-            throw UsageError("missing value after " + arg);
-        }
-        value = args[++i];
+        value = NextValue(args, i);
     }
     if (option == "dpi") {
         const std::optional<int> dpi = ParseWholeNumber(value);

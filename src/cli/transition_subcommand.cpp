@@ -40,22 +40,16 @@ Request ParseTransition(const std::vector<std::string>& args) {
         if (arg != "--background" && request.options.take(args, i)) {
             continue;
         }
-        const auto value = [&]() -> const std::string& {
-            if (i + 1 == args.size()) {
-                throw UsageError("missing value after " + arg);
-            }
-            return args[++i];
-        };
         if (arg == "-o") {
-            request.output = value();
+            request.output = NextValue(args, i);
         } else if (arg == "--kind") {
-            const std::string& name = value();
+            const std::string& name = NextValue(args, i);
             request.kind = TransitionKindFromName(name);
             if (!request.kind) {
                 throw UsageError("--kind is one of " + KindList() + ", not '" + name + "'");
             }
         } else if (arg == "--background") {
-            request.background = ColourOptionValue(arg, value());
+            request.background = ColourOptionValue(arg, NextValue(args, i));
         } else if (arg.starts_with('-') && arg != "-") {
             throw UsageError("unknown option '" + arg + "'");
         } else if (!request.from) {

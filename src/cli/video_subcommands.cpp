@@ -111,10 +111,7 @@ GrabRequest ParseGrab(const std::vector<std::string>& args) {
         const auto option = std::find_if(std::begin(valued), std::end(valued),
                                          [&](const auto& entry) { return arg == entry.first; });
         if (option != std::end(valued)) {
-            if (i + 1 == args.size()) {
-                throw UsageError("missing value after " + arg);
-            }
-            *option->second = args[++i];
+            *option->second = NextValue(args, i);
         } else if (arg.starts_with('-') && arg != "-") {
             throw UsageError("unknown option '" + arg + "'");
         } else if (!file) {
