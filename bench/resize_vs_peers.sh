@@ -6,15 +6,7 @@
 # median of 5, with the ratios ours / peer.
 # Usage: bench/resize_vs_peers.sh [BUILD_DIR]
 set -euo pipefail
-build=${1:-build}
-dir=${REELWRIGHT_BENCH_DIR:-/tmp/reelwright-bench}
-mkdir -p "$dir"
-picture=$dir/frame_1080p.bmp
-if [ ! -f "$picture" ]; then
-    ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc2=size=1920x1080:rate=1 -frames:v 1 \
-        -pix_fmt bgr24 -y "$picture"
-fi
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+source "$(dirname "$0")/peer_common.sh"
 
 echo "== in process (median of 5 after a warm-up)"
 in_process=$("$build/bench/bench_resize" "$picture" 5)
@@ -22,18 +14,6 @@ echo "$in_process"
 "$build/bench/bench_editor_ops" "$picture" --benchmark_filter='BM_Resample1080pTo720p/5/' \
     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
     grep -E '_(median|mean|stddev) ' || true
-
-median_of_5() {
-    local times=()
-    for _ in 1 2 3 4 5; do
-        local start end
-        start=$(date +%s%N)
-        "$@" >/dev/null 2>&1
-        end=$(date +%s%N)
-        times+=("$(( (end - start) / 1000000 ))")
-    done
-    printf '%s\n' "${times[@]}" | sort -n | sed -n 3p
-}
 
 echo "== whole processes (median of 5, ms)"
 im=$(median_of_5 convert "$picture" -filter Lanczos -resize '1280x720!' "$dir/im_720p.bmp")

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,6 +17,7 @@
 #include "core/pixel_maps.h"
 #include "core/resample_image.h"
 #include "core/rotate_image.h"
+#include "core/whole_number.h"
 
 namespace rw::cli {
 namespace {
@@ -28,15 +28,6 @@ constexpr std::array<std::string_view, 10> kFilterNames = {
     "none",     "triangle", "hermite", "bell",   "bspline",
     "lanczos3", "mitchell", "nearest", "linear", "fastlinear"};
 
-std::optional<int> WholeNumber(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // `count` whole numbers separated by `separator`, each within [low, high].
 std::vector<int> NumberList(const std::string& option, const std::string& text, char separator,
                             std::size_t count, int low, int high, const std::string& shape) {
@@ -44,7 +35,7 @@ std::vector<int> NumberList(const std::string& option, const std::string& text, 
     std::string_view rest = text;
     while (true) {
         const std::size_t at = rest.find(separator);
-        const std::optional<int> value = WholeNumber(rest.substr(0, at));
+        const std::optional<int> value = ParseWholeNumber(rest.substr(0, at));
         if (!value || *value < low || *value > high) {
             values.clear();
             break;
@@ -64,7 +55,7 @@ std::vector<int> NumberList(const std::string& option, const std::string& text, 
 }
 
 int OneNumber(const std::string& option, const std::string& text, int low, int high) {
-    const std::optional<int> value = WholeNumber(text);
+    const std::optional<int> value = ParseWholeNumber(text);
     if (!value || *value < low || *value > high) {
         throw UsageError(option + " takes a whole number from " + std::to_string(low) + " to " +
                          std::to_string(high) + ", not '" + text + "'");

@@ -8,21 +8,13 @@
 #include "core/bmp_codec.h"
 #include "core/format_parameters.h"
 #include "core/output_writer.h"
+#include "core/whole_number.h"
 
 namespace rw::cli {
 namespace {
 
 // Where the descriptions of the options start.
 constexpr std::size_t kHelpColumn = 28;
-
-std::optional<int> ParseWholeNumber(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || text.empty()) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 // The parameter any format declares under `option`: its kind decides whether
 // the option takes a value, and it is the same for every format.

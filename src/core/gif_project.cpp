@@ -1,15 +1,15 @@
 #include "core/gif_project.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 #include <system_error>
 #include <utility>
 
 #include "core/atomic_file.h"
 #include "core/bmp_codec.h"
+#include "core/copy_rect.h"
 #include "core/error.h"
 #include "core/frame_store.h"
+#include "core/whole_number.h"
 
 namespace rw {
 
@@ -50,12 +50,7 @@ void GifProject::growGlobalSize(int width, int height) {
 }
 
 int GifProject::FrameDelayOfText(std::string_view text) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
-        return kGifDefaultFrameDelay;
-    }
-    return value;
+    return ParseWholeNumber(text).value_or(kGifDefaultFrameDelay);
 }
 
 void GifProject::setFrameDelayText(std::string_view text) {
@@ -93,9 +88,7 @@ void GifProject::addEmptyImage(int position, int dpi) {
         setGlobalSize(100, 100);
     }
     requireCanvas();
-    Image blank(globalWidth_, globalHeight_);
-    blank.fill(background_.blue, background_.green, background_.red);
-    insertFrame(position, blank, dpi);
+    insertFrame(position, BlankCanvas(), dpi);
 }
 
 bool GifProject::replaceImage(int position, const Image& image, int dpi) {
@@ -217,28 +210,21 @@ Image GifProject::frameImage(int position) const {
     return ReadBmp(file).image;
 }
 
-Image GifProject::ComposeFrame(int position) const {
+Image GifProject::BlankCanvas() const {
     Image canvas(globalWidth_, globalHeight_);
     canvas.fill(background_.blue, background_.green, background_.red);
-    const GifFrame& f = frame(position);
-    const Image picture = frameImage(position);
-    DrawImageAt(canvas, picture, f.offsetX, f.offsetY);
     return canvas;
 }
 
-void DrawImageAt(Image& canvas, const Image& picture, int x, int y) {
-    const int left = std::max(0, x);
-    const int top = std::max(0, y);
-    const int right = std::min(canvas.width(), x + picture.width());
-    const int bottom = std::min(canvas.height(), y + picture.height());
-    if (left >= right || top >= bottom) {
-        return;
-    }
-    const auto bytes = static_cast<std::size_t>(right - left) * 3;
-    for (int row = top; row < bottom; ++row) {
-        std::memcpy(canvas.row(row) + static_cast<std::size_t>(left) * 3,
-                    picture.row(row - y) + static_cast<std::size_t>(left - x) * 3, bytes);
-    }
+Image GifProject::ComposeCanvas(const Image& picture, int offsetX, int offsetY) const {
+    Image canvas = BlankCanvas();
+    CopyRect(picture, 0, 0, picture.width(), picture.height(), canvas, offsetX, offsetY);
+    return canvas;
+}
+
+Image GifProject::ComposeFrame(int position) const {
+    const GifFrame& f = frame(position);
+    return ComposeCanvas(frameImage(position), f.offsetX, f.offsetY);
 }
 
 }  // namespace rw

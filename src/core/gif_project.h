@@ -111,8 +111,12 @@ public:
 
     // The frame's own picture, or an empty one when its file is missing.
     Image frameImage(int position) const;
-    // The global canvas in the background colour with the frame drawn at its
-    // offsets, clipped; just the background when the frame file is missing.
+    // The global canvas in the background colour.
+    Image BlankCanvas() const;
+    // The blank canvas with `picture` drawn unscaled at the offsets, clipped.
+    Image ComposeCanvas(const Image& picture, int offsetX, int offsetY) const;
+    // ComposeCanvas of the frame's picture at its offsets; just the background
+    // when the frame file is missing.
     Image ComposeFrame(int position) const;
 
 private:
@@ -129,8 +133,5 @@ private:
     bool backward_ = false;
     std::string gifName_;
 };
-
-// Draws `picture` onto `canvas` with its top-left corner at (x, y), clipped.
-void DrawImageAt(Image& canvas, const Image& picture, int x, int y);
 
 }  // namespace rw

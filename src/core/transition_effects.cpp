@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/copy_rect.h"
 #include "core/error.h"
 
 namespace rw {
@@ -91,32 +92,6 @@ void CopySegment(const Image& src, int sx, int sy, Image& dst, int dx, int dy, i
         std::memcpy(dst.row(dy) + static_cast<std::size_t>(dx) * 3,
                     src.row(sy) + static_cast<std::size_t>(sx) * 3,
                     static_cast<std::size_t>(count) * 3);
-    }
-}
-
-// Copies the w x h rectangle at (sx, sy) of `src` to (dx, dy) of `dst`,
-// cutting off whatever lies outside either picture.
-void CopyRect(const Image& src, int sx, int sy, int w, int h, Image& dst, int dx, int dy) {
-    const auto clip = [](int& s, int& d, int& n, int sourceEnd, int targetEnd) {
-        if (s < 0) {
-            d -= s;
-            n += s;
-            s = 0;
-        }
-        if (d < 0) {
-            s -= d;
-            n += d;
-            d = 0;
-        }
-        n = std::min({n, sourceEnd - s, targetEnd - d});
-    };
-    clip(sx, dx, w, src.width(), dst.width());
-    clip(sy, dy, h, src.height(), dst.height());
-    if (w <= 0 || h <= 0) {
-        return;
-    }
-    for (int r = 0; r < h; ++r) {
-        CopySegment(src, sx, sy + r, dst, dx, dy + r, w);
     }
 }
 

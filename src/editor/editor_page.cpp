@@ -20,10 +20,10 @@
 #include <array>
 
 #include "core/bmp_codec.h"
-#include "editor/editor_fields.h"
 #include "editor/image_view.h"
 #include "ui/handler.h"
 #include "ui/long_command.h"
+#include "ui/number_fields.h"
 #include "ui/spin_buttons.h"
 
 namespace rw::ui {

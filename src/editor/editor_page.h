@@ -119,10 +119,6 @@ public:
 
 private:
     QWidget* makeSheet(const char* name);
-    QLineEdit* makeNumberField(QWidget* sheet, const char* name, int minimum, int maximum,
-                               int start, const QString& hint = {});
-    SpinButtons* makeSpinner(QWidget* sheet, const char* name, QLineEdit& field, int minimum,
-                             int maximum);
     QSlider* makeSlider(QWidget* sheet, const char* name, int minimum, int maximum);
     void buildSheets();
     void connectHandlers();

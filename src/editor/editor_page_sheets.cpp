@@ -15,10 +15,10 @@
 #include <QVBoxLayout>
 #include <initializer_list>
 
-#include "editor/editor_fields.h"
 #include "editor/editor_page.h"
 #include "editor/image_view.h"
 #include "ui/handler.h"
+#include "ui/number_fields.h"
 #include "ui/spin_buttons.h"
 
 namespace rw::ui {
@@ -35,23 +35,6 @@ QWidget* EditorPage::makeSheet(const char* name) {
     return sheet;
 }
 
-QLineEdit* EditorPage::makeNumberField(QWidget* sheet, const char* name, int minimum, int maximum,
-                                       int start, const QString& hint) {
-    auto* field = new QLineEdit(QString::number(start), sheet);
-    field->setObjectName(name);
-    field->setValidator(new QIntValidator(minimum, maximum, field));
-    field->setMaximumWidth(56);
-    field->setToolTip(hint);
-    return field;
-}
-
-SpinButtons* EditorPage::makeSpinner(QWidget* sheet, const char* name, QLineEdit& field,
-                                     int minimum, int maximum) {
-    auto* spinner = new SpinButtons(field, minimum, maximum, sheet);
-    spinner->setObjectName(name);
-    return spinner;
-}
-
 QSlider* EditorPage::makeSlider(QWidget* sheet, const char* name, int minimum, int maximum) {
     auto* slider = new QSlider(Qt::Horizontal, sheet);
     slider->setObjectName(name);
@@ -61,24 +44,19 @@ QSlider* EditorPage::makeSlider(QWidget* sheet, const char* name, int minimum, i
 }
 
 void EditorPage::buildSheets() {
-    auto addPair = [](QGridLayout* grid, int row, int column, const QString& label, QWidget* field,
-                      QWidget* spinner) {
+    auto addPair = [](QGridLayout* grid, int row, int column, const QString& label,
+                      QLineEdit* field, SpinButtons* spinner) {
         grid->addWidget(new QLabel(label), row, column);
-        auto* box = new QHBoxLayout;
-        box->setSpacing(0);
-        box->addWidget(field);
-        box->addWidget(spinner);
-        box->addStretch();
-        grid->addLayout(box, row, column + 1);
+        grid->addLayout(FieldWithSpinner(field, spinner), row, column + 1);
     };
 
     {  // 0 Resize
         QWidget* sheet = makeSheet("ResizeSheet");
         auto* group = new QGroupBox(" Size (pixels) ", sheet);
-        ResEditW_ = makeNumberField(group, "ResEditW", 0, kMaxField, 1, "Width");
-        ResEditH_ = makeNumberField(group, "ResEditH", 0, kMaxField, 1, "Height");
-        ResW_ = makeSpinner(group, "ResW", *ResEditW_, 0, kMaxField);
-        ResH_ = makeSpinner(group, "ResH", *ResEditH_, 0, kMaxField);
+        ResEditW_ = MakeNumberField(group, "ResEditW", 0, kMaxField, 1, "Width");
+        ResEditH_ = MakeNumberField(group, "ResEditH", 0, kMaxField, 1, "Height");
+        ResW_ = MakeSpinner(group, "ResW", *ResEditW_, 0, kMaxField);
+        ResH_ = MakeSpinner(group, "ResH", *ResEditH_, 0, kMaxField);
         ResW_->setToolTip("Width");
         ResH_->setToolTip("Height");
         auto* size = new QGridLayout(group);
@@ -104,14 +82,14 @@ void EditorPage::buildSheets() {
     }
     {  // 1 Crop
         QWidget* sheet = makeSheet("CropSheet");
-        Edit11_ = makeNumberField(sheet, "Edit11", 0, kMaxField, 0);
-        Edit12_ = makeNumberField(sheet, "Edit12", 0, kMaxField, 0);
-        Edit9_ = makeNumberField(sheet, "Edit9", 0, kMaxField, 0);
-        Edit10_ = makeNumberField(sheet, "Edit10", 0, kMaxField, 0);
-        UpDown4_ = makeSpinner(sheet, "UpDown4", *Edit11_, 0, kMaxField);
-        UpDown5_ = makeSpinner(sheet, "UpDown5", *Edit12_, 0, kMaxField);
-        UpDown6_ = makeSpinner(sheet, "UpDown6", *Edit9_, 0, kMaxField);
-        UpDown7_ = makeSpinner(sheet, "UpDown7", *Edit10_, 0, kMaxField);
+        Edit11_ = MakeNumberField(sheet, "Edit11", 0, kMaxField, 0);
+        Edit12_ = MakeNumberField(sheet, "Edit12", 0, kMaxField, 0);
+        Edit9_ = MakeNumberField(sheet, "Edit9", 0, kMaxField, 0);
+        Edit10_ = MakeNumberField(sheet, "Edit10", 0, kMaxField, 0);
+        UpDown4_ = MakeSpinner(sheet, "UpDown4", *Edit11_, 0, kMaxField);
+        UpDown5_ = MakeSpinner(sheet, "UpDown5", *Edit12_, 0, kMaxField);
+        UpDown6_ = MakeSpinner(sheet, "UpDown6", *Edit9_, 0, kMaxField);
+        UpDown7_ = MakeSpinner(sheet, "UpDown7", *Edit10_, 0, kMaxField);
         auto* grid = new QGridLayout(sheet);
         grid->setContentsMargins(2, 0, 2, 0);
         addPair(grid, 0, 0, "Width", Edit11_, UpDown4_);
@@ -130,8 +108,8 @@ void EditorPage::buildSheets() {
         RadioButton7_->setObjectName("RadioButton7");
         RadioButton8_->setObjectName("RadioButton8");
         RadioButton9_->setObjectName("RadioButton9");
-        Edit13_ = makeNumberField(sheet, "Edit13", -359, 359, 0);
-        UpDown2_ = makeSpinner(sheet, "UpDown2", *Edit13_, -359, 359);
+        Edit13_ = MakeNumberField(sheet, "Edit13", -359, 359, 0);
+        UpDown2_ = MakeSpinner(sheet, "UpDown2", *Edit13_, -359, 359);
         CheckBox8_ = new QCheckBox("Antialiasing", sheet);
         CheckBox8_->setObjectName("CheckBox8");
         auto* grid = new QGridLayout(sheet);

@@ -22,39 +22,13 @@
 #include "gif/gif_frame_view.h"
 #include "gif/series_dialog.h"
 #include "ui/handler.h"
+#include "ui/number_fields.h"
 #include "ui/spin_buttons.h"
 
 namespace rw::ui {
 namespace {
 
 constexpr int kOffsetLimit = 999;
-
-QLineEdit* NumberField(QWidget* parent, const char* name, int minimum, int maximum, int start,
-                       const QString& hint = {}) {
-    auto* field = new QLineEdit(QString::number(start), parent);
-    field->setObjectName(name);
-    field->setValidator(new QIntValidator(minimum, maximum, field));
-    field->setMaximumWidth(56);
-    field->setToolTip(hint);
-    return field;
-}
-
-SpinButtons* Spinner(QWidget* parent, const char* name, QLineEdit& field, int minimum, int maximum,
-                     const QString& hint = {}) {
-    auto* spinner = new SpinButtons(field, minimum, maximum, parent);
-    spinner->setObjectName(name);
-    spinner->setToolTip(hint);
-    return spinner;
-}
-
-QHBoxLayout* FieldWithSpinner(QLineEdit* field, SpinButtons* spinner) {
-    auto* box = new QHBoxLayout;
-    box->setSpacing(0);
-    box->addWidget(field);
-    box->addWidget(spinner);
-    box->addStretch();
-    return box;
-}
 
 }  // namespace
 
@@ -173,10 +147,10 @@ QWidget* GifAnimatorPage::buildSettings() {
     Label77_ = new QLabel("0x0", sizeBox);
     Label77_->setObjectName("Label77");
     (new QHBoxLayout(sizeBox))->addWidget(Label77_);
-    Edit3_ = NumberField(current, "Edit3", -kOffsetLimit, kOffsetLimit, 0, "Left");
-    Edit5_ = NumberField(current, "Edit5", -kOffsetLimit, kOffsetLimit, 0, "Top");
-    UpDown18_ = Spinner(current, "UpDown18", *Edit3_, -kOffsetLimit, kOffsetLimit, "Left");
-    UpDown19_ = Spinner(current, "UpDown19", *Edit5_, -kOffsetLimit, kOffsetLimit, "Top");
+    Edit3_ = MakeNumberField(current, "Edit3", -kOffsetLimit, kOffsetLimit, 0, "Left");
+    Edit5_ = MakeNumberField(current, "Edit5", -kOffsetLimit, kOffsetLimit, 0, "Top");
+    UpDown18_ = MakeSpinner(current, "UpDown18", *Edit3_, -kOffsetLimit, kOffsetLimit, "Left");
+    UpDown19_ = MakeSpinner(current, "UpDown19", *Edit5_, -kOffsetLimit, kOffsetLimit, "Top");
     currentGrid->addWidget(sizeBox, 0, 0, 1, 2);
     currentGrid->addWidget(new QLabel("Left", current), 1, 0);
     currentGrid->addLayout(FieldWithSpinner(Edit3_, UpDown18_), 1, 1);
@@ -186,10 +160,10 @@ QWidget* GifAnimatorPage::buildSettings() {
 
     auto* global = new QGroupBox(" Global size ", panel);
     auto* globalGrid = new QGridLayout(global);
-    GSizeW_ = NumberField(global, "GSizeW", 0, kGifMaxGlobalSide, 0, "Global width");
-    GSizeH_ = NumberField(global, "GSizeH", 0, kGifMaxGlobalSide, 0, "Global height");
-    GSizeWUp_ = Spinner(global, "GSizeWUp", *GSizeW_, 0, kGifMaxGlobalSide, "Global width");
-    GSizeHUp_ = Spinner(global, "GSizeHUp", *GSizeH_, 0, kGifMaxGlobalSide, "Global height");
+    GSizeW_ = MakeNumberField(global, "GSizeW", 0, kGifMaxGlobalSide, 0, "Global width");
+    GSizeH_ = MakeNumberField(global, "GSizeH", 0, kGifMaxGlobalSide, 0, "Global height");
+    GSizeWUp_ = MakeSpinner(global, "GSizeWUp", *GSizeW_, 0, kGifMaxGlobalSide, "Global width");
+    GSizeHUp_ = MakeSpinner(global, "GSizeHUp", *GSizeH_, 0, kGifMaxGlobalSide, "Global height");
     globalGrid->addWidget(new QLabel("Width", global), 0, 0);
     globalGrid->addLayout(FieldWithSpinner(GSizeW_, GSizeWUp_), 0, 1);
     globalGrid->addWidget(new QLabel("Height", global), 1, 0);
@@ -376,13 +350,8 @@ void GifAnimatorPage::select(int position) {
 }
 
 void GifAnimatorPage::showGlobalSize() {
-    for (auto [field, value] : {std::pair{GSizeW_, project_.globalWidth()},
-                                std::pair{GSizeH_, project_.globalHeight()}}) {
-        if (field->text() != QString::number(value)) {
-            const QSignalBlocker quiet(field);
-            field->setText(QString::number(value));
-        }
-    }
+    SetField(GSizeW_, project_.globalWidth());
+    SetField(GSizeH_, project_.globalHeight());
 }
 
 void GifAnimatorPage::showBackground() {

@@ -24,24 +24,12 @@
 #include "ui/cursors.h"
 #include "ui/image_conversion.h"
 #include "ui/long_command.h"
+#include "ui/number_fields.h"
 #include "ui/spin_buttons.h"
 #include "ui/user_dialogs.h"
 
 namespace rw::ui {
 namespace {
-
-int NumberIn(const QLineEdit* field) {
-    bool ok = false;
-    const int value = field->text().toInt(&ok);
-    return ok ? value : 0;
-}
-
-void ShowNumber(QLineEdit* field, int value) {
-    if (field->text() != QString::number(value)) {
-        const QSignalBlocker quiet(field);
-        field->setText(QString::number(value));
-    }
-}
 
 // Busy cursor for a short command, restored however it ends.
 class BusyCursor {
@@ -73,13 +61,10 @@ void GifAnimatorPage::ListBox3Click() {
     IEn_.image = project_.frameImage(p);
     Label77_->setText(QString("%1x%2").arg(IEn_.image.width()).arg(IEn_.image.height()));
     const GifFrame& frame = project_.frame(p);
-    ShowNumber(Edit3_, frame.offsetX);
-    ShowNumber(Edit5_, frame.offsetY);
+    SetField(Edit3_, frame.offsetX);
+    SetField(Edit5_, frame.offsetY);
 
-    Image canvas(project_.globalWidth(), project_.globalHeight());
-    const Rgb bg = project_.background();
-    canvas.fill(bg.blue, bg.green, bg.red);
-    DrawImageAt(canvas, IEn_.image, frame.offsetX, frame.offsetY);
+    Image canvas = project_.ComposeCanvas(IEn_.image, frame.offsetX, frame.offsetY);
     growWindowFor(canvas.width(), canvas.height());
     GIFview_->setCanvas(std::move(canvas));
     GIFview_->show();
@@ -105,7 +90,7 @@ void GifAnimatorPage::ChangeOffset() {
     if (p < 0 || p >= project_.count()) {
         return;
     }
-    project_.setOffset(p, NumberIn(Edit3_), NumberIn(Edit5_));
+    project_.setOffset(p, FieldValue(Edit3_), FieldValue(Edit5_));
     ListBox3Click();
 }
 
@@ -114,7 +99,7 @@ void GifAnimatorPage::Edit3Change() {
     if (p < 0 || p >= project_.count()) {
         return;
     }
-    project_.setOffset(p, NumberIn(Edit3_), project_.frame(p).offsetY);
+    project_.setOffset(p, FieldValue(Edit3_), project_.frame(p).offsetY);
     ListBox3Click();
 }
 
@@ -123,12 +108,12 @@ void GifAnimatorPage::Edit5Change() {
     if (p < 0 || p >= project_.count()) {
         return;
     }
-    project_.setOffset(p, project_.frame(p).offsetX, NumberIn(Edit5_));
+    project_.setOffset(p, project_.frame(p).offsetX, FieldValue(Edit5_));
     ListBox3Click();
 }
 
 void GifAnimatorPage::GSizeWChange() {
-    project_.setGlobalSize(NumberIn(GSizeW_), NumberIn(GSizeH_));
+    project_.setGlobalSize(FieldValue(GSizeW_), FieldValue(GSizeH_));
     ListBox3Click();
 }
 
@@ -164,7 +149,7 @@ void GifAnimatorPage::SpeedButton8Click() {
     const auto refreshAtEnd = qScopeGuard([this] {
         syncLabels();
         showGlobalSize();
-        ShowNumber(Edit2_, project_.frameDelay());
+        SetField(Edit2_, project_.frameDelay());
         if (!project_.isEmpty()) {
             select(0);
             ListBox3Click();
@@ -300,8 +285,8 @@ void GifAnimatorPage::SpeedButton22Click() {
     syncLabels();
     clearView();
     showGlobalSize();
-    ShowNumber(Edit3_, 0);
-    ShowNumber(Edit5_, 0);
+    SetField(Edit3_, 0);
+    SetField(Edit5_, 0);
     Label77_->setText("0x0");
 }
 
@@ -312,11 +297,9 @@ void GifAnimatorPage::SpeedButton2Click() {
     }
     project_.requireCanvas();
     const int from = p;
-    const Rgb bg = project_.background();
     const Image a = project_.ComposeFrame(p);
     const Image b = project_.ComposeFrame(p + 1);
-    Image blank(project_.globalWidth(), project_.globalHeight());
-    blank.fill(bg.blue, bg.green, bg.red);
+    const Image blank = project_.BlankCanvas();
     Image out = a;
     int randomTotal = 0;
     const auto atEnd = qScopeGuard([this, from] {

@@ -9,13 +9,11 @@
 #include <fstream>
 #include <iterator>
 #include <set>
-#include <sstream>
 
-#include "cli/builtin_subcommands.h"
-#include "cli/command_line.h"
 #include "core/bmp_codec.h"
 #include "core/image_readers.h"
 #include "media/video_decoder.h"
+#include "run_cli.h"
 
 namespace rw::cli {
 namespace {
@@ -45,19 +43,6 @@ protected:
         }
     }
 
-    struct Outcome {
-        int exitCode;
-        std::string out;
-        std::string err;
-    };
-    static Outcome run(const std::vector<std::string>& args) {
-        Registry registry;
-        RegisterBuiltinSubcommands(registry);
-        std::ostringstream out;
-        std::ostringstream err;
-        const int code = RunCommandLine(args, registry, out, err, false);
-        return {code, out.str(), err.str()};
-    }
     static std::string clip() { return (folder_ / "clip.avi").string(); }
 
     static inline fs::path folder_;
@@ -65,7 +50,7 @@ protected:
 };
 
 TEST_F(VideoSubcommandsTest, InfoTellsWhatTheFileHolds) {
-    const Outcome info = run({"info", clip()});
+    const CliOutcome info = RunCli({"info", clip()});
     EXPECT_EQ(info.exitCode, 0) << info.err;
     for (const char* line :
          {"Container:   avi\n", "Codec:       mpeg4\n", "Size:        96 x 64\n",
@@ -76,7 +61,7 @@ TEST_F(VideoSubcommandsTest, InfoTellsWhatTheFileHolds) {
 
 TEST_F(VideoSubcommandsTest, GrabWritesTheFrameTheDecoderShowsThere) {
     const std::string bmp = (folder_ / "one.bmp").string();
-    const Outcome grab = run({"grab", clip(), "--at", "0:00:01.02", "-o", bmp});
+    const CliOutcome grab = RunCli({"grab", clip(), "--at", "0:00:01.02", "-o", bmp});
     ASSERT_EQ(grab.exitCode, 0) << grab.err;
     EXPECT_EQ(grab.out, bmp + ": frame at 0.00.01,00, 96 x 64\n");
 
@@ -87,8 +72,8 @@ TEST_F(VideoSubcommandsTest, GrabWritesTheFrameTheDecoderShowsThere) {
 
 TEST_F(VideoSubcommandsTest, GrabWritesTheFormatTheExtensionNames) {
     const std::string png = (folder_ / "one.PNG").string();
-    const Outcome grab =
-        run({"grab", clip(), "--at", "0:00:01", "-o", png, "--colors", "256", "--interlace"});
+    const CliOutcome grab =
+        RunCli({"grab", clip(), "--at", "0:00:01", "-o", png, "--colors", "256", "--interlace"});
     ASSERT_EQ(grab.exitCode, 0) << grab.err;
     std::ifstream in(png, std::ios::binary);
     char header[29] = {};
@@ -121,7 +106,7 @@ TEST_F(VideoSubcommandsTest, BadRequestsAreRefusedWithOneLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.back());
-        const Outcome outcome = run(c.args);
+        const CliOutcome outcome = RunCli(c.args);
         EXPECT_EQ(outcome.exitCode, c.exitCode);
         EXPECT_NE(outcome.err.find(c.errHas), std::string::npos) << outcome.err;
         EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
@@ -143,8 +128,8 @@ TEST_F(VideoSubcommandsTest, GrabRangeNamesEachFileAfterItsFrame) {
     const fs::path dir = folder_ / "range";
     fs::create_directories(dir);
     // FROM counts in whole tenths: 0.57 s is 0.5 s. OUT may reach the end, 2 s.
-    const Outcome grab = run({"grab", clip(), "--from", "0:00:00.57", "--to", "0:00:02", "--every",
-                              "0.5", "-o", (dir / "shot.png").string()});
+    const CliOutcome grab = RunCli({"grab", clip(), "--from", "0:00:00.57", "--to", "0:00:02",
+                                    "--every", "0.5", "-o", (dir / "shot.png").string()});
     ASSERT_EQ(grab.exitCode, 0) << grab.err;
     EXPECT_EQ(grab.out, "4 frames written to " + dir.string() + "\n");
     EXPECT_EQ(grab.err, "");
@@ -161,8 +146,8 @@ TEST_F(VideoSubcommandsTest, GrabRangeNamesEachFileAfterItsFrame) {
 TEST_F(VideoSubcommandsTest, GrabRangeEveryTenthOfASecondWritesEverySample) {
     const fs::path dir = folder_ / "dense";
     fs::create_directories(dir);
-    const Outcome grab = run({"grab", clip(), "--from", "0:00:00", "--to", "0:00:01", "--every",
-                              "0.1", "-o", (dir / "e.bmp").string()});
+    const CliOutcome grab = RunCli({"grab", clip(), "--from", "0:00:00", "--to", "0:00:01",
+                                    "--every", "0.1", "-o", (dir / "e.bmp").string()});
     ASSERT_EQ(grab.exitCode, 0) << grab.err;
     EXPECT_EQ(grab.out, "11 frames written to " + dir.string() + "\n");
     EXPECT_EQ(FileNames(dir).size(), 11u);
@@ -172,9 +157,9 @@ TEST_F(VideoSubcommandsTest, GrabRangeEveryTenthOfASecondWritesEverySample) {
 TEST_F(VideoSubcommandsTest, GrabRangeWritesWithTheOutputOptions) {
     const fs::path dir = folder_ / "options";
     fs::create_directories(dir);
-    const Outcome grab =
-        run({"grab", clip(), "--from", "0:00:01", "--to", "0:00:01", "--every", "60", "-o",
-             (dir / "p.bmp").string(), "--colors", "256", "--dpi", "300"});
+    const CliOutcome grab =
+        RunCli({"grab", clip(), "--from", "0:00:01", "--to", "0:00:01", "--every", "60", "-o",
+                (dir / "p.bmp").string(), "--colors", "256", "--dpi", "300"});
     ASSERT_EQ(grab.exitCode, 0) << grab.err;
     std::ifstream in(dir / "p[0.00.01,00].bmp", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -197,8 +182,8 @@ TEST_F(VideoSubcommandsTest, GrabRangeRefusesTimesOutsideTheFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.from) + " to " + c.to);
-        const Outcome grab =
-            run({"grab", clip(), "--from", c.from, "--to", c.to, "--every", "0.5", "-o", out});
+        const CliOutcome grab =
+            RunCli({"grab", clip(), "--from", c.from, "--to", c.to, "--every", "0.5", "-o", out});
         EXPECT_EQ(grab.exitCode, 2);
         EXPECT_EQ(grab.err, "reelwright: Define time correctly. (see reelwright grab --help)\n");
     }
@@ -249,7 +234,7 @@ TEST_F(VideoSubcommandsTest, GrabRangeOptionsAreCheckedBeforeAnythingIsWritten) 
             line += arg + ' ';
         }
         SCOPED_TRACE(line);
-        const Outcome outcome = run(c.args);
+        const CliOutcome outcome = RunCli(c.args);
         EXPECT_EQ(outcome.exitCode, c.exitCode);
         EXPECT_NE(outcome.err.find(c.errHas), std::string::npos) << outcome.err;
         EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;

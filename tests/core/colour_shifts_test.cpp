@@ -113,11 +113,7 @@ TEST(ColourShiftsTest, BandsSplitAcrossThreadsGiveTheOneThreadResult) {
     const Image tile = test::PatternImage(37, 25, 9);
     for (const auto& [name, operation] : operations) {
         SCOPED_TRACE(name);
-        Image small = tile;
-        operation(small);
-        Image large = test::MirrorTiled(tile, 3);
-        operation(large);
-        EXPECT_EQ(large, test::MirrorTiled(small, 3));
+        test::ExpectTiledAsTile(tile, operation);
     }
 }
 

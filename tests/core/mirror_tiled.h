@@ -1,6 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstring>
+#include <functional>
 
 #include "core/image.h"
 
@@ -23,6 +26,16 @@ inline Image MirrorTiled(const Image& tile, int copies) {
         }
     }
     return image;
+}
+
+// Checks that `operation` gives on MirrorTiled(tile, 3), which is split among
+// threads, the stacked copy of what it gives on `tile` alone.
+inline void ExpectTiledAsTile(const Image& tile, const std::function<void(Image&)>& operation) {
+    Image small = tile;
+    operation(small);
+    Image large = MirrorTiled(tile, 3);
+    operation(large);
+    EXPECT_EQ(large, MirrorTiled(small, 3));
 }
 
 }  // namespace rw::test
