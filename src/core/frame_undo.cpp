@@ -35,7 +35,7 @@ FrameUndo::~FrameUndo() {
     }
 }
 
-const fs::path& FrameUndo::folder() {
+const fs::path& FrameUndo::makeFolder() {
     if (folder_.empty()) {
         std::error_code ec;
         std::string name = (fs::temp_directory_path(ec) / "reelwright-undo-XXXXXX").string();
@@ -54,7 +54,7 @@ void FrameUndo::begin(std::string description) {
 
 void FrameUndo::keep(const FrameStore& store, int index) {
     const std::string& id = store.frameId(index);
-    const fs::path copy = folder() / (id + ".bmp");
+    const fs::path copy = makeFolder() / (id + ".bmp");
     std::error_code ec;
     fs::copy_file(store.frameFile(index), copy, fs::copy_options::overwrite_existing, ec);
     if (ec) {

@@ -29,6 +29,8 @@ public:
     bool canUndo() const { return !kept_.empty(); }
     const std::string& description() const { return description_; }
     int frameCount() const { return static_cast<int>(kept_.size()); }
+    // The private folder holding the copies; empty until the first keep().
+    const std::filesystem::path& copiesFolder() const { return folder_; }
 
     // Writes every kept copy back over its frame (each file whole or not at
     // all) and gives the frame its thumbnail again. Frames removed since are
@@ -44,7 +46,7 @@ private:
         std::string id;
         std::filesystem::path copy;
     };
-    const std::filesystem::path& folder();
+    const std::filesystem::path& makeFolder();
 
     std::filesystem::path folder_;
     std::string description_;

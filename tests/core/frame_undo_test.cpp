@@ -85,15 +85,13 @@ TEST_F(FrameUndoTest, CopiesGoWithTheirOwner) {
     fs::path folder;
     {
         FrameUndo undo;
+        EXPECT_TRUE(undo.copiesFolder().empty()) << "no folder before the first copy";
         undo.begin("Negative");
         undo.keep(store_, 0);
-        for (const auto& entry : fs::directory_iterator(fs::temp_directory_path())) {
-            if (entry.path().filename().string().starts_with("reelwright-undo-") &&
-                fs::exists(entry.path() / (store_.frameId(0) + ".bmp"))) {
-                folder = entry.path();
-            }
-        }
+        folder = undo.copiesFolder();
         ASSERT_FALSE(folder.empty());
+        EXPECT_NE(folder.parent_path(), dir_.path()) << "copies stay out of the work folder";
+        EXPECT_TRUE(fs::is_regular_file(folder / (store_.frameId(0) + ".bmp")));
     }
     EXPECT_FALSE(fs::exists(folder));
 }
