@@ -45,26 +45,20 @@ fs::path FinalTarget(const fs::path& path) {
 }
 
 // Gives the finished temporary the owner and permissions of the plain file it
-// replaces, if any, and puts its bytes on the disk before it takes that name.
-void SettleTemporary(const fs::path& temporary, const std::optional<struct stat>& replaced,
+// replaces and puts its bytes on the disk before it takes that file's name.
+void SettleTemporary(const fs::path& temporary, const struct stat& replaced,
                      const fs::path& shownPath) {
     const UniqueFd file(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (!file) {
         FailWrite(shownPath, errno);
     }
-    if (replaced) {
-        // Only root may give a file away; anybody else keeps the file as their
-        // own, as any editor saving it would. The owner goes first: a change of
-        // owner clears the set-id bits.
-        if (replaced->st_uid != ::geteuid() || replaced->st_gid != ::getegid()) {
-            [[maybe_unused]] const int ignored =
-                ::fchown(file.get(), replaced->st_uid, replaced->st_gid);
-        }
-        if (::fchmod(file.get(), replaced->st_mode & 07777) != 0) {
-            FailWrite(shownPath, errno);
-        }
+    // Only root may give a file away; anybody else keeps the file as their
+    // own, as any editor saving it would. The owner goes first: a change of
+    // owner clears the set-id bits.
+    if (replaced.st_uid != ::geteuid() || replaced.st_gid != ::getegid()) {
+        [[maybe_unused]] const int ignored = ::fchown(file.get(), replaced.st_uid, replaced.st_gid);
     }
-    if (::fsync(file.get()) != 0) {
+    if (::fchmod(file.get(), replaced.st_mode & 07777) != 0 || ::fsync(file.get()) != 0) {
         FailWrite(shownPath, errno);
     }
 }
@@ -85,6 +79,12 @@ void SyncFolder(const fs::path& folder, const fs::path& shownPath) {
 void WriteFileAtomically(const fs::path& path, const std::function<void(const fs::path&)>& write) {
     // A link stays a link: the file it leads to is replaced, from a temporary
     // beside that file so that the rename stays on one file system.
+    //
+    // Only a file replaced is synced: there the rename must not reach the disk
+    // before the new bytes do, or a power loss leaves neither the old file nor
+    // the new one. A sync takes some 15 ms on an ordinary disk, as long as
+    // encoding a frame, so new files (a range of hundreds, every capture) are
+    // left to the file system like any other program's output.
     const fs::path target = FinalTarget(path);
     std::optional<struct stat> replaced;
     if (struct stat st{}; ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
@@ -100,7 +100,9 @@ void WriteFileAtomically(const fs::path& path, const std::function<void(const fs
     temporary.replace_filename(name);
     try {
         write(temporary);
-        SettleTemporary(temporary, replaced, path);
+        if (replaced) {
+            SettleTemporary(temporary, *replaced, path);
+        }
     } catch (const Error& e) {
         // The user knows the file by its real name, not the temporary one.
         std::remove(temporary.c_str());
@@ -119,7 +121,9 @@ void WriteFileAtomically(const fs::path& path, const std::function<void(const fs
         std::remove(temporary.c_str());
         FailWrite(path, err);
     }
-    SyncFolder(target.parent_path(), path);
+    if (replaced) {
+        SyncFolder(target.parent_path(), path);
+    }
 }
 
 }  // namespace rw

@@ -12,9 +12,10 @@ namespace rw {
 // A symbolic link at `path` stays: the file it leads to (through any chain of
 // links) is the one replaced, from a temporary beside that file. A plain file
 // replaced keeps its permission bits, and its owner and group where the
-// process may set them. The new file's bytes are synced to the disk before
-// the rename and its folder after it, so even a power loss leaves the old
-// file or the new one, never an empty one. Errors (rw::Error) name `path`.
+// process may set them; its replacement's bytes are synced to the disk before
+// the rename and the folder after it, so even a power loss leaves the old file
+// or the new one, never an empty one. A new file is not synced. Errors
+// (rw::Error) name `path`.
 void WriteFileAtomically(const std::filesystem::path& path,
                          const std::function<void(const std::filesystem::path& temporary)>& write);
 

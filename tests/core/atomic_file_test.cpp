@@ -247,27 +247,34 @@ TEST(AtomicFileRuleTest, TheReplacedFileKeepsItsOwner) {
     EXPECT_EQ(ReadText(file), "new");
 }
 
-// The new bytes are on the disk before the file takes its name, and the name
-// after that: first the temporary is synced (the folder still holds the old
-// file beside it), then the folder holding the new one alone.
-TEST_F(AtomicFileTest, SyncsTheFileBeforeTheRenameAndTheFolderAfterIt) {
-    test::SyncRecorder recorder;
-    recorder.watched = dir_.path();
-    fs::path used;
-    test::syncRecorder = &recorder;
-    WriteFileAtomically(target_, [&](const fs::path& temporary) {
-        used = temporary;
-        test::WriteTextFile(temporary, "new");
-    });
-    test::syncRecorder = nullptr;
+// A replacement's bytes are on the disk before it takes the old file's name,
+// and the name after that: first the temporary is synced (the folder still
+// holds the old file beside it), then the folder holding the new one alone. A
+// new file is left to the file system.
+TEST_F(AtomicFileTest, SyncsAReplacementBeforeTheRenameAndTheFolderAfterIt) {
+    const auto write = [&](const fs::path& path) {
+        test::SyncRecorder recorder;
+        recorder.watched = dir_.path();
+        fs::path used;
+        test::syncRecorder = &recorder;
+        WriteFileAtomically(path, [&](const fs::path& temporary) {
+            used = temporary;
+            test::WriteTextFile(temporary, "new");
+        });
+        test::syncRecorder = nullptr;
+        return std::pair(std::move(recorder.records), used);
+    };
 
-    ASSERT_EQ(recorder.records.size(), 2u);
-    EXPECT_EQ(recorder.records[0].synced, fs::canonical(dir_.path()) / used.filename());
-    EXPECT_EQ(recorder.records[0].entriesThen,
-              (std::set<std::string>{"0.zek", used.filename().string()}));
-    EXPECT_EQ(recorder.records[1].synced, fs::canonical(dir_.path()));
-    EXPECT_EQ(recorder.records[1].entriesThen, std::set<std::string>{"0.zek"});
+    const auto [replacing, used] = write(target_);
+    ASSERT_EQ(replacing.size(), 2u);
+    EXPECT_EQ(replacing[0].synced, fs::canonical(dir_.path()) / used.filename());
+    EXPECT_EQ(replacing[0].entriesThen, (std::set<std::string>{"0.zek", used.filename().string()}));
+    EXPECT_EQ(replacing[1].synced, fs::canonical(dir_.path()));
+    EXPECT_EQ(replacing[1].entriesThen, std::set<std::string>{"0.zek"});
     EXPECT_EQ(ReadText(target_), "new");
+
+    EXPECT_TRUE(write(dir_ / "1.zek").first.empty());
+    EXPECT_EQ(ReadText(dir_ / "1.zek"), "new");
 }
 
 }  // namespace
