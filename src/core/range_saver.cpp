@@ -48,8 +48,8 @@ struct RangeSaver::Impl {
         }
     }
     // Whether frames are still written; false for an extension naming no
-    // format, after a failure and once the disk is short.
-    bool writing() const { return format && !error && !full; }
+    // format, after a failure, once the disk is short and after stop().
+    bool writing() const { return format && !error && !full && !stopped; }
 
     const RangeSaveTarget target;
     const std::optional<OutputFormat> format;
@@ -68,6 +68,7 @@ struct RangeSaver::Impl {
     std::size_t inHand = 0;  // frames taken from the queue and not yet written
     bool closing = false;
     bool full = false;
+    bool stopped = false;
     std::size_t written = 0;
     std::exception_ptr error;
     std::vector<std::thread> workers;
@@ -177,6 +178,16 @@ void RangeSaver::finish() {
     std::unique_lock lock(d.mutex);
     d.changed.wait(lock, [&] { return d.queue.empty() && d.inHand == 0; });
     d.throwIfFailed();
+}
+
+void RangeSaver::stop() {
+    Impl& d = *impl_;
+    {
+        const std::lock_guard lock(d.mutex);
+        d.stopped = true;
+        d.queue.clear();
+    }
+    d.changed.notify_all();
 }
 
 bool RangeSaver::diskFull() const {

@@ -37,6 +37,11 @@ public:
     void submit(Image image, std::int64_t position);
     // Waits until every queued frame is written; throws as submit does.
     void finish();
+    // Ends the series where it is: the file being written is completed, the
+    // frames queued or being encoded are dropped, and so is every frame
+    // submitted later. Any thread may call it; finish() then returns once
+    // that one file is done.
+    void stop();
 
     // Whether writing stopped because the disk is short; once set, submit
     // drops frames and the caller should end the series.

@@ -19,6 +19,10 @@ class QSlider;
 class QTimer;
 class QToolButton;
 
+namespace rw {
+class RangeSaver;
+}
+
 namespace rw::media {
 class VideoGraph;
 }
@@ -151,6 +155,7 @@ private:
     bool AbortRequested_ = false;
     bool rangeRunning_ = false;
     FreeSpaceSource freeSpace_ = FreeBytes;
+    RangeSaver* rangeSaver_ = nullptr;  // while a range save runs, for Stop
 
     VideoView* ImageEnView1_ = nullptr;
     QLabel* TimeLabel_ = nullptr;

@@ -43,11 +43,18 @@ Tenths FieldTenths(const QLineEdit* h, const QLineEdit* m, const QLineEdit* s) {
 
 void Tform_video::btAbortClick() {
     AbortRequested_ = true;
+    // Frames decoded ahead and not yet written go now; the file being written is completed.
+    if (rangeSaver_) {
+        rangeSaver_->stop();
+    }
     GroupBox6_->btAbort()->setEnabled(false);
 }
 
 void Tform_video::done(int result) {
     AbortRequested_ = true;
+    if (rangeSaver_) {
+        rangeSaver_->stop();
+    }
     QDialog::done(result);
 }
 
@@ -128,7 +135,9 @@ std::optional<std::int64_t> Tform_video::runSeries(const std::vector<Tenths>& sa
     std::optional<RangeSaver> saver;
     if (saveTo) {
         saver.emplace(*saveTo, workImage_.dpi, freeSpace_);
+        rangeSaver_ = &*saver;
     }
+    const auto saverGone = qScopeGuard([this] { rangeSaver_ = nullptr; });
     QProgressBar& gauge = *GroupBox6_->Gauge1();
     const QString name = fileName();
     std::optional<std::int64_t> last;
@@ -146,6 +155,9 @@ std::optional<std::int64_t> Tform_video::runSeries(const std::vector<Tenths>& sa
         QApplication::processEvents();
         if (AbortRequested_) {
             series.stop();
+            if (saver) {
+                saver->stop();
+            }
             break;
         }
         const media::SeriesWait got = series.next(frame, kEventInterval);

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -229,6 +231,41 @@ TEST(RangeSaverTest, ExtensionNamingNoFormatWritesNothingAndIsNoError) {
         EXPECT_FALSE(asked);
         EXPECT_TRUE(test::EntryNames(dir.path()).empty());
     }
+}
+
+// Stop comes while the first file is being written (its disk check waits for
+// it), with the second frame encoded and four more queued: the first file is
+// completed and nothing after it is written, also for frames submitted later.
+TEST(RangeSaverTest, StopCompletesTheFileBeingWrittenAndDropsTheRest) {
+    test::TempDir dir;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool writing = false;
+    bool stopped = false;
+    const FreeSpaceSource source = [&](const fs::path&) {
+        std::unique_lock lock(mutex);
+        writing = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return stopped; });
+        return std::optional<std::uint64_t>(kPlenty);
+    };
+    RangeSaver saver({dir.path(), "f", ".bmp"}, 96, source, 4);
+    for (int i = 0; i < 6; ++i) {
+        saver.submit(test::PatternImage(64, 64, i), i * 10'000'000);
+    }
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return writing; });
+        saver.stop();
+        stopped = true;
+    }
+    changed.notify_all();
+    EXPECT_NO_THROW(saver.submit(test::PatternImage(64, 64), 90'000'000));
+    EXPECT_NO_THROW(saver.finish());
+    EXPECT_EQ(saver.written(), 1u);
+    EXPECT_FALSE(saver.diskFull());
+    EXPECT_EQ(test::EntryNames(dir.path()), std::set<std::string>{"f[0.00.00,00].bmp"});
+    EXPECT_EQ(ReadImageFile(dir / "f[0.00.00,00].bmp"), test::PatternImage(64, 64, 0));
 }
 
 TEST(RangeSaverTest, DestructorWritesWhatWasQueued) {

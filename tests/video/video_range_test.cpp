@@ -4,7 +4,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 
 #include "core/image_readers.h"
 #include "core/range_series.h"
@@ -132,6 +134,42 @@ TEST_F(VideoRangeTest, StopEndsTheSeriesBeforeTheNextSample) {
     EXPECT_FALSE(w->AbortRequested());
     EXPECT_FALSE(w->GroupBox6()->btAbort()->isEnabled());
     EXPECT_TRUE(w->GroupBox6()->btCaptureRange()->isEnabled());
+}
+
+// Stop comes while the first file is being written (its disk check waits for
+// it) and two more frames are in hand: that file is completed and no other
+// file is written.
+TEST_F(VideoRangeTest, StopDuringASaveWritesNothingAfterTheFileBeingWritten) {
+    auto main = openWindow();
+    QTemporaryDir out;
+    auto w = openRange(*main, 0, 2, 0.1);
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool writing = false;
+    bool stopped = false;
+    w->setFreeSpaceSource([&](const fs::path&) {
+        std::unique_lock lock(mutex);
+        writing = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return stopped; });
+        return std::optional<std::uint64_t>(std::uint64_t{1} << 40);
+    });
+    ui::Tform_video* window = w.get();
+    QObject::connect(w->GroupBox6()->Gauge1(), &QProgressBar::valueChanged, window, [&](int value) {
+        if (value != 3) {
+            return;
+        }
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return writing; });
+        window->btAbortClick();
+        stopped = true;
+        changed.notify_all();
+    });
+    dialogs.pathAnswers = {out.filePath("cut.bmp")};
+    w->Capture_Save(w->GroupBox6()->btRangeSave());
+    EXPECT_EQ(Files(out.path()), QStringList{"cut[0.00.00,00].bmp"});
+    EXPECT_FALSE(w->GroupBox6()->btAbort()->isEnabled());
+    EXPECT_TRUE(w->GroupBox6()->btRangeSave()->isEnabled());
 }
 
 }  // namespace
