@@ -9,6 +9,10 @@
 #include <iterator>
 #include <optional>
 
+extern "C" {
+#include <libavutil/mathematics.h>
+}
+
 namespace rw::media {
 namespace {
 
@@ -77,24 +81,33 @@ bool AudioHost::open() {
     return true;
 }
 
-void AudioHost::begin(MediaTime at) {
-    runOnThread([this, at] {
+void AudioHost::begin() {
+    runOnThread([this] {
         failed_ = false;
-        base_ = at;
         lastProcessed_ = 0;
         wroteSound_ = false;
-        sink_ = std::make_unique<QAudioSink>(device_, format_);
-        io_ = sink_->start();
-        if (io_ == nullptr || sink_->error() == QAudio::OpenError ||
-            sink_->error() == QAudio::FatalError) {
+        try {
+            sink_ = std::make_unique<QAudioSink>(device_, format_);
+            io_ = sink_->start();
+            if (io_ == nullptr || sink_->error() == QAudio::OpenError ||
+                sink_->error() == QAudio::FatalError) {
+                fail();
+                return;
+            }
+            feed_.resize(static_cast<std::size_t>(std::max<qsizetype>(sink_->bufferSize(), 4096)));
+            tick_ = std::make_unique<QTimer>();
+            QObject::connect(tick_.get(), &QTimer::timeout, tick_.get(), [this] {
+                try {
+                    tick();
+                } catch (...) {
+                    fail();
+                }
+            });
+            tick_->start(kAudioTickMs);
+            stall_.start();
+        } catch (...) {
             fail();
-            return;
         }
-        feed_.resize(static_cast<std::size_t>(std::max<qsizetype>(sink_->bufferSize(), 4096)));
-        tick_ = std::make_unique<QTimer>();
-        QObject::connect(tick_.get(), &QTimer::timeout, tick_.get(), [this] { tick(); });
-        tick_->start(kAudioTickMs);
-        stall_.start();
     });
 }
 
@@ -138,15 +151,24 @@ void AudioHost::tick() {
         }
     }
     const qint64 processed = sink_->processedUSecs();
-    clock_.setAudioTime(base_ + processed * 10);
+    const std::int64_t played = av_rescale(processed, pcm_.rate, 1'000'000);
+    FollowPlayedSound(ring_, clock_, played);
     if (processed != lastProcessed_) {
         lastProcessed_ = processed;
         stall_.restart();
-    } else if (ring_.endedAndEmpty() &&
-               (sink_->state() == QAudio::IdleState || stall_.elapsed() > kAudioStallMs)) {
-        // The sound is over; pictures that remain go on by the steady clock.
-        clock_.fallBackToSteady();
-    } else if (wroteSound_ && stall_.elapsed() > kAudioStallMs) {
+        return;
+    }
+    const bool stalled = stall_.elapsed() > kAudioStallMs;
+    if (ring_.endedAndEmpty()) {
+        // The sound is over though the device may not count its last samples; the clock
+        // goes on steadily from the sound's last time.
+        if (sink_->state() == QAudio::IdleState || stalled) {
+            clock_.fallBackToSteady();
+        }
+    } else if (wroteSound_ && stalled &&
+               !ring_.playedAllRead(played + av_rescale(kAudioTickMs, pcm_.rate, 1000))) {
+        // Sound given to the device does not play. A device that played all it was given
+        // waits for more: the file's sound may have a gap or end before its pictures.
         fail();
     }
 }

@@ -40,7 +40,7 @@ struct PcmFormat {
 // The default audio output, driven from a thread of its own with an event
 // loop, so a busy user interface never starves it. Each playback run gets a
 // fresh sink in push mode: a timer moves sound from the ring to the sink and
-// publishes how much the device has played as the clock.
+// sets the clock to the time stamp of the sound the device plays.
 class AudioHost {
 public:
     AudioHost(PcmRing& ring, PlaybackClock& clock);
@@ -53,8 +53,8 @@ public:
     const PcmFormat& pcmFormat() const { return pcm_; }
     bool failed() const { return failed_; }
 
-    // Starts a sink whose sound begins at `at`.
-    void begin(MediaTime at);
+    // Starts a sink for the sound the ring holds from its last reset on.
+    void begin();
     void end();
     void close();
 
@@ -80,7 +80,6 @@ private:
     QIODevice* io_ = nullptr;
     std::unique_ptr<QTimer> tick_;
     std::vector<std::uint8_t> feed_;
-    MediaTime base_ = 0;
     qint64 lastProcessed_ = 0;
     bool wroteSound_ = false;
     QElapsedTimer stall_;

@@ -1,6 +1,7 @@
 #include "media/media_player.h"
 
 #include <QMetaObject>
+#include <QString>
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/error.h"
@@ -91,7 +93,8 @@ struct MediaPlayer::Impl {
     void measureDuration();
 
     MediaTime videoStart(const AVFrame& frame);
-    MediaTime audioStart(const AVFrame& frame) const;
+    // None when the frame carries no stamp.
+    std::optional<MediaTime> audioStart(const AVFrame& frame) const;
     std::int64_t seekTicks(MediaTime t) const {
         return originPts + av_rescale_q_rnd(t, kUnitTimeBase, videoTimeBase, AV_ROUND_DOWN);
     }
@@ -101,6 +104,11 @@ struct MediaPlayer::Impl {
 
     void startThreads(MediaTime at);
     void stopThreads();
+    // Runs a playback thread's work. What it throws stops the run, and its
+    // message reaches the owner as failed().
+    template <typename Work>
+    void guarded(std::uint64_t run, Work work) noexcept;
+    void failRun(std::uint64_t run, const std::string& message) noexcept;
     void readPackets();
     void playVideo(std::deque<PrimedFrame> primed, MediaTime runStart, std::uint64_t run);
     // Presents the picture when the clock reaches its start; false when stopping.
@@ -152,6 +160,8 @@ struct MediaPlayer::Impl {
     FrameSink sink;
 
     std::atomic<std::int64_t> framesPresented{0};
+    std::atomic<std::int64_t> framesDropped{0};
+    std::atomic<bool> dropLatePictures{true};
     std::atomic<std::int64_t> audioSamples{0};
 };
 
@@ -284,13 +294,13 @@ MediaTime MediaPlayer::Impl::videoStart(const AVFrame& frame) {
     return start;
 }
 
-MediaTime MediaPlayer::Impl::audioStart(const AVFrame& frame) const {
+std::optional<MediaTime> MediaPlayer::Impl::audioStart(const AVFrame& frame) const {
     std::int64_t pts = frame.best_effort_timestamp;
     if (pts == AV_NOPTS_VALUE) {
         pts = frame.pts;
     }
     if (pts == AV_NOPTS_VALUE) {
-        return 0;
+        return std::nullopt;
     }
     return av_rescale_q(pts, audioTimeBase, kUnitTimeBase) - originUnits;
 }
@@ -415,19 +425,22 @@ void MediaPlayer::Impl::startThreads(MediaTime at) {
     queues.resume();
     const bool audible = host.isOpen() && audioCodec;
     ring.reset(static_cast<std::size_t>(av_rescale(kPcmBufferTime, pcm.rate, kUnitsPerSecond)) *
-               static_cast<std::size_t>(pcm.bytesPerFrame()));
+                   static_cast<std::size_t>(pcm.bytesPerFrame()),
+               pcm.bytesPerFrame(), pcm.rate);
     if (audible) {
         clock.startAudio(at);
-        host.begin(at);
+        host.begin();
     } else {
         clock.startSteady(at);
     }
     const std::uint64_t run = runCount.load();
-    reader = std::thread(&Impl::readPackets, this);
-    videoThread = std::thread(&Impl::playVideo, this, std::move(primed), at, run);
+    reader = std::thread([this, run] { guarded(run, [this] { readPackets(); }); });
+    videoThread = std::thread([this, run, at, frames = std::move(primed)]() mutable {
+        guarded(run, [&] { playVideo(std::move(frames), at, run); });
+    });
     primed.clear();
     if (audioCodec) {
-        audioThread = std::thread(&Impl::playAudio, this, at);
+        audioThread = std::thread([this, run, at] { guarded(run, [this, at] { playAudio(at); }); });
     }
 }
 
@@ -449,6 +462,48 @@ void MediaPlayer::Impl::stopThreads() {
     }
     host.end();
     ++runCount;
+}
+
+template <typename Work>
+void MediaPlayer::Impl::guarded(std::uint64_t run, Work work) noexcept {
+    try {
+        work();
+    } catch (const Error& e) {
+        failRun(run, e.what());
+    } catch (const std::exception& e) {
+        failRun(run, "Playback of the video " + fileName + " stopped: " + e.what());
+    } catch (...) {
+        failRun(run, "Playback of the video " + fileName + " stopped by an unknown error");
+    }
+}
+
+// On a playback thread: the other threads of the run stop now, and the owner
+// joins them when it takes the report. A run the owner stopped since reports nothing.
+void MediaPlayer::Impl::failRun(std::uint64_t run, const std::string& message) noexcept {
+    {
+        std::lock_guard lock(wakeMutex);
+        stopping = true;
+    }
+    wake.notify_all();
+    queues.stop();
+    ring.stop();
+    MediaPlayer* player = &owner;
+    try {
+        QMetaObject::invokeMethod(
+            player,
+            [player, run, text = QString::fromStdString(message)] {
+                Impl& d = *player->impl_;
+                if (d.runCount.load() != run) {
+                    return;
+                }
+                d.stopThreads();
+                d.playing = false;
+                emit player->failed(text);
+            },
+            Qt::QueuedConnection);
+    } catch (...) {
+        // Without memory for the report the run still stops; the window sees no more pictures.
+    }
 }
 
 void MediaPlayer::Impl::readPackets() {
@@ -522,58 +577,65 @@ bool MediaPlayer::Impl::present(const AVFrame& frame, MediaTime start, MediaTime
 
 void MediaPlayer::Impl::playVideo(std::deque<PrimedFrame> primedFrames, MediaTime runStart,
                                   std::uint64_t run) {
-    {
-        for (PrimedFrame& frame : primedFrames) {
-            if (!present(*frame.frame, frame.start, runStart)) {
-                return;
-            }
-            frame.frame.reset();
+    FramePtr received(av_frame_alloc());
+    if (!received) {
+        throw Error("Not enough memory to decode the video");
+    }
+    // The run's pictures in order: the primed ones, then the decoder's. None at
+    // the end of the file, or when stopping, which sets `stopped`.
+    bool stopped = false;
+    const auto nextPicture = [&]() -> std::optional<PrimedFrame> {
+        if (!primedFrames.empty()) {
+            PrimedFrame picture = std::move(primedFrames.front());
+            primedFrames.pop_front();
+            return picture;
         }
-        FramePtr received(av_frame_alloc());
-        if (!received) {
-            return;
-        }
-        // Presents what the decoder has ready; false when stopping.
-        const auto presentReady = [&](bool& ended) {
-            for (;;) {
-                const int got = avcodec_receive_frame(videoCodec.get(), received.get());
-                if (got == AVERROR(EAGAIN)) {
-                    return true;
+        for (;;) {
+            // Priming may have left pictures in the decoder: they come first.
+            const int got = avcodec_receive_frame(videoCodec.get(), received.get());
+            if (got == 0) {
+                PrimedFrame picture{FramePtr(av_frame_alloc()), 0};
+                if (!picture.frame) {
+                    throw Error("Not enough memory to decode the video");
                 }
-                if (got == AVERROR_EOF) {
-                    ended = true;
-                    return true;
-                }
-                if (got < 0) {
-                    continue;
-                }
-                const MediaTime start = videoStart(*received);
-                const bool presented = present(*received, start, runStart);
-                av_frame_unref(received.get());
-                if (!presented) {
-                    return false;
-                }
+                av_frame_move_ref(picture.frame.get(), received.get());
+                picture.start = videoStart(*picture.frame);
+                return picture;
             }
-        };
-        bool ended = false;
-        while (!ended) {
-            // Priming may have left pictures in the decoder.
-            if (!presentReady(ended)) {
-                return;
+            if (got == AVERROR_EOF) {
+                return std::nullopt;
             }
-            if (ended) {
-                break;
+            if (got != AVERROR(EAGAIN)) {
+                continue;  // a picture that failed; the next one may not
             }
             std::optional<PacketPtr> packet = queues.pop(PacketQueues::kVideo);
             if (!packet) {
-                return;
+                stopped = true;
+                return std::nullopt;
             }
+            // After the null packet that ends the file the decoder hands out what it
+            // holds, then AVERROR_EOF.
             avcodec_send_packet(videoCodec.get(), packet->get());
-            if (!*packet) {
-                // The end: the decoder hands out what it holds, then AVERROR_EOF.
-                continue;
-            }
         }
+    };
+    // Each picture is presented when the clock reaches it, unless the next one
+    // is decoded and due too: then it is left out, so pictures that come late
+    // catch up with the clock instead of lagging behind it.
+    std::optional<PrimedFrame> picture = nextPicture();
+    while (picture) {
+        std::optional<PrimedFrame> following = nextPicture();
+        if (stopped) {
+            return;
+        }
+        if (following && dropLatePictures && IsLatePicture(following->start, clock.now())) {
+            ++framesDropped;
+        } else if (!present(*picture->frame, picture->start, runStart)) {
+            return;
+        }
+        picture = std::move(following);
+    }
+    if (stopped) {
+        return;
     }
     MediaPlayer* player = &owner;
     QMetaObject::invokeMethod(
@@ -598,12 +660,19 @@ void MediaPlayer::Impl::playAudio(MediaTime runStart) {
     bool aligning = true;
     // Sound that cannot be resampled is dropped, packets still taken so the reader goes on.
     bool unplayable = false;
-    const auto output = [&](const std::uint8_t* data, std::int64_t samples) {
-        audioSamples += samples;
-        if (!toDevice || samples <= 0) {
+    // The time after the sound put out last, for sound without stamps.
+    MediaTime following = runStart;
+    // Puts out sound whose first sample is stamped `pts`: the clock follows the stamps.
+    const auto output = [&](const std::uint8_t* data, std::int64_t samples, MediaTime pts) {
+        if (samples <= 0) {
             return true;
         }
-        return ring.write(data, static_cast<std::size_t>(samples) * pcm.bytesPerFrame());
+        audioSamples += samples;
+        following = pts + samples * kUnitsPerSecond / pcm.rate;
+        if (!toDevice) {
+            return true;
+        }
+        return ring.write(data, static_cast<std::size_t>(samples) * pcm.bytesPerFrame(), pts);
     };
     const auto resample = [&](const AVFrame* frame) -> std::int64_t {
         const int inSamples = frame != nullptr ? frame->nb_samples : 0;
@@ -648,9 +717,9 @@ void MediaPlayer::Impl::playAudio(MediaTime runStart) {
         if (samples <= 0) {
             return true;
         }
+        const MediaTime start = audioStart(frame).value_or(following);
         std::int64_t skip = 0;
         if (aligning) {
-            const MediaTime start = audioStart(frame);
             if (start < runStart) {
                 skip = std::min<std::int64_t>(
                     samples, av_rescale(runStart - start, pcm.rate, kUnitsPerSecond));
@@ -663,13 +732,14 @@ void MediaPlayer::Impl::playAudio(MediaTime runStart) {
                 std::vector<std::uint8_t> quiet(
                     static_cast<std::size_t>(silence) * pcm.bytesPerFrame(),
                     pcm.sampleFormat == AV_SAMPLE_FMT_U8 ? 0x80 : 0);
-                if (!output(quiet.data(), silence)) {
+                if (!output(quiet.data(), silence, runStart)) {
                     return false;
                 }
             }
             aligning = false;
         }
-        return output(out.data() + skip * pcm.bytesPerFrame(), samples - skip);
+        return output(out.data() + skip * pcm.bytesPerFrame(), samples - skip,
+                      start + skip * kUnitsPerSecond / pcm.rate);
     };
 
     for (;;) {
@@ -697,7 +767,8 @@ void MediaPlayer::Impl::playAudio(MediaTime runStart) {
         }
     }
     if (resampler && !aligning) {
-        if (const std::int64_t rest = resample(nullptr); rest > 0 && !output(out.data(), rest)) {
+        if (const std::int64_t rest = resample(nullptr);
+            rest > 0 && !output(out.data(), rest, following)) {
             return;
         }
     }
@@ -714,6 +785,10 @@ MediaPlayer::~MediaPlayer() {
 void MediaPlayer::setFrameSink(FrameSink sink) {
     std::lock_guard lock(impl_->sinkMutex);
     impl_->sink = std::move(sink);
+}
+
+void MediaPlayer::setDropLatePictures(bool drop) {
+    impl_->dropLatePictures = drop;
 }
 
 void MediaPlayer::open(const std::filesystem::path& file) {
@@ -833,7 +908,8 @@ void MediaPlayer::seek(MediaTime t) {
 }
 
 MediaPlayer::Statistics MediaPlayer::statistics() const {
-    return {impl_->framesPresented.load(), impl_->audioSamples.load(), impl_->pcm.rate};
+    return {impl_->framesPresented.load(), impl_->framesDropped.load(), impl_->audioSamples.load(),
+            impl_->pcm.rate};
 }
 
 }  // namespace rw::media

@@ -16,12 +16,16 @@ namespace rw::media {
 // codec's own frame threads) and one decodes the audio, which is resampled to
 // the format of the default audio output and played there through Qt
 // Multimedia. Without an output device, or when the device fails, the audio is
-// still decoded but dropped, and the pictures are paced by a steady clock;
-// with sound they follow the audio.
+// still decoded but dropped, and the pictures are paced by a steady clock.
+// With sound they follow the time stamps of the sound the device plays, gaps
+// in the stamps included; when the sound ends before the pictures, they go on
+// by the steady clock from there.
 //
 // Every picture decoded during playback is handed, as a 24-bit picture, to
-// the frame sink on the video decoding thread when its time comes. The sink
-// must not wait for the thread that owns the player.
+// the frame sink on the video decoding thread when its time comes. A picture
+// decoded so late that the next one is due too is left out. The sink must not
+// wait for the thread that owns the player; what it throws stops playback
+// and is reported by failed().
 //
 // Times count from the start of the first video frame. Every member is called
 // on the thread that owns the player.
@@ -39,6 +43,9 @@ public:
 
     // Replaces the sink; takes effect for the next frame.
     void setFrameSink(FrameSink sink);
+    // Whether pictures decoded too late are left out (the default). Off, every
+    // picture is presented however late it comes, for uses that need each one.
+    void setDropLatePictures(bool drop);
 
     // Opens the file and decodes its first picture, which play() presents
     // first. Throws rw::Error "Cannot open the video <file>: <reason>"; the
@@ -74,6 +81,8 @@ public:
     // What playback did so far, for tests.
     struct Statistics {
         std::int64_t framesPresented = 0;
+        // Decoded too late to be shown: the picture after them was due too.
+        std::int64_t framesDropped = 0;
         std::int64_t audioSamples = 0;  // per channel, after resampling
         int audioSampleRate = 0;        // of the resampled sound
     };
@@ -82,6 +91,9 @@ public:
 signals:
     // The last picture of the file was presented.
     void finished();
+    // Playback stopped on an error (the frame sink or a decoding thread threw);
+    // the message is for the user. The player is open and no longer playing.
+    void failed(const QString& message);
 
 private:
     struct Impl;

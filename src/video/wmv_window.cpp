@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/error.h"
 #include "media/media_player.h"
 #include "ui/handler.h"
 #include "ui/image_conversion.h"
@@ -155,6 +156,9 @@ TwmvForm::TwmvForm(QString selectedVideoFile, WorkImage& workImage, AppendFrame 
 
     player_->setFrameSink(
         [this](const Image& picture, media::MediaTime) { SampleGrabberFrame(picture); });
+    // Playback stopped on an error: the user is told, the last picture stays.
+    connect(player_.get(), &media::MediaPlayer::failed, this,
+            [](const QString& message) { ShowError(Error(message.toStdString())); });
 
     if (const QScreen* screen =
             parent != nullptr ? parent->screen() : QApplication::primaryScreen();

@@ -7,11 +7,16 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/error.h"
@@ -115,6 +120,8 @@ protected:
             GTEST_SKIP() << "the ffmpeg program cannot make " << GetParam().file;
         }
         player_.setFrameSink(recorder_.sink());
+        // These tests look at every picture, however busy the machine.
+        player_.setDropLatePictures(false);
     }
 
     // Plays from where the player stands to the end of the file.
@@ -175,6 +182,7 @@ TEST_P(PlayerOnClip, SeeksToTheKeyFrameBeforeTheTargetAndDecodesForwardToIt) {
     FrameRecorder seen;  // outlives the player
     MediaPlayer paused(MediaPlayer::AudioOutput::None);
     paused.setFrameSink(seen.sink());
+    paused.setDropLatePictures(false);
     paused.open(path_);
     const MediaTime target = 30 * kFrame + kFrame / 4;
     paused.seek(target);
@@ -233,6 +241,7 @@ TEST_F(MediaPlayerTest, PlaysSilentlyWhenThereIsNoAudioDevice) {
     FrameRecorder recorder;
     MediaPlayer player;
     player.setFrameSink(recorder.sink());
+    player.setDropLatePictures(false);
     player.open(path);
     const bool noDevice = QMediaDevices::defaultAudioOutput().isNull();
     if (noDevice) {
@@ -243,6 +252,86 @@ TEST_F(MediaPlayerTest, PlaysSilentlyWhenThereIsNoAudioDevice) {
     ASSERT_TRUE(finished.wait(kWaitMs));
     EXPECT_EQ(recorder.count(), static_cast<std::size_t>(kClipFrames));
     EXPECT_GT(player.statistics().audioSamples, 0);
+}
+
+TEST_F(MediaPlayerTest, PicturesThatComeTooLateAreLeftOutAndTheLastIsShown) {
+    const std::string path = clip("tone.wmv", kToneClips[0].encoderArgs);
+    if (path.empty()) {
+        GTEST_SKIP() << "the ffmpeg program cannot make the clip";
+    }
+    // Showing a picture takes 2.5 frame periods: the pictures fall behind the clock.
+    FrameRecorder recorder;
+    MediaPlayer player(MediaPlayer::AudioOutput::None);
+    const MediaPlayer::FrameSink record = recorder.sink();
+    player.setFrameSink([&record](const Image& picture, MediaTime start) {
+        record(picture, start);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    });
+    player.open(path);
+    QSignalSpy finished(&player, &MediaPlayer::finished);
+    player.play();
+    ASSERT_TRUE(finished.wait(kWaitMs));
+
+    const auto frames = recorder.frames();
+    const MediaPlayer::Statistics statistics = player.statistics();
+    EXPECT_GT(statistics.framesDropped, 0);
+    EXPECT_EQ(statistics.framesPresented + statistics.framesDropped, kClipFrames);
+    EXPECT_EQ(static_cast<std::int64_t>(frames.size()), statistics.framesPresented);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front().start, 0);
+    EXPECT_EQ(frames.back().start, (kClipFrames - 1) * kFrame) << "the last picture is shown";
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_GT(frames[i].start, frames[i - 1].start) << i;
+    }
+}
+
+TEST_F(MediaPlayerTest, AnErrorOnAPlaybackThreadStopsPlaybackAndIsReported) {
+    const std::string path = clip("tone.mov", kToneClips[1].encoderArgs);
+    if (path.empty()) {
+        GTEST_SKIP() << "the ffmpeg program cannot make the clip";
+    }
+    const struct {
+        const char* what;
+        std::function<void()> fault;
+        std::string message;
+    } cases[] = {
+        {"a program error", [] { throw Error("The picture cannot be kept"); },
+         "The picture cannot be kept"},
+        {"any other exception", [] { throw std::bad_alloc(); },
+         "Playback of the video " + path + " stopped: std::bad_alloc"},
+        {"not even an exception", [] { throw 42; },
+         "Playback of the video " + path + " stopped by an unknown error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The sink runs on the video thread; its third picture throws, once.
+        std::atomic<int> pictures{0};
+        MediaPlayer player(MediaPlayer::AudioOutput::None);
+        player.setFrameSink([&](const Image&, MediaTime) {
+            if (++pictures == 3) {
+                c.fault();
+            }
+        });
+        player.open(path);
+        QSignalSpy failed(&player, &MediaPlayer::failed);
+        QSignalSpy finished(&player, &MediaPlayer::finished);
+        player.play();
+        ASSERT_TRUE(failed.wait(kWaitMs));
+        ASSERT_EQ(failed.count(), 1);
+        EXPECT_EQ(failed.at(0).at(0).toString().toStdString(), c.message);
+        EXPECT_FALSE(player.isPlaying());
+        EXPECT_TRUE(player.isOpen());
+        QTest::qWait(100);
+        EXPECT_EQ(pictures, 3) << "no picture after the error";
+        EXPECT_EQ(finished.count(), 0);
+
+        // The player goes on: a seek shows a picture, and playback runs to the end.
+        player.seek(kUnitsPerSecond);
+        EXPECT_EQ(pictures, 4);
+        player.play();
+        ASSERT_TRUE(finished.wait(kWaitMs));
+        EXPECT_EQ(failed.count(), 1);
+    }
 }
 
 TEST_F(MediaPlayerTest, ClosingWhilePicturesFlowStopsThemAndJoins) {
@@ -259,7 +348,7 @@ TEST_F(MediaPlayerTest, ClosingWhilePicturesFlowStopsThemAndJoins) {
         player->open(path);
         EXPECT_EQ(player->width(), 640);
         player->play();
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.count() >= 3, kWaitMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.count() >= 3; }, kWaitMs));
         player->close();
         EXPECT_FALSE(player->isOpen());
         EXPECT_FALSE(player->isPlaying());
@@ -274,7 +363,7 @@ TEST_F(MediaPlayerTest, ClosingWhilePicturesFlowStopsThemAndJoins) {
     // Destroying a playing player closes it.
     player->open(path);
     player->play();
-    QTRY_VERIFY_WITH_TIMEOUT(recorder.count() >= 3, kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.count() >= 3; }, kWaitMs));
     player.reset();
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <new>
 #include <thread>
 
 #include "core/bmp_codec.h"
@@ -77,9 +78,10 @@ protected:
     // Shows the window and waits until it has opened the file and sized itself to the video.
     void showPlaying(ui::TwmvForm& w, int videoWidth, int videoHeight) {
         w.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.FirstShow(), kWaitMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.FirstShow(); }, kWaitMs));
         ASSERT_TRUE(w.player().isPlaying()) << dialogs.errors.join("\n").toStdString();
-        QTRY_COMPARE_WITH_TIMEOUT(w.VideoWindow()->size(), QSize(videoWidth, videoHeight), kWaitMs);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return w.VideoWindow()->size() == QSize(videoWidth, videoHeight); }, kWaitMs));
     }
 
     // Asks for a capture and waits until the frame store holds `count` frames. Playback starts
@@ -87,7 +89,7 @@ protected:
     void capture(ui::TwmvForm& w, ui::TForm1& main, int count) {
         w.player().seek(0);
         w.btCaptureClick();
-        QTRY_COMPARE_WITH_TIMEOUT(main.frameStore().count(), count, kWaitMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return main.frameStore().count() == count; }, kWaitMs));
     }
 
     static QTemporaryDir* clipFolder_;
@@ -175,7 +177,8 @@ TEST_F(WmvWindowTest, LoadsWithACaptionThenSizesItselfToTheVideo) {
         EXPECT_TRUE(w->rect().contains(w->btCapture()->geometry()));
         EXPECT_TRUE(w->rect().contains(w->DSTrackBar1()->geometry()));
         EXPECT_FALSE(w->btCapture()->geometry().intersects(w->DSTrackBar1()->geometry()));
-        QTRY_COMPARE_WITH_TIMEOUT(w->latestFrame().width(), c.video.width(), kWaitMs);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return w->latestFrame().width() == c.video.width(); }, kWaitMs));
     }
 }
 
@@ -227,7 +230,7 @@ TEST_F(WmvWindowTest, ARequestTakesOnePictureHoweverOftenItWasMade) {
     });
     decoder.join();
     EXPECT_FALSE(w->CaptureRequest());
-    QTRY_COMPARE(main->frameStore().count(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->frameStore().count() == 1; }, kWaitMs));
     QApplication::processEvents();
     ASSERT_EQ(main->frameStore().count(), 1);
     EXPECT_EQ(main->frameStore().caption(0), "Clip[1]");
@@ -242,7 +245,7 @@ TEST_F(WmvWindowTest, AFileThatCannotBeOpenedShowsNothingAndLeavesTheRequestPend
     auto main = openWindow();
     auto w = openWmv(*main, broken);
     w->show();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->FirstShow(), kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->FirstShow(); }, kWaitMs));
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].startsWith("Cannot open the video ")) << dialogs.errors[0];
     EXPECT_TRUE(dialogs.errors[0].contains("broken.mov"));
@@ -287,6 +290,24 @@ TEST_F(WmvWindowTest, TheSeekBarFollowsThePositionAndSeeksWhereItIsLetGo) {
     ASSERT_TRUE(finished.wait(kWaitMs)) << "playback went on from there";
 }
 
+TEST_F(WmvWindowTest, AnErrorDuringPlaybackIsShownAndStopsIt) {
+    const QString file = trailer();
+    if (file.isEmpty()) {
+        GTEST_SKIP() << "the ffmpeg program cannot make the clip";
+    }
+    auto main = openWindow();
+    auto w = openWmv(*main, file);
+    showPlaying(*w, 320, 240);
+    // Pictures the window cannot take, as when memory runs out, from the start again.
+    w->player().setFrameSink([](const Image&, media::MediaTime) { throw std::bad_alloc(); });
+    w->player().seek(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.errors.size() == 1; }, kWaitMs));
+    EXPECT_EQ(dialogs.errors[0], "Playback of the video " + file + " stopped: std::bad_alloc");
+    EXPECT_FALSE(w->player().isPlaying());
+    EXPECT_TRUE(w->player().isOpen());
+    EXPECT_TRUE(w->isVisible());
+}
+
 TEST_F(WmvWindowTest, ClosingWhilePicturesFlowStopsThemWithoutHanging) {
     const QString file = bigWmv();
     if (file.isEmpty()) {
@@ -303,9 +324,9 @@ TEST_F(WmvWindowTest, ClosingWhilePicturesFlowStopsThemWithoutHanging) {
     // Destroyed while pictures, a capture and repaints are on their way to it.
     auto playing = openWmv(*main, file);
     playing->show();
-    QTRY_VERIFY_WITH_TIMEOUT(!playing->latestFrame().isEmpty(), kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !playing->latestFrame().isEmpty(); }, kWaitMs));
     playing->btCaptureClick();
-    QTRY_VERIFY_WITH_TIMEOUT(!playing->CaptureRequest(), kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !playing->CaptureRequest(); }, kWaitMs));
     playing.reset();
     QApplication::processEvents();
     EXPECT_LE(main->frameStore().count(), 1);
