@@ -149,6 +149,27 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+    restoreFramesLeftBehind();
+}
+
+void TForm1::restoreFramesLeftBehind() {
+    const std::vector<std::string> ids = workFolder_->FramesLeftBehind();
+    // The captures are the user's work: they go only when the user says so.
+    const bool restore =
+        !ids.empty() &&
+        UserDialogs::instance().confirm(QString::fromStdString(RestoreFramesQuestion(ids.size())));
+    workFolder_->RemoveLeftovers(restore);
+    if (!restore) {
+        return;
+    }
+    const int restored = store_->RestoreFrames(ids);
+    if (restored > 0) {
+        FramePanel_->selectThumbnail(restored - 1);
+    }
+    if (const auto lost = static_cast<int>(ids.size()) - restored; lost > 0) {
+        UserDialogs::instance().information(
+            QStringLiteral("%1 of the frames could not be read and were removed.").arg(lost));
+    }
 }
 
 TForm1::~TForm1() {
@@ -204,11 +225,11 @@ void TForm1::FormDestroy() {
 
 void TForm1::FormCloseQuery() {
     closed_ = true;
-    workFolder_->DeleteTree({env_.beep, [](const std::string& message) {
-                                 UserDialogs::instance().information(
-                                     QString::fromStdString(message));
-                             }});
-    // The files went with the folder; deleting them by name now could hit the
+    workFolder_->DeleteOwnFiles({env_.beep, [](const std::string& message) {
+                                     UserDialogs::instance().information(
+                                         QString::fromStdString(message));
+                                 }});
+    // The files went with the lock; deleting them by name now could hit the
     // files of an instance that has taken the folder since.
     store_->ForgetAll();
 }

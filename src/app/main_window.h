@@ -90,6 +90,8 @@ protected:
 private:
     void buildMenus();
     void readSettings();
+    // At start: offers back the frames a crashed run left in the work folder.
+    void restoreFramesLeftBehind();
 
     ShellEnvironment env_;
     std::optional<WorkFolder> workFolder_;

@@ -1,5 +1,9 @@
 #include "core/frame_store.h"
 
+#include <exception>
+#include <iterator>
+#include <limits>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -7,6 +11,7 @@
 #include "core/bmp_codec.h"
 #include "core/error.h"
 #include "core/thumbnail.h"
+#include "core/whole_number.h"
 
 namespace rw {
 
@@ -30,6 +35,37 @@ int FrameStore::AppendFrame(const Image& image, int dpi, const std::string& capt
     ++nextFrameId_;
     currentFrameIndex_ = 0;
     return index;
+}
+
+int FrameStore::RestoreFrames(const std::vector<std::string>& ids) {
+    std::vector<Frame> restored;
+    for (const std::string& id : ids) {
+        if (const std::optional<int> number = ParseWholeNumber(id);
+            number && *number >= nextFrameId_ && *number < std::numeric_limits<int>::max()) {
+            nextFrameId_ = *number + 1;
+        }
+        try {
+            const Image picture = ReadBmp(frameFileOfId(id)).image;
+            restored.push_back({id, "Restored " + std::to_string(restored.size() + 1),
+                                MakeThumbnail(picture, kThumbnailWidth, kThumbnailHeight)});
+        } catch (const std::exception&) {
+            deleteFrameFile(id);  // cut short by the crash: nothing to take back
+        }
+    }
+    if (restored.empty()) {
+        return 0;
+    }
+    const int first = count();
+    if (observer_) {
+        observer_->framesAboutToBeInserted(first, first + static_cast<int>(restored.size()) - 1);
+    }
+    frames_.insert(frames_.end(), std::make_move_iterator(restored.begin()),
+                   std::make_move_iterator(restored.end()));
+    if (observer_) {
+        observer_->framesInserted();
+    }
+    currentFrameIndex_ = 0;
+    return static_cast<int>(restored.size());
 }
 
 std::vector<std::string> FrameStore::FrameIds() const {

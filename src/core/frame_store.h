@@ -41,6 +41,15 @@ public:
     // thrown. Sets CurrentFrameIndex() to 0. Returns the new index.
     int AppendFrame(const Image& image, int dpi, const std::string& caption);
 
+    // Takes back the frames a run that crashed left in the work folder, by
+    // their ids in order (WorkFolder::FramesLeftBehind), appending each with
+    // the caption "Restored <k>" (k = 1, 2, ... among those taken back), as
+    // the caption was never stored in the file. A file that cannot be read
+    // as a frame is deleted and left out. NextFrameId() then lies past every
+    // id given, so no new frame overwrites one of them. Returns how many
+    // frames were taken back; with any, CurrentFrameIndex() is 0.
+    int RestoreFrames(const std::vector<std::string>& ids);
+
     int count() const { return static_cast<int>(frames_.size()); }
     bool isEmpty() const { return frames_.empty(); }
     // Every call taking a frame index throws rw::Error for one outside

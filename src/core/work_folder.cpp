@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
 #include "core/error.h"
+#include "core/whole_number.h"
 
 namespace rw {
 namespace {
@@ -50,6 +54,24 @@ bool isFramePartName(std::string_view name) {
            isFrameFileName(name.substr(0, dot));
 }
 
+// The number of a captured frame's file name "<n>.zek", when it can be a
+// frame store id (ids count up from 0 in an int).
+std::optional<int> capturedFrameNumber(std::string_view name) {
+    if (!isFrameFileName(name) || name.starts_with('g')) {
+        return std::nullopt;
+    }
+    name.remove_suffix(std::string_view(".zek").size());
+    const std::optional<int> number = ParseWholeNumber(name);
+    if (!number || *number == std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+bool isOurFileName(const std::string& name) {
+    return name == kLockFileName || isFrameFileName(name) || isFramePartName(name);
+}
+
 // Whether `folder` is a real folder (not a link to one) holding nothing but
 // plain files that a run of ours leaves behind.
 bool isOurs(const fs::path& folder) {
@@ -62,7 +84,7 @@ bool isOurs(const fs::path& folder) {
         const std::string name = it->path().filename().string();
         std::error_code statError;
         if (it->symlink_status(statError).type() != fs::file_type::regular ||
-            !(name == kLockFileName || isFrameFileName(name) || isFramePartName(name))) {
+            !isOurFileName(name)) {
             return false;
         }
     }
@@ -100,12 +122,49 @@ WorkFolder WorkFolder::Create(const fs::path& documents) {
     throw Error("Cannot create temporary directory");
 }
 
-void WorkFolder::DeleteTree(const FolderTreeEvents& events) {
+std::vector<std::string> WorkFolder::FramesLeftBehind() const {
+    std::vector<std::pair<int, std::string>> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(path_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code statError;
+        if (it->symlink_status(statError).type() != fs::file_type::regular) {
+            continue;
+        }
+        if (const std::optional<int> number = capturedFrameNumber(name)) {
+            found.emplace_back(*number, it->path().stem().string());
+        }
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> ids;
+    ids.reserve(found.size());
+    for (auto& [number, id] : found) {
+        ids.push_back(std::move(id));
+    }
+    return ids;
+}
+
+void WorkFolder::RemoveLeftovers(bool keepFrames) {
+    DeleteFilesIn(path_,
+                  [keepFrames](const std::string& name) {
+                      return name != kLockFileName && isOurFileName(name) &&
+                             !(keepFrames && capturedFrameNumber(name));
+                  },
+                  {});
+}
+
+void WorkFolder::DeleteOwnFiles(const FolderTreeEvents& events) {
     if (!lock_) {
         return;  // the folder may be another instance's by now
     }
-    DeleteFolderTree(path_, events, kLockFileName);
+    DeleteFilesIn(path_, isOurFileName, events, kLockFileName);
     lock_.reset();
+    ::rmdir(path_.c_str());  // fails, as it should, while the user's files are in it
+}
+
+std::string RestoreFramesQuestion(std::size_t count) {
+    return "Frames from an earlier session that did not close properly were found (" +
+           std::to_string(count) + "). Restore them into the frame list?";
 }
 
 }  // namespace rw

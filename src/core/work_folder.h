@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/folder_tree.h"
 #include "core/unique_fd.h"
@@ -18,6 +21,9 @@ namespace rw {
 // user's; it is left exactly as it is and the next name is tried. So is a
 // folder whose lock another running instance holds. The lock is an flock on
 // a file in the folder, so it ends with the process, also after a crash.
+//
+// Taking a folder deletes nothing: what a crashed run left is offered back
+// (FramesLeftBehind) before RemoveLeftovers clears the rest.
 class WorkFolder {
 public:
     // Creates (when missing) and takes the folder. Throws rw::Error
@@ -30,11 +36,21 @@ public:
     // Ends with a separator.
     const std::filesystem::path& path() const { return path_; }
 
-    // Deletes the folder with everything in it like DeleteFolderTree, but
-    // deletes the lock file after every other entry and only then lets the
-    // lock go, so no other instance takes the folder while it is emptied.
-    // Afterwards this holds nothing; calling it again does nothing.
-    void DeleteTree(const FolderTreeEvents& events);
+    // The frames a run that crashed captured and left here ("<n>.zek"), as
+    // the ids of the frame store, in the order they were captured. Meant for
+    // the start, before this run writes a frame.
+    std::vector<std::string> FramesLeftBehind() const;
+    // Deletes what a crashed run left that cannot be taken back (GIF frame
+    // files, temporaries) and, unless `keepFrames`, the frames of
+    // FramesLeftBehind too. Files that will not go are left to the end.
+    void RemoveLeftovers(bool keepFrames);
+
+    // At close: deletes the files of ours (frame files, GIF frame files,
+    // temporaries), then the lock file, lets the lock go and removes the
+    // folder when nothing is left in it. Anything else is the user's and
+    // stays: files saved here, sub-folders, links. Afterwards this holds
+    // nothing; calling it again does nothing.
+    void DeleteOwnFiles(const FolderTreeEvents& events);
 
 private:
     WorkFolder(std::filesystem::path path, UniqueFd lock)
@@ -43,5 +59,8 @@ private:
     std::filesystem::path path_;
     UniqueFd lock_;
 };
+
+// The question asked at start when FramesLeftBehind found `count` frames.
+std::string RestoreFramesQuestion(std::size_t count);
 
 }  // namespace rw

@@ -13,6 +13,8 @@
 #include <QUrlQuery>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "app/about_form.h"
 #include "app/app_settings.h"
@@ -195,17 +197,98 @@ TEST_F(MainWindowTest, ResizeSnapsToTheMinimumAndStretchesTheBottomBar) {
     EXPECT_EQ(w->size(), QSize(800, 500));
 }
 
-TEST_F(MainWindowTest, CloseDeletesTheWholeWorkFolderWithOneBeepPerFolder) {
+std::set<std::string> EntryNames(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+// At close the program deletes what it made and nothing the user put into
+// the work folder; the folder goes only when that leaves it empty.
+TEST_F(MainWindowTest, CloseDeletesOnlyTheProgramsOwnFilesWithOneBeep) {
+    for (const bool userFiles : {false, true}) {
+        SCOPED_TRACE(userFiles ? "with the user's files" : "nothing but ours");
+        beeps = 0;
+        auto w = openWindow();
+        appendFrames(*w, 3);
+        w->frameStore().RemoveFrame(1, false);
+        const fs::path work = w->workFolder();
+        std::ofstream(work / "g0.zek") << "a GIF frame";
+        if (userFiles) {
+            std::ofstream(work / "saved.jpg") << "the user's picture";
+            fs::create_directories(work / "sub");
+            std::ofstream(work / "sub" / "0.zek") << "the user's";
+        }
+        w->close();
+        if (userFiles) {
+            EXPECT_EQ(EntryNames(work), (std::set<std::string>{"saved.jpg", "sub"}));
+            EXPECT_TRUE(fs::exists(work / "sub" / "0.zek"));
+        } else {
+            EXPECT_FALSE(fs::exists(work));
+        }
+        EXPECT_EQ(beeps, 1);
+        EXPECT_TRUE(dialogs.shown.isEmpty());
+    }
+}
+
+// Frames of a run that crashed are offered back at start. Taken back, they
+// come first in the list and new captures never overwrite them; declined,
+// they are deleted. What cannot be taken back (GIF frames, temporaries, a
+// frame cut short) goes either way.
+TEST_F(MainWindowTest, FramesLeftByACrashedRunAreOfferedBack) {
+    for (const bool answer : {true, false}) {
+        SCOPED_TRACE(answer ? "restored" : "declined");
+        const fs::path zek = fs::path(dir.path().toStdString()) / "Documents" / "zek";
+        fs::create_directories(zek);
+        const Image first = flatImage(30, 20, 60);
+        const Image second = flatImage(40, 20, 200);
+        WriteBmp(zek / "4.zek", first, 96);
+        WriteBmp(zek / "11.zek", second, 96);
+        std::ofstream(zek / "7.zek") << "cut short";
+        std::ofstream(zek / "g2.zek") << "a GIF frame";
+        std::ofstream(zek / ".12.zek.4242.part") << "half";
+        dialogs.shown.clear();
+        dialogs.questions.clear();
+        dialogs.confirmAnswers = {answer};
+
+        auto w = openWindow();
+        ASSERT_EQ(w->workFolder(), zek / "");
+        EXPECT_EQ(dialogs.questions,
+                  QStringList{"Frames from an earlier session that did not close properly were "
+                              "found (3). Restore them into the frame list?"});
+        FrameStore& store = w->frameStore();
+        if (answer) {
+            ASSERT_EQ(store.count(), 2);
+            EXPECT_EQ(store.FrameCaptions(),
+                      (std::vector<std::string>{"Restored 1", "Restored 2"}));
+            EXPECT_EQ(store.thumbnail(0), first);
+            EXPECT_EQ(store.thumbnail(1), second);
+            EXPECT_EQ(w->framePanel()->selectedIndex(), 1);
+            EXPECT_EQ(dialogs.shown.last(), "1 of the frames could not be read and were removed.");
+        } else {
+            EXPECT_EQ(store.count(), 0);
+            EXPECT_EQ(dialogs.shown, dialogs.questions);
+        }
+        appendFrames(*w, 1, "new");
+        const std::string newId = answer ? "12" : "0";
+        EXPECT_EQ(store.frameId(store.count() - 1), newId);
+        std::set<std::string> files = {".reelwright.lock", newId + ".zek"};
+        if (answer) {
+            files.insert({"4.zek", "11.zek"});
+            EXPECT_EQ(ReadBmp(zek / "4.zek").image, first);
+            EXPECT_EQ(ReadBmp(zek / "11.zek").image, second);
+        }
+        EXPECT_EQ(EntryNames(zek), files);
+
+        w->close();
+        EXPECT_FALSE(fs::exists(zek));
+    }
+    // A clean start asks nothing.
+    dialogs.questions.clear();
     auto w = openWindow();
-    appendFrames(*w, 2);
-    const fs::path work = w->workFolder();
-    fs::create_directories(work / "sub" / "deeper");
-    std::ofstream(work / "sub" / "deeper" / "left.txt") << "x";
-    fs::permissions(work / "sub" / "deeper" / "left.txt", fs::perms::owner_read);
-    w->close();
-    EXPECT_FALSE(fs::exists(work));
-    EXPECT_EQ(beeps, 3);
-    EXPECT_TRUE(dialogs.shown.isEmpty());
+    EXPECT_TRUE(dialogs.questions.isEmpty());
 }
 
 TEST_F(MainWindowTest, ASecondInstanceKeepsItsOwnFrames) {

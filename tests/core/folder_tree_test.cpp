@@ -24,95 +24,89 @@ struct Recorder {
     }
 };
 
-// Entries ending in '/' are folders, the others files.
+bool EndsInZek(const std::string& name) {
+    return name.ends_with(".zek");
+}
+
+// Entries ending in '/' are folders, "name>target" links, the others files.
 void MakeTree(const fs::path& root, const std::vector<std::string>& entries) {
     fs::create_directory(root);
     for (const auto& entry : entries) {
         if (entry.ends_with('/')) {
             fs::create_directories(root / entry);
+        } else if (const auto arrow = entry.find('>'); arrow != std::string::npos) {
+            fs::create_symlink(entry.substr(arrow + 1), root / entry.substr(0, arrow));
         } else {
             test::WriteTextFile(root / entry, entry);
         }
     }
 }
 
-TEST(FolderTreeTest, DeletesEverythingAndBeepsOncePerFolderLevel) {
+TEST(FolderTreeTest, DeletesTheChosenPlainFilesOnlyAndBeepsOnce) {
     const struct {
         const char* name;
         std::vector<std::string> entries;
-        int beeps;
+        std::set<std::string> left;
     } cases[] = {
-        {"empty folder", {}, 1},
-        {"files only", {"0.zek", "1.zek", ".hidden"}, 1},
-        {"one sub-folder", {"top.zek", "sub/", "sub/0.zek"}, 2},
-        {"a sub-sub-folder", {"top.zek", "sub/", "sub/deeper/", "sub/deeper/x", "sub/y"}, 3},
-        {"empty sub-sub-folder", {"sub/deeper/"}, 3},
+        {"empty folder", {}, {}},
+        {"chosen files only", {"0.zek", "1.zek"}, {}},
+        {"other files", {"0.zek", "notes.txt", ".hidden"}, {"notes.txt", ".hidden"}},
+        {"a sub-folder with a chosen name and chosen files in a sub-folder",
+         {"sub.zek/", "sub/", "sub/1.zek"},
+         {"sub.zek", "sub"}},
+        {"links with chosen names",
+         {"link.zek>../outside.zek", "dangling.zek>nowhere"},
+         {"link.zek", "dangling.zek"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
+        test::WriteTextFile(dir / "outside.zek", "not in the folder");
         const fs::path tree = dir / "zek";
         MakeTree(tree, c.entries);
         Recorder recorder;
-        DeleteFolderTree(tree, recorder.events());
-        EXPECT_FALSE(fs::exists(tree));
-        EXPECT_EQ(recorder.beeps, c.beeps);
+        DeleteFilesIn(tree, EndsInZek, recorder.events());
+        EXPECT_EQ(test::EntryNames(tree), c.left);
+        EXPECT_EQ(recorder.beeps, 1);
         EXPECT_TRUE(recorder.messages.empty());
+        EXPECT_TRUE(fs::exists(dir / "outside.zek"));
+        if (fs::is_directory(tree / "sub")) {
+            EXPECT_EQ(test::EntryNames(tree / "sub"), std::set<std::string>{"1.zek"});
+        }
     }
 }
 
-TEST(FolderTreeTest, DeletesReadOnlyFilesAndFolders) {
+TEST(FolderTreeTest, DeletesReadOnlyFilesFromAReadOnlyFolderAndGivesItsModeBack) {
     test::TempDir dir;
     const fs::path tree = dir / "zek";
-    MakeTree(tree, {"0.zek", "locked/", "locked/1.zek", "locked/inner/", "locked/inner/2.zek"});
-    for (const char* file : {"0.zek", "locked/1.zek", "locked/inner/2.zek"}) {
-        ::chmod((tree / file).c_str(), 0400);
-    }
-    ::chmod((tree / "locked" / "inner").c_str(), 0500);
-    ::chmod((tree / "locked").c_str(), 0500);
+    MakeTree(tree, {"0.zek", "1.zek", "kept.txt"});
+    ::chmod((tree / "0.zek").c_str(), 0400);
     ::chmod(tree.c_str(), 0500);
 
     Recorder recorder;
-    DeleteFolderTree(tree, recorder.events());
-    EXPECT_FALSE(fs::exists(tree));
-    EXPECT_EQ(recorder.beeps, 3);
+    DeleteFilesIn(tree, EndsInZek, recorder.events());
+    EXPECT_EQ(test::EntryNames(tree), std::set<std::string>{"kept.txt"});
     EXPECT_TRUE(recorder.messages.empty());
+    struct stat st {};
+    ASSERT_EQ(::stat(tree.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0500u);
 }
 
-TEST(FolderTreeTest, RemovesSymbolicLinksWithoutFollowingThem) {
-    test::TempDir dir;
-    const fs::path outside = dir / "outside";
-    MakeTree(outside, {"keep.zek", "inner/", "inner/keep.zek"});
-    const fs::path tree = dir / "zek";
-    MakeTree(tree, {"0.zek"});
-    fs::create_directory_symlink(outside, tree / "folder link");
-    fs::create_symlink(outside / "keep.zek", tree / "file link");
-    fs::create_symlink(dir / "nowhere", tree / "dangling link");
-
-    Recorder recorder;
-    DeleteFolderTree(tree, recorder.events());
-    EXPECT_FALSE(fs::exists(fs::symlink_status(tree)));
-    EXPECT_EQ(recorder.beeps, 1);
-    EXPECT_TRUE(recorder.messages.empty());
-    EXPECT_TRUE(fs::exists(outside / "keep.zek"));
-    EXPECT_TRUE(fs::exists(outside / "inner" / "keep.zek"));
-}
-
-// A folder owned by someone else cannot be emptied. Only root can set that up,
-// and then the deletion must run as another user: it runs in a child process
-// that gives up root. "0.zek" is named to go last, so it is still there when
-// the file that cannot be deleted is reported.
+// A file the user may not delete: in a sticky folder only a file's owner may.
+// Only root can set that up, and then the deletion must run as another user:
+// it runs in a child process that gives up root. "0.zek" is named to go last,
+// so it is still there when the file that cannot be deleted is reported.
 TEST(FolderTreeTest, ReportsAFileThatCannotBeDeletedAndGoesOn) {
     if (!test::RunningAsRoot()) {
-        GTEST_SKIP() << "needs root to make a folder its user cannot change";
+        GTEST_SKIP() << "needs root to make a file its user cannot delete";
     }
     constexpr uid_t kNobody = 65534;
     test::TempDir dir;
     ::chmod(dir.path().c_str(), 0755);
     const fs::path tree = dir / "zek";
-    MakeTree(tree, {"0.zek", "sub/", "sub/1.zek", "foreign/", "foreign/kept.zek", "later/",
-                    "later/2.zek"});
-    for (const char* entry : {"", "0.zek", "sub", "sub/1.zek", "later", "later/2.zek"}) {
+    MakeTree(tree, {"0.zek", "1.zek", "kept.zek", "2.zek"});
+    ::chmod(tree.c_str(), 01777);
+    for (const char* entry : {"0.zek", "1.zek", "2.zek"}) {
         ASSERT_EQ(::chown((tree / entry).c_str(), kNobody, kNobody), 0) << entry;
     }
 
@@ -130,7 +124,7 @@ TEST(FolderTreeTest, ReportsAFileThatCannotBeDeletedAndGoesOn) {
         events.cannotDelete = [&](const std::string& m) {
             recorder.messages.push_back(m + (fs::exists(tree / "0.zek") ? " (0.zek there)" : ""));
         };
-        DeleteFolderTree(tree, events, "0.zek");
+        DeleteFilesIn(tree, EndsInZek, events, "0.zek");
         for (const auto& m : recorder.messages) {
             const std::string line = m + "\n";
             if (::write(pipeFds[1], line.data(), line.size()) !=
@@ -156,10 +150,8 @@ TEST(FolderTreeTest, ReportsAFileThatCannotBeDeletedAndGoesOn) {
     }
     ASSERT_EQ(WEXITSTATUS(status), 0);
 
-    EXPECT_EQ(output,
-              "Could NOT delete " + (tree / "foreign" / "kept.zek").string() + " (0.zek there)\n");
-    EXPECT_TRUE(fs::exists(tree / "foreign" / "kept.zek"));
-    EXPECT_EQ(test::EntryNames(tree), std::set<std::string>{"foreign"});
+    EXPECT_EQ(output, "Could NOT delete " + (tree / "kept.zek").string() + " (0.zek there)\n");
+    EXPECT_EQ(test::EntryNames(tree), std::set<std::string>{"kept.zek"});
 }
 
 }  // namespace

@@ -395,6 +395,49 @@ TEST_F(FrameStoreTest, FailedAppendChangesNothing) {
     }
 }
 
+// A crashed run left frames 0, 2 and 10 (1 was removed), a frame file cut
+// short and one that is no picture at all; a new run's store takes back the
+// readable ones in order and numbers its new frames after all of them.
+TEST_F(FrameStoreTest, RestoredFramesComeBackInOrderAndNewOnesDoNotOverwriteThem) {
+    std::vector<Image> pictures;
+    {
+        FrameStore crashed(folder());
+        for (int i = 0; i < 11; ++i) {
+            pictures.push_back(test::PatternImage(40 + i, 30, i));
+            crashed.AppendFrame(pictures.back(), 96, "lost caption");
+        }
+        for (const char* gone : {"1.zek", "3.zek", "4.zek", "5.zek", "6.zek", "8.zek", "9.zek"}) {
+            fs::remove(folder() / gone);
+        }
+    }
+    fs::resize_file(folder() / "7.zek", 100);
+    test::WriteTextFile(folder() / "12.zek", "not a bitmap");
+
+    FrameStore store(folder());
+    RecordingObserver observer(store);
+    store.setObserver(&observer);
+    EXPECT_EQ(store.RestoreFrames({"0", "2", "7", "10", "12"}), 3);
+    EXPECT_EQ(observer.events, (Strings{"aboutToInsert 0-2 (count 0)", "inserted (count 3)"}));
+    EXPECT_EQ(store.FrameIds(), (Strings{"0", "2", "10"}));
+    EXPECT_EQ(store.FrameCaptions(), (Strings{"Restored 1", "Restored 2", "Restored 3"}));
+    for (const int i : {0, 1, 2}) {
+        const Image& original = pictures[std::stoul(store.frameId(i))];
+        EXPECT_EQ(store.thumbnail(i), MakeThumbnail(original, kThumbnailWidth, kThumbnailHeight))
+            << i;
+    }
+    EXPECT_EQ(store.CurrentFrameIndex(), 0);
+    // What cannot be read is gone; the ids of those files are used up all the same.
+    EXPECT_EQ(test::EntryNames(folder()), (std::set<std::string>{"0.zek", "10.zek", "2.zek"}));
+    EXPECT_EQ(store.NextFrameId(), 13);
+
+    store.AppendFrame(test::PatternImage(8, 8), 96, "new");
+    EXPECT_EQ(store.frameId(3), "13");
+    for (const int i : {0, 2, 10}) {
+        EXPECT_EQ(ReadBmp(store.frameFileOfId(std::to_string(i))).image, pictures[i]) << i;
+    }
+    EXPECT_EQ(FrameStore(folder()).RestoreFrames({}), 0);
+}
+
 TEST(FrameStoreHintTest, CountsImages) {
     const std::pair<int, const char*> cases[] = {
         {0, ""}, {1, "1 Image"}, {2, "2 Images"}, {12, "12 Images"}, {1000, "1000 Images"},

@@ -268,37 +268,102 @@ TEST_F(WorkFolderTest, GivesUpAfterZek100) {
     EXPECT_EQ(WorkFolder::Create(documents()).path(), expected("zek-100"));
 }
 
-// Each beep sounds after a folder level is emptied; while the sub-folders go,
-// in whatever order the listing gives them, the lock file must still be there.
-TEST_F(WorkFolderTest, DeleteTreeDeletesTheLockFileLastThenLetsTheFolderGo) {
+// At close only what a run of ours makes goes; the folder goes with it only
+// when nothing else is left in it. Whatever the user put there stays, even
+// under a name like ours when it is no plain file.
+TEST(WorkFolderRuleTest, AtCloseDeletesOnlyOurFiles) {
+    const struct {
+        const char* what;
+        std::vector<std::string> entries;  // ending in '/': a folder; "name>target": a link
+        std::set<std::string> left;        // none: the folder is gone
+    } cases[] = {
+        {"nothing but ours",
+         {"0.zek", "12.zek", "g3.zek", ".12.zek.4711.part", ".g3.zek.99.part"},
+         {}},
+        {"a picture the user saved here", {"0.zek", "g1.zek", "holiday.jpg"}, {"holiday.jpg"}},
+        {"a sub-folder", {"0.zek", "sub/", "sub/0.zek"}, {"sub"}},
+        {"a sub-folder named like a frame file", {"3.zek/"}, {"3.zek"}},
+        {"a link named like a frame file", {"0.zek>../outside.txt"}, {"0.zek"}},
+        {"names close to ours",
+         {"1.zek", "12.zek.bak", "a1.zek", ".12.zek.part", "12.ZEK", ".reelwright.lock.old"},
+         {"12.zek.bak", "a1.zek", ".12.zek.part", "12.ZEK", ".reelwright.lock.old"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        test::WriteTextFile(dir / "outside.txt", "the user's");
+        WorkFolder folder = WorkFolder::Create(dir.path());
+        const fs::path zek = dir / "zek";
+        for (const std::string& entry : c.entries) {
+            if (entry.ends_with('/')) {
+                fs::create_directories(zek / entry);
+            } else if (const auto arrow = entry.find('>'); arrow != std::string::npos) {
+                fs::create_symlink(entry.substr(arrow + 1), zek / entry.substr(0, arrow));
+            } else {
+                test::WriteTextFile(zek / entry, entry);
+            }
+        }
+        int beeps = 0;
+        std::vector<std::string> messages;
+        folder.DeleteOwnFiles(
+            {[&] { ++beeps; }, [&](const std::string& m) { messages.push_back(m); }});
+        EXPECT_EQ(beeps, 1);
+        EXPECT_TRUE(messages.empty());
+        if (c.left.empty()) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(zek)));
+        } else {
+            EXPECT_EQ(test::EntryNames(zek), c.left);
+        }
+        EXPECT_EQ(test::EntryNames(dir.path()).count("outside.txt"), 1u);
+        if (fs::is_directory(zek / "sub")) {
+            EXPECT_EQ(test::EntryNames(zek / "sub"), std::set<std::string>{"0.zek"});
+        }
+    }
+}
+
+// The lock goes with our files: zek can be had again while `folder` lives,
+// and a second DeleteOwnFiles leaves the new holder's folder alone.
+TEST_F(WorkFolderTest, AfterDeletingItsFilesTheFolderIsNoLongerHeld) {
     WorkFolder folder = WorkFolder::Create(documents());
     const fs::path zek = documents() / "zek";
-    for (const char* name : {"0.zek", "g1.zek", "2.zek"}) {
-        test::WriteTextFile(zek / name, name);
-    }
-    for (const char* sub : {"a", "b", "c", "d", "e"}) {
-        fs::create_directory(zek / sub);
-        test::WriteTextFile(zek / sub / "x", "x");
-    }
-
-    std::vector<bool> lockThereAtBeep;
-    std::vector<std::string> messages;
-    folder.DeleteTree({[&] { lockThereAtBeep.push_back(fs::exists(zek / ".reelwright.lock")); },
-                       [&](const std::string& m) { messages.push_back(m); }});
-    // The last beep is the top level's, after its entries, the lock file too, are gone.
-    EXPECT_EQ(lockThereAtBeep, (std::vector<bool>{true, true, true, true, true, false}));
-    EXPECT_TRUE(messages.empty());
+    test::WriteTextFile(zek / "0.zek", "frame");
+    folder.DeleteOwnFiles({});
     EXPECT_FALSE(fs::exists(zek));
 
-    // The lock went with the tree: zek can be had again while `folder` lives,
-    // and a second DeleteTree leaves the new holder's folder alone.
     const WorkFolder next = WorkFolder::Create(documents());
     EXPECT_EQ(next.path(), expected("zek"));
     test::WriteTextFile(zek / "0.zek", "the next run's frame");
     int beeps = 0;
-    folder.DeleteTree({[&] { ++beeps; }, {}});
+    folder.DeleteOwnFiles({[&] { ++beeps; }, {}});
     EXPECT_EQ(beeps, 0);
     EXPECT_EQ(test::EntryNames(zek), (std::set<std::string>{".reelwright.lock", "0.zek"}));
+}
+
+// A crashed run left captured frames, GIF frames and temporaries. The
+// captured frames are offered in the order they were taken; the rest cannot
+// be taken back and goes either way, the frames too when they are declined.
+TEST(WorkFolderRuleTest, FramesLeftBehindAreOfferedAndTheRestCleared) {
+    const std::set<std::string> frames = {"0.zek", "2.zek", "007.zek", "10.zek"};
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "restored" : "declined");
+        test::TempDir dir;
+        fs::create_directories(dir / "zek");
+        for (const char* name : {"0.zek", "10.zek", "2.zek", "007.zek", "99999999999.zek", "g0.zek",
+                                 "g5.zek", ".3.zek.4711.part", ".reelwright.lock"}) {
+            test::WriteTextFile(dir / "zek" / name, name);
+        }
+        WorkFolder folder = WorkFolder::Create(dir.path());
+        ASSERT_EQ(folder.path(), dir / "zek" / "");
+        EXPECT_EQ(folder.FramesLeftBehind(), (std::vector<std::string>{"0", "2", "007", "10"}));
+
+        folder.RemoveLeftovers(keep);
+        std::set<std::string> left = {".reelwright.lock"};
+        if (keep) {
+            left.insert(frames.begin(), frames.end());
+        }
+        EXPECT_EQ(test::EntryNames(dir / "zek"), left);
+        EXPECT_EQ(folder.FramesLeftBehind().size(), keep ? 4u : 0u);
+    }
 }
 
 }  // namespace
