@@ -269,6 +269,7 @@ void TForm1::ControlTimerTimer() {
     FramePanel_->SpeedButton5()->setEnabled(c.SpeedButton5);
     FramePanel_->SpeedButton115()->setEnabled(c.SpeedButton115);
     gifPage_->applyCommandStates(c);
+    editorPage_->applyCommandStates(c);
     // Removing frames does not tell the editor; what undo keeps for them goes here.
     editorPage_->forgetRemovedFrames();
 }

@@ -24,6 +24,8 @@ CommandStates ComputeCommandStates(const CommandInputs& in) {
     c.SpeedButton17 = g > 0 && s > 0;
     c.SpeedButton18 = g > 0 && s != -1 && s < g - 1;
     c.SpeedButton2 = c.SpeedButton18;
+    c.btnApplyOne = f > 0;
+    c.btnApplyAll = f > 0;
     return c;
 }
 

@@ -29,6 +29,8 @@ struct CommandStates {
     bool SpeedButton17 = false;   // Moves image up
     bool SpeedButton18 = false;   // Moves image down
     bool SpeedButton2 = false;    // Add transition
+    bool btnApplyOne = false;     // Image Editor: Apply
+    bool btnApplyAll = false;     // Image Editor: Apply All
 
     friend bool operator==(const CommandStates&, const CommandStates&) = default;
 };

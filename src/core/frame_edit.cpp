@@ -83,30 +83,14 @@ void ApplyEdit(Image& image, const EditOperation& op, Rgb background) {
 
 ResizeFields ApplyAspectRule(ResizeFields fields, ResizeSide changed, int loadedWidth,
                              int loadedHeight, bool keepAspect) {
-    if (!keepAspect || loadedWidth <= 0 || loadedHeight <= 0) {
+    if (!keepAspect || loadedWidth <= 0 || loadedHeight <= 0 || fields.width == 0 ||
+        fields.height == 0) {
         return fields;
     }
-    // Each round changes the other side; the fields settle within a few
-    // rounds, the bound only guards against a pair that keeps swapping.
-    for (int round = 0; round < 16; ++round) {
-        if (fields.width == 0 || fields.height == 0) {
-            break;
-        }
-        if (changed == ResizeSide::Width) {
-            const int height = ScaledSide(fields.width, loadedWidth, loadedHeight);
-            if (height == fields.height) {
-                break;
-            }
-            fields.height = height;
-            changed = ResizeSide::Height;
-        } else {
-            const int width = ScaledSide(fields.height, loadedHeight, loadedWidth);
-            if (width == fields.width) {
-                break;
-            }
-            fields.width = width;
-            changed = ResizeSide::Width;
-        }
+    if (changed == ResizeSide::Width) {
+        fields.height = ScaledSide(fields.width, loadedWidth, loadedHeight);
+    } else {
+        fields.width = ScaledSide(fields.height, loadedHeight, loadedWidth);
     }
     return fields;
 }

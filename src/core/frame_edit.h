@@ -53,9 +53,8 @@ enum class ResizeSide { Width, Height };
 
 // The fields after the user changed side `changed`. Keeping the aspect of the
 // loaded frame, the other side follows (rounded to the nearest, halves to
-// even), and that change is again followed from its own side until a field
-// stays as it is: on a 3 x 2 frame width 5 gives height 3, which gives width 4.
-// Nothing follows while either field is 0.
+// even); the side the user changed stays as typed, so every keystroke of a
+// number leaves what was typed so far. Nothing follows while either field is 0.
 ResizeFields ApplyAspectRule(ResizeFields fields, ResizeSide changed, int loadedWidth,
                              int loadedHeight, bool keepAspect);
 

@@ -60,6 +60,9 @@ EditorPage::EditorPage(FrameStore& store, WorkImage& workImage, QWidget* parent)
     btnApplyOne_->setToolTip("Applys changes to current image");
     btnApplyAll_->setObjectName("btnApplyAll");
     btnApplyAll_->setToolTip("Applys changes to all images");
+    // Enabled by the main window's command tick once there are frames.
+    btnApplyOne_->setEnabled(false);
+    btnApplyAll_->setEnabled(false);
     btnDefault_->setObjectName("btnDefault");
     btnUndo_->setObjectName("btnUndo");
     btnUndo_->setShortcut(QKeySequence::Undo);
@@ -144,7 +147,9 @@ void EditorPage::ResetEditor() {
     // The fields take the frame's own size, which the aspect rule keeps and
     // whose resize preview is the frame as it is now shown.
     setResizeFields({FrameEditor_->image().width(), FrameEditor_->image().height()});
+    // The crop rectangle goes with the crop fields it stands for.
     CropRect_ = QRect(0, 0, 0, 0);
+    FrameEditor_->deselect();
     for (QLineEdit* field : {Edit11_, Edit12_, Edit9_, Edit10_}) {
         SetField(field, 0);
     }
@@ -396,6 +401,11 @@ void EditorPage::btnUndoClick() {
 void EditorPage::forgetRemovedFrames() {
     undo_.forgetRemovedFrames(store_);
     updateUndoHint();
+}
+
+void EditorPage::applyCommandStates(const CommandStates& states) {
+    btnApplyOne_->setEnabled(states.btnApplyOne);
+    btnApplyAll_->setEnabled(states.btnApplyAll);
 }
 
 void EditorPage::updateUndoHint() {

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include "core/command_enabling.h"
 #include "core/frame_edit.h"
 #include "core/frame_store.h"
 #include "core/frame_undo.h"
@@ -47,6 +48,8 @@ public:
     void btnUndoClick();
     // Lets go of what undo keeps for frames that are no longer in the list.
     void forgetRemovedFrames();
+    // Enables Apply and Apply All as the main window's rule says.
+    void applyCommandStates(const CommandStates& states);
     void FrameZoomChange();
     void OptionComboBoxChange();
     void FrameEditorMouseMove();

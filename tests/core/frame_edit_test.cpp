@@ -15,7 +15,7 @@
 namespace rw {
 namespace {
 
-TEST(FrameEditTest, AspectRuleFollowsTheOtherSideUntilTheFieldsSettle) {
+TEST(FrameEditTest, AspectRuleMakesTheOtherSideFollowWhatWasTyped) {
     const struct {
         ResizeFields typed;
         ResizeSide side;
@@ -26,11 +26,17 @@ TEST(FrameEditTest, AspectRuleFollowsTheOtherSideUntilTheFieldsSettle) {
         {{320, 480}, ResizeSide::Width, 640, 480, true, {320, 240}},
         {{320, 480}, ResizeSide::Width, 640, 480, false, {320, 480}},
         {{640, 120}, ResizeSide::Height, 640, 480, true, {160, 120}},
-        // 5 x 2/3 -> 3, then 3 x 3/2 = 4.5 -> 4 (halves to even), which gives 3 again.
-        {{5, 2}, ResizeSide::Width, 3, 2, true, {4, 3}},
+        // 5 x 2/3 -> 3; the 5 typed stays, though 3 would give 4.5 -> 4 back.
+        {{5, 2}, ResizeSide::Width, 3, 2, true, {5, 3}},
+        // "36" on the way to 360 on a 720 x 528 frame: 26.4 -> 26, and 36 stays.
+        {{36, 2}, ResizeSide::Width, 720, 528, true, {36, 26}},
+        {{360, 26}, ResizeSide::Width, 720, 528, true, {360, 264}},
+        // 5 x 2/4 = 2.5 -> 2 (halves to even); the 5 typed stays, though 2 would give 4.
+        {{9, 5}, ResizeSide::Height, 2, 4, true, {2, 5}},
         {{0, 480}, ResizeSide::Width, 640, 480, true, {0, 480}},
         {{320, 0}, ResizeSide::Width, 640, 480, true, {320, 0}},
-        {{9999, 1}, ResizeSide::Width, 1, 100, true, {100, 9999}},
+        // The other side stops at the fields' limit; the typed side stays.
+        {{9999, 1}, ResizeSide::Width, 1, 100, true, {9999, 9999}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.typed.width << " x " << c.typed.height);

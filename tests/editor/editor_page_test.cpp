@@ -15,6 +15,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "core/bmp_codec.h"
 #include "core/colour_shifts.h"
@@ -47,13 +48,14 @@ protected:
         return image;
     }
 
-    // Appends the frames and opens the editor on frame 0.
+    // Appends the frames, enables the commands for them and opens the editor on frame 0.
     std::unique_ptr<ui::TForm1> windowWith(const std::vector<Image>& frames) {
         auto w = openWindow();
         for (const Image& frame : frames) {
             w->IEn().image = frame;
             w->AppendFrame("frame");
         }
+        w->ControlTimerTimer();
         page(*w).LoadEditorFrame(0);
         return w;
     }
@@ -217,16 +219,37 @@ TEST_F(EditorPageTest, RotationCornersAreGreyInThePreviewAndButtonFaceWhenApplie
 }
 
 TEST_F(EditorPageTest, ResizeFieldsKeepTheLoadedAspectWhenAsked) {
+    // Typed key by key: each keystroke's number is followed, and what was typed stays.
+    const struct {
+        int frameWidth, frameHeight;
+        ResizeSide side;
+        const char* typed;
+        QString width, height;
+    } typing[] = {
+        {640, 480, ResizeSide::Width, "320", "320", "240"},
+        {720, 528, ResizeSide::Width, "360", "360", "264"},
+        {720, 528, ResizeSide::Height, "264", "360", "264"},
+    };
+    for (const auto& t : typing) {
+        SCOPED_TRACE(testing::Message()
+                     << t.frameWidth << " x " << t.frameHeight << ", " << t.typed);
+        auto w = windowWith({gradient(t.frameWidth, t.frameHeight)});
+        ui::EditorPage& p = page(*w);
+        EXPECT_EQ(p.ResEditW()->text(), QString::number(t.frameWidth));
+        EXPECT_EQ(p.ResEditH()->text(), QString::number(t.frameHeight));
+        QLineEdit* field = t.side == ResizeSide::Width ? p.ResEditW() : p.ResEditH();
+        field->clear();
+        QTest::keyClicks(field, t.typed);
+        EXPECT_EQ(p.ResEditW()->text(), t.width);
+        EXPECT_EQ(p.ResEditH()->text(), t.height);
+        EXPECT_EQ(shown(*w).width(), t.width.toInt());
+        EXPECT_EQ(shown(*w).height(), t.height.toInt());
+    }
+
     auto w = windowWith({gradient(640, 480)});
     ui::EditorPage& p = page(*w);
-    EXPECT_EQ(p.ResEditW()->text(), "640");
-    EXPECT_EQ(p.ResEditH()->text(), "480");
-
     p.ResEditW()->clear();
     QTest::keyClicks(p.ResEditW(), "320");
-    EXPECT_EQ(p.ResEditH()->text(), "240");
-    EXPECT_EQ(shown(*w).width(), 320);
-    EXPECT_EQ(shown(*w).height(), 240);
 
     p.ResW()->step(1);
     EXPECT_EQ(p.ResEditW()->text(), "321");
@@ -279,6 +302,17 @@ TEST_F(EditorPageTest, CropRectangleFollowsTheFieldsAndTheMouse) {
     p.btnApplyOne()->click();
     EXPECT_EQ(stored(*w, 0), CropImage(frame, 10, 5, 21, 16));
     EXPECT_EQ(p.Edit11()->text(), "0") << "controls at rest after Apply";
+    EXPECT_FALSE(view.selection()) << "the rectangle goes with the fields";
+    EXPECT_TRUE(view.selecting()) << "a new one can be dragged";
+
+    // Default too sets the fields to 0 and takes the rectangle away.
+    p.Edit11()->setText("4");
+    p.Edit12()->setText("4");
+    p.UpDown4()->step(1);
+    ASSERT_TRUE(view.selection());
+    p.btnDefault()->click();
+    EXPECT_EQ(p.Edit11()->text(), "0");
+    EXPECT_FALSE(view.selection());
 
     // Another option drops the selection and empties the crop fields.
     view.select(QRect(1, 1, 5, 5));
@@ -336,13 +370,35 @@ TEST_F(EditorPageTest, ApplyAllEndedByADamagedFrameRestoresThePageAndCanBeUndone
     EXPECT_EQ(shown(*w), gradient(20, 10));
 }
 
+TEST_F(EditorPageTest, ApplyAndApplyAllAreEnabledOnlyWithFrames) {
+    auto w = openWindow();
+    ui::EditorPage& p = page(*w);
+    const auto applyButtons = [&p] {
+        return std::pair(p.btnApplyOne()->isEnabled(), p.btnApplyAll()->isEnabled());
+    };
+    EXPECT_EQ(applyButtons(), std::pair(false, false)) << "before the first tick";
+    w->ControlTimerTimer();
+    EXPECT_EQ(applyButtons(), std::pair(false, false));
+
+    appendFrames(*w, 1);
+    w->ControlTimerTimer();
+    EXPECT_EQ(applyButtons(), std::pair(true, true));
+
+    dialogs.confirmAnswers = {true};
+    w->framePanel()->SpeedButton114Click();
+    ASSERT_EQ(w->frameStore().count(), 0);
+    w->ControlTimerTimer();
+    EXPECT_EQ(applyButtons(), std::pair(false, false));
+}
+
 TEST_F(EditorPageTest, CommandsDoNothingWithoutACurrentFrame) {
     auto w = openWindow();
     ui::EditorPage& p = page(*w);
     choose(*w, EditOption::Brightness);
     p.TrackBar11()->setValue(40);
-    p.btnApplyOne()->click();
-    p.btnApplyAll()->click();
+    // Their buttons are disabled then; the handlers still check.
+    p.btnApplyOneClick();
+    p.btnApplyAllClick();
     p.btnDefault()->click();
     EXPECT_TRUE(shown(*w).isEmpty());
     EXPECT_EQ(dialogs.shown.size(), 0);
@@ -384,7 +440,8 @@ TEST_F(EditorPageTest, UndoPutsBackTheFramesOfTheLastApply) {
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     QTest::keyClick(w.get(), Qt::Key_Z, Qt::ControlModifier);
-    QTRY_VERIFY(!undo.isEnabled());  // a shortcut clicks its button from the event loop
+    // A shortcut clicks its button from the event loop.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !undo.isEnabled(); }, 5000));
     Image negative = frames[0];
     NegativeImage(negative);
     EXPECT_EQ(stored(*w, 0), negative) << "back to the Color apply, not further";
