@@ -8,6 +8,7 @@
 #include "cli/help_text.h"
 #include "cli/progress_bar.h"
 #include "core/version.h"
+#include "media/library_messages.h"
 
 namespace rw::cli {
 
@@ -92,8 +93,15 @@ int RunCommandLine(int argc, char** argv) {
     return RunCommandLine(args, registry, std::cout, std::cerr, ProgressBar::StderrIsTerminal());
 }
 
-int RunCommandLine(const std::vector<std::string>& args, const Registry& registry,
+int RunCommandLine(const std::vector<std::string>& allArgs, const Registry& registry,
                    std::ostream& out, std::ostream& err, bool errIsTerminal) {
+    // Options for the whole program come before the subcommand.
+    bool verbose = false;
+    auto firstArg = allArgs.begin();
+    for (; firstArg != allArgs.end() && *firstArg == "--verbose"; ++firstArg) {
+        verbose = true;
+    }
+    const std::vector<std::string> args(firstArg, allArgs.end());
     if (args.empty()) {
         PrintUsage(registry, out);
         return kExitOk;
@@ -123,6 +131,9 @@ int RunCommandLine(const std::vector<std::string>& args, const Registry& registr
         return kExitOk;
     }
 
+    // FFmpeg's notes on the files read (damaged pictures, odd streams) would
+    // come between the command's own lines; they are shown when asked for.
+    const media::LibraryMessages libraryMessages(verbose);
     ProgressBar progress(err, errIsTerminal);
     Context context{out, err, progress};
     return RunSubcommand(*subcommand, subArgs, context);

@@ -16,7 +16,9 @@ bool IsCommandLineInvocation(int argc, char** argv);
 int RunCommandLine(int argc, char** argv);
 
 // The same over any registry and streams. args leaves out the program name.
-// errIsTerminal decides whether the progress bar draws on err.
+// errIsTerminal decides whether the progress bar draws on err. FFmpeg's own
+// messages are dropped while a subcommand runs, unless "--verbose" comes
+// before its name.
 int RunCommandLine(const std::vector<std::string>& args, const Registry& registry,
                    std::ostream& out, std::ostream& err, bool errIsTerminal = false);
 

@@ -28,7 +28,10 @@ void PrintUsage(const Registry& registry, std::ostream& out) {
 
     out << "\nOptions:\n"
         << "  -h, --help   Show this help; \"help SUBCOMMAND\" shows a subcommand's help\n"
-        << "  --version    Show the version\n";
+        << "  --version    Show the version\n"
+        << "  --verbose    Before SUBCOMMAND: also show FFmpeg's own messages about the video\n"
+        << "               files read (damaged pictures, odd streams); they are left out\n"
+        << "               otherwise\n";
 }
 
 void PrintSubcommandHelp(const Subcommand& subcommand, std::ostream& out) {

@@ -1,37 +1,69 @@
 #include "cli/time_argument.h"
 
-#include <charconv>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "cli/subcommand.h"
 
 namespace rw::cli {
 namespace {
 
 constexpr std::int64_t kUnitsPerSecond = 10'000'000;
-// Far beyond any video, small enough that the sums below cannot overflow.
-constexpr std::int64_t kMaxField = 1'000'000'000;
+constexpr std::int64_t kLimitSeconds = kTimeArgumentHours * 3600;
+// Digits beyond this many make any field out of range; fewer keep the sums
+// below in 64 bits (10^12 hours is 3.6 x 10^15 seconds).
+constexpr std::size_t kMaxFieldDigits = 12;
 
-std::optional<std::int64_t> wholeNumber(std::string_view text) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0 ||
-        value > kMaxField) {
+[[noreturn]] void NotATime(const std::string& text) {
+    throw UsageError("'" + text + "' is not a time like 0:01:02.50");
+}
+
+[[noreturn]] void OutOfRange(const std::string& text) {
+    throw UsageError("'" + text + "' is out of range: times stay below " +
+                     std::to_string(kTimeArgumentHours) + ":00:00");
+}
+
+// A run of decimal digits, none other; none for anything else.
+std::optional<std::int64_t> Digits(std::string_view digits, const std::string& text) {
+    if (digits.empty()) {
         return std::nullopt;
+    }
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+    }
+    if (digits.size() > kMaxFieldDigits) {
+        OutOfRange(text);
+    }
+    std::int64_t value = 0;
+    for (const char c : digits) {
+        value = value * 10 + (c - '0');
     }
     return value;
 }
 
 }  // namespace
 
-std::optional<std::int64_t> ParseTimeArgument(const std::string& text) {
+std::int64_t ParseTimeArgument(const std::string& text) {
+    if (text.find_first_of("+-") != std::string::npos) {
+        throw UsageError("'" + text +
+                         "' is not a time: times count from the start of the video and take no "
+                         "sign");
+    }
     std::string_view rest(text);
     std::int64_t fraction = 0;
     if (const auto dot = rest.find('.'); dot != std::string_view::npos) {
         const std::string_view digits = rest.substr(dot + 1);
-        if (digits.empty() || digits.size() > 7 || !wholeNumber(digits)) {
-            return std::nullopt;
+        if (digits.size() > 7) {
+            NotATime(text);
         }
-        fraction = *wholeNumber(digits);
+        const std::optional<std::int64_t> value = Digits(digits, text);
+        if (!value) {
+            NotATime(text);
+        }
+        fraction = *value;
         for (std::size_t i = digits.size(); i < 7; ++i) {
             fraction *= 10;
         }
@@ -40,9 +72,9 @@ std::optional<std::int64_t> ParseTimeArgument(const std::string& text) {
     std::vector<std::int64_t> fields;
     while (true) {
         const auto colon = rest.find(':');
-        const auto field = wholeNumber(rest.substr(0, colon));
+        const std::optional<std::int64_t> field = Digits(rest.substr(0, colon), text);
         if (!field) {
-            return std::nullopt;
+            NotATime(text);
         }
         fields.push_back(*field);
         if (colon == std::string_view::npos) {
@@ -51,15 +83,21 @@ std::optional<std::int64_t> ParseTimeArgument(const std::string& text) {
         rest = rest.substr(colon + 1);
     }
     if (fields.size() > 3) {
-        return std::nullopt;
+        NotATime(text);
     }
-    std::int64_t seconds = 0;
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        // Minutes and seconds after a larger field stay below 60.
-        if (i > 0 && fields[i] >= 60) {
-            return std::nullopt;
+    // Minutes and seconds after a larger field stay below 60.
+    for (std::size_t i = 1; i < fields.size(); ++i) {
+        if (fields[i] >= 60) {
+            NotATime(text);
         }
-        seconds = seconds * 60 + fields[i];
+    }
+    // The first field has at most 12 digits, so the sum fits before it is checked.
+    std::int64_t seconds = 0;
+    for (const std::int64_t field : fields) {
+        seconds = seconds * 60 + field;
+    }
+    if (seconds >= kLimitSeconds) {
+        OutOfRange(text);
     }
     return seconds * kUnitsPerSecond + fraction;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "cli/format_options.h"
+#include "cli/help_text.h"
 #include "cli/time_argument.h"
 #include "core/error.h"
 #include "core/image_writers.h"
@@ -78,11 +79,18 @@ Tenths ParseInterval(const std::string& text) {
 
 // The whole tenths of a time given on the command line.
 Tenths ParseTenths(const std::string& text) {
-    const std::optional<media::MediaTime> time = ParseTimeArgument(text);
-    if (!time) {
-        throw UsageError("'" + text + "' is not a time like 0:01:02.50");
-    }
-    return *time / TenthsToMediaTime(1);
+    return ParseTimeArgument(text) / TenthsToMediaTime(1);
+}
+
+// A range of more samples than this is refused before anything is made for
+// it: 27 hours at 0.1 s, a million files.
+constexpr std::int64_t kMaxRangeSamples = 1'000'000;
+
+// A media time as "H:MM:SS.cc" (hundredths, truncated), the form times are given in.
+std::string ClockWithHundredths(media::MediaTime time) {
+    std::ostringstream text;
+    text << FormatClock(time) << '.' << std::setw(2) << std::setfill('0') << time / 100'000 % 100;
+    return text.str();
 }
 
 struct GrabRequest {
@@ -142,19 +150,24 @@ GrabRequest ParseGrab(const std::vector<std::string>& args) {
 }
 
 int GrabOne(const GrabRequest& request, Context& context) {
-    const std::optional<media::MediaTime> time = ParseTimeArgument(*request.at);
-    if (!time) {
-        throw UsageError("'" + *request.at + "' is not a time like 0:01:02.50");
-    }
+    const media::MediaTime time = ParseTimeArgument(*request.at);
     const OutputFormat format = OutputFormatOfOption(request.output);
     const SaveParams params = request.options.paramsFor(format);
 
     // One frame is wanted, so no frames are kept for stepping back.
     media::VideoDecoder video(request.file, 1);
-    video.seek(*time);
+    video.seek(time);
     const Image frame = video.currentImage();
     WriteBytesToFile(request.output,
                      EncodeOutputImage(frame, format, request.options.dpi(), params));
+    // The last frame's span ends at the duration; a time there or later gets
+    // the last frame, which the user should know was not the frame asked for.
+    if (video.duration() > 0 && time >= video.duration()) {
+        context.err << kProgramName << ": " << *request.at << " is past the end of " << request.file
+                    << " (" << ClockWithHundredths(video.duration())
+                    << "); took its last frame, at " << ClockWithHundredths(video.position())
+                    << '\n';
+    }
     context.out << request.output << ": frame at " << FormatStamp(video.position()) << ", "
                 << frame.width() << " x " << frame.height() << '\n';
     return kExitOk;
@@ -168,6 +181,11 @@ int GrabRange(const GrabRequest& request, Context& context) {
     const Tenths from = ParseTenths(*request.from);
     const Tenths to = ParseTenths(*request.to);
     const Tenths every = ParseInterval(*request.every);
+    if (to >= from && (to - from) / every + 1 > kMaxRangeSamples) {
+        throw UsageError("--from " + *request.from + " --to " + *request.to + " --every " +
+                         *request.every + " gives " + std::to_string((to - from) / every + 1) +
+                         " frames; a range takes at most " + std::to_string(kMaxRangeSamples));
+    }
     const OutputFormat format = OutputFormatOfOption(request.output);
     const SaveParams params = request.options.paramsFor(format);
 
@@ -225,16 +243,18 @@ Subcommand MakeGrabSubcommand() {
             "FILE (--at TIME | --from TIME --to TIME --every SECONDS) -o OUT.EXT [OPTIONS]",
             "With --at, saves the frame on show at TIME (H:MM:SS with optional hundredths, e.g. "
             "0:01:02.50): the frame whose display time span contains TIME, exactly as the Video "
-            "window captures it.\n\n"
+            "window captures it. A TIME at or past the end of the video gives the last frame, "
+            "and a note on standard error says so.\n\n"
             "With --from, --to and --every, saves the frames on show at FROM, FROM + SECONDS, "
             "... up to TO (times in whole tenths of a second; SECONDS from 0.1 to 60 with one "
             "decimal), as the Video window saves a range: OUT names the folder, the start of "
             "each name and the format, and each file is named STEM[H.MM.SS,cc].EXT after its "
-            "sample's time, e.g. shot[0.00.02,50].jpg. Writing stops when less than 2 MB stay "
-            "free on the disk.\n\n"
-            "The extension of OUT names the format: .bmp, .jpg, .gif, .tif, .pcx, .png, .tga, "
-            ".wbmp, .ps or .pdf, written with the values shown as defaults below; the "
-            "options change them.\n\n" +
+            "sample's time, e.g. shot[0.00.02,50].jpg. A range gives at most " +
+                std::to_string(kMaxRangeSamples) +
+                " files. Writing stops when less than 2 MB stay free on the disk.\n\n"
+                "The extension of OUT names the format: .bmp, .jpg, .gif, .tif, .pcx, .png, .tga, "
+                ".wbmp, .ps or .pdf, written with the values shown as defaults below; the "
+                "options change them.\n\n" +
                 OutputOptionsHelp(),
             RunGrab};
 }

@@ -48,10 +48,12 @@ struct Case {
 };
 
 TEST(RunCommandLineTest, DispatchesAndReports) {
-    const std::vector<std::string> usage = {
-        "Reelwright 7.4.5", "Usage: reelwright [SUBCOMMAND] [ARGS...]",
-        "With no arguments, opens the main window.", "echo    Print the arguments",
-        "misuse  Reject its arguments"};
+    const std::vector<std::string> usage = {"Reelwright 7.4.5",
+                                            "Usage: reelwright [SUBCOMMAND] [ARGS...]",
+                                            "With no arguments, opens the main window.",
+                                            "echo    Print the arguments",
+                                            "misuse  Reject its arguments",
+                                            "  --verbose    Before SUBCOMMAND: also show FFmpeg's"};
     const std::vector<std::string> echoHelp = {"Usage: reelwright echo [WORDS...]\n",
                                                "Print the arguments\n",
                                                "Writes each word after \"echo:\"."};
@@ -74,6 +76,11 @@ TEST(RunCommandLineTest, DispatchesAndReports) {
         {{"fail"}, 1, {}, "", "reelwright: Cannot open clip.mp4 No such file\n"},
         {{"misuse"}, 2, {}, "", "reelwright: missing VIDEO (see reelwright misuse --help)\n"},
         {{"crash"}, 1, {}, "", "reelwright: index 7 out of range\n"},
+        // A program option before the subcommand, not one of its arguments.
+        {{"--verbose", "echo", "a"}, 0, {}, "echo: a\n", ""},
+        {{"echo", "--verbose"}, 0, {}, "echo: --verbose\n", ""},
+        {{"--verbose", "--help"}, 0, usage, {}, ""},
+        {{"--verbose", "nope"}, 2, {}, "", "reelwright: unknown subcommand 'nope'" + seeHelp},
     };
 
     const Registry registry = TestRegistry();

@@ -70,6 +70,30 @@ TEST_F(VideoSubcommandsTest, GrabWritesTheFrameTheDecoderShowsThere) {
     EXPECT_EQ(ReadBmp(bmp).image, video.currentImage());
 }
 
+TEST_F(VideoSubcommandsTest, GrabAtOrPastTheEndTakesTheLastFrameAndSaysSo) {
+    const std::string bmp = (folder_ / "end.bmp").string();
+    const std::string note = "reelwright: {} is past the end of " + clip() +
+                             " (0:00:02.00); took its last frame, at 0:00:01.96\n";
+    const struct {
+        const char* at;
+        bool noted;
+    } cases[] = {
+        {"0:00:01.99", false},  // inside the last frame's span
+        {"0:00:02", true},      // where that span ends
+        {"0:00:12", true},
+        {"99999:00:00", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        const CliOutcome grab = RunCli({"grab", clip(), "--at", c.at, "-o", bmp});
+        ASSERT_EQ(grab.exitCode, 0) << grab.err;
+        EXPECT_EQ(grab.out, bmp + ": frame at 0.00.01,96, 96 x 64\n");
+        std::string expected = note;
+        expected.replace(expected.find("{}"), 2, c.at);
+        EXPECT_EQ(grab.err, c.noted ? expected : "");
+    }
+}
+
 TEST_F(VideoSubcommandsTest, GrabWritesTheFormatTheExtensionNames) {
     const std::string png = (folder_ / "one.PNG").string();
     const CliOutcome grab =
@@ -98,6 +122,10 @@ TEST_F(VideoSubcommandsTest, BadRequestsAreRefusedWithOneLine) {
          2,
          "the output must end in .bmp, .jpg"},
         {{"grab", clip(), "--at"}, 2, "missing value after --at"},
+        {{"grab", clip(), "--at", "999999999:59:59", "-o", bmp},
+         2,
+         "'999999999:59:59' is out of range: times stay below 100000:00:00"},
+        {{"grab", clip(), "--at", "-0:00:01", "-o", bmp}, 2, "take no sign"},
         {{"grab", clip(), "--at", "0:00:01", "-o", bmp, "--quality", "9"},
          2,
          "--quality does not apply to BMP files"},
@@ -221,6 +249,15 @@ TEST_F(VideoSubcommandsTest, GrabRangeOptionsAreCheckedBeforeAnythingIsWritten) 
          "missing value after --every"},
         {with({"--from", "0:1:75", "--to", "0:00:01", "--every", "1", "-o", out}), 2,
          "'0:1:75' is not a time"},
+        // Once read as a start far before 0, a range growing by gigabytes.
+        {with({"--from", "512401224:16:10", "--to", "0:00:01", "--every", "0.1", "-o", out}), 2,
+         "'512401224:16:10' is out of range"},
+        {with({"--from", "0:00:00", "--to", "0:-0:05", "--every", "0.1", "-o", out}), 2,
+         "take no sign"},
+        // More samples than any range takes, refused before the file is even read.
+        {with({"--from", "0:00:00", "--to", "27:46:40", "--every", "0.1", "-o", out}), 2,
+         "--from 0:00:00 --to 27:46:40 --every 0.1 gives 1000001 frames; a range takes at most "
+         "1000000"},
         {with(
              {"--from", "0:00:00", "--to", "0:00:01", "--every", "1", "-o", out, "--quality", "9"}),
          2, "--quality does not apply to BMP files"},
