@@ -15,9 +15,17 @@
 namespace rw::media {
 
 // Threads: the owner thread calls every member; during playback one worker
-// thread decodes and presents. The decoder is used under decoderMutex only,
-// the worker is stopped and joined before the owner changes what it reads, and
-// notifications are posted to the owner thread, where they are emitted.
+// thread decodes, converts and presents. The decoder is used under
+// decoderMutex only, the worker is stopped and joined before the owner changes
+// what it reads, and notifications are posted to the owner thread, where they
+// are emitted.
+//
+// The picture on show is kept converted in `shown` (under frameMutex, taken
+// after decoderMutex when both are held): the worker converts each frame it
+// presents, so the owner thread copies a finished picture and never waits for
+// the decoder during playback. At most one new-frame notification is queued at
+// a time; frames presented before it is delivered only replace the picture it
+// announces.
 struct VideoGraph::Impl {
     explicit Impl(VideoGraph& graph) : owner(graph) {}
 
@@ -40,10 +48,15 @@ struct VideoGraph::Impl {
         std::lock_guard lock(decoderMutex);
         return work();
     }
-    void play(MediaTime from, std::uint64_t run);
+    void play(MediaTime from);
     // False when playback is to stop before the deadline.
     bool sleepUntil(std::chrono::steady_clock::time_point deadline);
-    void postNewFrame(std::uint64_t run);
+    // Converts the decoder's current frame into `shown`; decoderMutex is held.
+    void convertShown();
+    // Marks `shown` stale after the decoder moved; decoderMutex is held.
+    void forgetShown();
+    // Queues a new-frame notification unless one is already waiting.
+    void announceFrame();
     void queueEvent(GraphEvent event);
 
     VideoGraph& owner;
@@ -58,16 +71,20 @@ struct VideoGraph::Impl {
     std::mutex wakeMutex;
     std::condition_variable wake;
     bool stopRequested = false;  // guarded by wakeMutex
-    // Counts the playback runs; a notification from a run that has since been
-    // stopped is dropped, so no frame is announced after pause() returns.
-    std::atomic<std::uint64_t> runCount{0};
+    mutable std::mutex frameMutex;
+    Image shown;              // the current frame as a 24-bit picture
+    bool shownValid = false;  // guarded by frameMutex
+    // A presented frame waits for its notification. Cleared when the worker
+    // stops, so a notification queued by a stopped run finds nothing to
+    // announce and no frame is announced after pause() returns.
+    std::atomic<bool> framePending{false};
 
     std::mutex eventMutex;
     std::deque<GraphEvent> events;
 };
 
 void VideoGraph::Impl::startWorker() {
-    worker = std::thread(&Impl::play, this, position.load(), runCount.load());
+    worker = std::thread(&Impl::play, this, position.load());
 }
 
 void VideoGraph::Impl::stopWorker() {
@@ -84,12 +101,12 @@ void VideoGraph::Impl::stopWorker() {
         std::lock_guard lock(wakeMutex);
         stopRequested = false;
     }
-    ++runCount;
+    framePending = false;
 }
 
 // Presents each frame when its time stamp comes due, counted on the steady
 // clock from the position at which playback started.
-void VideoGraph::Impl::play(MediaTime from, std::uint64_t run) {
+void VideoGraph::Impl::play(MediaTime from) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point started = Clock::now();
     const auto dueAt = [&](MediaTime t) {
@@ -116,9 +133,10 @@ void VideoGraph::Impl::play(MediaTime from, std::uint64_t run) {
             {
                 std::lock_guard lock(decoderMutex);
                 decoder->step(1);
+                convertShown();
                 position = decoder->position();
             }
-            postNewFrame(run);
+            announceFrame();
         }
     } catch (const std::exception&) {
         queueEvent(GraphEvent{EC_ERRORABORT});
@@ -130,11 +148,26 @@ bool VideoGraph::Impl::sleepUntil(std::chrono::steady_clock::time_point deadline
     return !wake.wait_until(lock, deadline, [this] { return stopRequested; });
 }
 
-void VideoGraph::Impl::postNewFrame(std::uint64_t run) {
+void VideoGraph::Impl::convertShown() {
+    Image picture = decoder->currentImage();
+    std::lock_guard lock(frameMutex);
+    shown = std::move(picture);
+    shownValid = true;
+}
+
+void VideoGraph::Impl::forgetShown() {
+    std::lock_guard lock(frameMutex);
+    shownValid = false;
+}
+
+void VideoGraph::Impl::announceFrame() {
+    if (framePending.exchange(true)) {
+        return;
+    }
     QMetaObject::invokeMethod(
         &owner,
-        [graph = &owner, run] {
-            if (graph->impl_->runCount.load() == run) {
+        [graph = &owner] {
+            if (graph->impl_->framePending.exchange(false)) {
                 emit graph->newFrame();
             }
         },
@@ -176,6 +209,7 @@ void VideoGraph::open(const std::filesystem::path& file) {
     auto decoder = std::make_unique<VideoDecoder>(file);
     std::lock_guard lock(impl_->decoderMutex);
     impl_->decoder = std::move(decoder);
+    impl_->forgetShown();
     impl_->position = 0;
     impl_->state = GraphState::Paused;
 }
@@ -185,6 +219,9 @@ void VideoGraph::close() {
     {
         std::lock_guard lock(impl_->decoderMutex);
         impl_->decoder.reset();
+        std::lock_guard frameLock(impl_->frameMutex);
+        impl_->shown = Image();
+        impl_->shownValid = false;
     }
     {
         std::lock_guard lock(impl_->eventMutex);
@@ -243,6 +280,7 @@ void VideoGraph::seek(MediaTime t) {
         if (const MediaTime end = impl_->decoder->duration(); end > 0) {
             target = std::min(target, end);
         }
+        impl_->forgetShown();
         impl_->decoder->seek(target);
         impl_->position = target;
     });
@@ -255,6 +293,7 @@ bool VideoGraph::stepFrame(int direction) {
     return impl_->withPlaybackHeld([&] {
         const bool moved = impl_->decoder->step(direction);
         if (moved) {
+            impl_->forgetShown();
             impl_->position = impl_->decoder->position();
         }
         return moved;
@@ -275,8 +314,18 @@ Image VideoGraph::grabFrame() const {
     if (!isOpen()) {
         return Image();
     }
+    {
+        std::lock_guard lock(impl_->frameMutex);
+        if (impl_->shownValid) {
+            return impl_->shown;
+        }
+    }
+    // After a seek or a step: converted here, once. Playback keeps `shown`
+    // current on its own, so this waits for the decoder only when it is idle.
     std::lock_guard lock(impl_->decoderMutex);
-    return impl_->decoder->currentImage();
+    impl_->convertShown();
+    std::lock_guard frameLock(impl_->frameMutex);
+    return impl_->shown;
 }
 
 VideoInfo VideoGraph::info() const {

@@ -82,14 +82,17 @@ public:
     // Takes one event from the queue without waiting.
     std::optional<GraphEvent> nextEvent();
 
-    // The frame at the current position as a 24-bit picture; empty when no file is open.
+    // The frame at the current position as a 24-bit picture; empty when no file
+    // is open. During playback the worker has converted it already.
     Image grabFrame() const;
 
     // What the open file holds; default values when no file is open.
     VideoInfo info() const;
 
 signals:
-    // A new frame was presented during playback.
+    // A new frame was presented during playback. One notification waits at a
+    // time: frames presented before it is delivered are announced by it, and
+    // grabFrame() then gives the newest.
     void newFrame();
     // An event was queued; take it with nextEvent(). EC_COMPLETE is queued when
     // playback reaches the end of the file.

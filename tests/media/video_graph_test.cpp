@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "core/error.h"
@@ -162,6 +164,30 @@ TEST_P(Graph, PauseStopsTheFlowOfFramesOnTheFrameShown) {
     EXPECT_EQ(graph_.state(), GraphState::Stopped);
     EXPECT_GT(graph_.position(), paused);
     EXPECT_EQ(ShownFrameStart(graph_), graph_.position());
+}
+
+// A receiver that is busy while frames come gets one notification for them,
+// and the picture it then takes is the newest one, converted by the worker.
+TEST_P(Graph, ABusyReceiverGetsTheNewestFrameWithoutABacklog) {
+    std::vector<int> shownAtDelivery;
+    QObject::connect(&graph_, &VideoGraph::newFrame,
+                     [&] { shownAtDelivery.push_back(DrawnFrameNumber(graph_.grabFrame())); });
+    graph_.run();
+    // The owner thread is busy for about ten frame times.
+    std::this_thread::sleep_for(std::chrono::milliseconds(420));
+    const MediaTime reached = graph_.position();
+    QCoreApplication::processEvents();
+    graph_.pause();
+    ASSERT_GE(reached, 8 * kFrameUnits);
+    ASSERT_FALSE(shownAtDelivery.empty());
+    EXPECT_LE(shownAtDelivery.size(), 2U) << "one notification stands for every frame missed";
+    EXPECT_GE(shownAtDelivery.front() * kFrameUnits, reached);
+
+    // Nothing more arrives for the frames of the paused run.
+    const std::size_t delivered = shownAtDelivery.size();
+    QTest::qWait(100);
+    EXPECT_EQ(shownAtDelivery.size(), delivered);
+    EXPECT_EQ(DrawnFrameNumber(graph_.grabFrame()) * kFrameUnits, graph_.position());
 }
 
 TEST_P(Graph, SeekWhileRunningGoesOnFromTheTarget) {
