@@ -22,6 +22,7 @@
 #include "app/app_settings.h"
 #include "app/bottom_bar.h"
 #include "app/help_links.h"
+#include "app/help_window.h"
 #include "core/bmp_codec.h"
 #include "core/command_enabling.h"
 #include "core/main_window_geometry.h"
@@ -292,9 +293,7 @@ void TForm1::Openvideo1Click() {
     const QString path = UserDialogs::instance().openFile(
         "Open video",
         SelectedVideoFile_.isEmpty() ? QString() : QFileInfo(SelectedVideoFile_).absolutePath(),
-        "Video files (*.avi *.mpg *.mpe *.mpeg *.divx *.wmv *.asf *.mov);;AVI files (*.avi);;"
-        "MPEG files (*.mpg *.mpe *.mpeg);;DivX files (*.divx);;WMV files (*.wmv);;"
-        "ASF files (*.asf);;MOV files (*.mov)");
+        QString::fromStdString(VideoOpenFilter()));
     if (path.isEmpty()) {
         return;
     }
@@ -314,8 +313,6 @@ void TForm1::Openvideo1Click() {
             runModal_(window);
             break;
         }
-        case VideoWindowKind::None:
-            break;
     }
 }
 
@@ -371,7 +368,14 @@ void TForm1::AppendFrame(const QString& caption) {
 }
 
 void TForm1::Content1Click() {
-    QDesktopServices::openUrl(HelpPageUrl());
+    showHelp({});
+}
+
+void TForm1::showHelp(const QString& section) {
+    if (!helpWindow_) {
+        helpWindow_ = new HelpWindow(this);
+    }
+    helpWindow_->showSection(section);
 }
 
 void TForm1::Emailus1Click() {
@@ -379,7 +383,8 @@ void TForm1::Emailus1Click() {
 }
 
 void TForm1::Webpage1Click() {
-    QDesktopServices::openUrl(HomePageUrl());
+    // There is no public site: the home page is the About section of the help.
+    showHelp(HomePageUrl().fragment());
 }
 
 void TForm1::About1Click() {

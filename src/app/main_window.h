@@ -22,6 +22,7 @@ class BottomBar;
 class EditorPage;
 class FramePanel;
 class GifAnimatorPage;
+class HelpWindow;
 class TAboutForm;
 class TSAVEparam;
 
@@ -75,6 +76,8 @@ public:
     QProgressBar* ProgressBar() const { return ProgressBar_; }
     QTimer* ControlTimer() const { return ControlTimer_; }
     TAboutForm* aboutForm() const { return aboutForm_; }
+    // The help reader, once Help > Content or Web page has opened it.
+    HelpWindow* helpWindow() const { return helpWindow_; }
     TSAVEparam* SAVEparam() const { return SAVEparam_; }
     SaveParams& saveParams() { return SaveParams_; }
     const QString& SelectedVideoFile() const { return SelectedVideoFile_; }
@@ -92,6 +95,7 @@ private:
     void readSettings();
     // At start: offers back the frames a crashed run left in the work folder.
     void restoreFramesLeftBehind();
+    void showHelp(const QString& section);
 
     ShellEnvironment env_;
     std::optional<WorkFolder> workFolder_;
@@ -105,6 +109,7 @@ private:
     QProgressBar* ProgressBar_ = nullptr;
     QTimer* ControlTimer_ = nullptr;
     TAboutForm* aboutForm_ = nullptr;
+    HelpWindow* helpWindow_ = nullptr;
     SaveParams SaveParams_;
     TSAVEparam* SAVEparam_ = nullptr;
     QString SelectedVideoFile_;

@@ -6,11 +6,15 @@ namespace rw {
 
 // Which window plays a video file, by its extension (case ignored).
 enum class VideoWindowKind {
-    None,   // not a video the program opens
-    Video,  // ".avi", ".mpg", ".mpe", ".mpeg", ".divx"
-    Wmv,    // ".wmv", ".asf", ".vob", ".mov"
+    Video,  // every file but those below: AVI, MPEG, DivX, MP4, MKV, WebM, TS, ...;
+            // FFmpeg decides whether it can read it
+    Wmv,    // ".wmv", ".asf", ".vob", ".mov": the player with sound
 };
 
 VideoWindowKind VideoWindowForFile(const std::string& path);
+
+// The filter of the "Open video" dialog ("name (patterns);;..."): the common
+// video containers, then each family, then every file.
+std::string VideoOpenFilter();
 
 }  // namespace rw

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,6 +90,11 @@ Tform_video::Tform_video(QString selectedVideoFile, WorkImage& workImage, Append
     StepTimer_->setInterval(kStepRepeatInterval);
     connectHandlers();
     Timer1_->start();
+    // Text fields take Shift+Left and Shift+Right for selecting; in this window
+    // those are the frame keys, wherever the focus is.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->installEventFilter(this);
+    }
 
     // Never squeeze the controls: the window grows past its usual height when
     // the style's widgets need it.
@@ -304,7 +310,15 @@ void Tform_video::connectHandlers() {
     connect(next, &QShortcut::activated, this, Handler([this] { StepOneFrame(1); }));
     connect(GotoButton_, &QToolButton::clicked, this, Handler([this] { GotoButtonClick(); }));
     for (QLineEdit* field : {Edit2_, Edit4_, Edit5_}) {
-        connect(field, &QLineEdit::returnPressed, this, Handler([this] { GotoButtonClick(); }));
+        connect(field, &QLineEdit::returnPressed, this, Handler([this] {
+                    ImageEnView1_->setFocus();
+                    GotoButtonClick();
+                }));
+    }
+    for (QLineEdit* field : {GroupBox6_->Edit1(), GroupBox6_->Edit6(), GroupBox6_->Edit7(),
+                             GroupBox6_->Edit8(), GroupBox6_->Edit9(), GroupBox6_->Edit10()}) {
+        connect(field, &QLineEdit::returnPressed, ImageEnView1_,
+                [this] { ImageEnView1_->setFocus(); });
     }
     connect(TrackBar2_, &QSlider::valueChanged, this, Handler([this] { TrackBar2Change(); }));
     connect(ActualSizeButton_, &QToolButton::clicked, this,
@@ -327,6 +341,20 @@ void Tform_video::connectHandlers() {
             }));
 }
 
+bool Tform_video::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) &&
+            modifiers == Qt::ShiftModifier) {
+            // Not taken by the control, so the window's shortcut gets the key.
+            event->ignore();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 QString Tform_video::fileName() const {
     return QFileInfo(selectedVideoFile_).fileName();
 }
@@ -347,12 +375,26 @@ void Tform_video::FormShow() {
     setWindowTitle(fileName() + "  Loading...");
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([this] {
-        setWindowTitle(fileName());
-        QApplication::restoreOverrideCursor();
-    });
-    graph_->close();
-    OnPlayButton();
+    std::optional<Error> failure;
+    {
+        const auto restore = qScopeGuard([this] {
+            setWindowTitle(fileName());
+            QApplication::restoreOverrideCursor();
+        });
+        graph_->close();
+        try {
+            OnPlayButton();
+        } catch (const std::exception& e) {
+            failure.emplace(e.what());
+        }
+    }
+    if (failure) {
+        // Nothing can be played: the window says why and closes rather than
+        // offer buttons that would do nothing.
+        ShowError(*failure);
+        reject();
+        return;
+    }
     if (DurationSeconds_ == 0) {
         DurationSeconds_ = 1;
     }
@@ -405,6 +447,9 @@ void Tform_video::OnStopButton() {
     graph_->stop();
     if (graph_->isOpen()) {
         graph_->seek(0);
+        // Back at the start, the picture, the time and a capture all show frame 0.
+        ShowCurrentFrame();
+        UpdateTimeLabel();
     }
 }
 

@@ -121,6 +121,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Keeps Shift+Left and Shift+Right for the frame keys in every control.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Closing ends a running range first.
     void done(int result) override;
 

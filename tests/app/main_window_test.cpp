@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -19,6 +23,7 @@
 #include "app/about_form.h"
 #include "app/app_settings.h"
 #include "app/bottom_bar.h"
+#include "app/help_window.h"
 #include "core/bmp_codec.h"
 #include "core/error.h"
 #include "editor/editor_page.h"
@@ -50,10 +55,12 @@ TEST_F(MainWindowTest, OpenVideoChoosesTheWindowByExtension) {
         const char* window;   // objectName of the window shown, "" for none
         const char* message;  // "" for none
     } cases[] = {
-        {"/videos/Movie.AVI", "form_video", ""}, {"/videos/a.mpe", "form_video", ""},
-        {"/videos/b.divx", "form_video", ""},    {"/videos/clip.mkv", "", ""},
-        {"/videos/talk.wmv", "wmvForm", ""},     {"/videos/dvd.VOB", "wmvForm", ""},
-        {"/videos/c.asf", "wmvForm", ""},        {"/videos/d.mov", "wmvForm", ""},
+        {"/videos/Movie.AVI", "form_video", ""},    {"/videos/a.mpe", "form_video", ""},
+        {"/videos/b.divx", "form_video", ""},       {"/videos/clip.mkv", "form_video", ""},
+        {"/videos/e.MP4", "form_video", ""},        {"/videos/f.m2ts", "form_video", ""},
+        {"/videos/no-extension", "form_video", ""}, {"/videos/talk.wmv", "wmvForm", ""},
+        {"/videos/dvd.VOB", "wmvForm", ""},         {"/videos/c.asf", "wmvForm", ""},
+        {"/videos/d.mov", "wmvForm", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -67,6 +74,13 @@ TEST_F(MainWindowTest, OpenVideoChoosesTheWindowByExtension) {
         EXPECT_EQ(shownWindow, c.window);
         EXPECT_EQ(dialogs.shown.join(""), c.message);
     }
+
+    // The dialog offers the containers FFmpeg reads, and every file.
+    for (const char* pattern : {"*.avi", "*.mp4", "*.mkv", "*.webm", "*.ts", "*.m2ts", "*.mts",
+                                "*.flv", "*.ogv", "*.3gp", "*.m4v", "*.vob", "*.mov"}) {
+        EXPECT_TRUE(dialogs.lastFilter.section(";;", 0, 0).contains(pattern)) << pattern;
+    }
+    EXPECT_TRUE(dialogs.lastFilter.endsWith(";;All files (*)")) << dialogs.lastFilter.toStdString();
 
     // Cancelling the dialog changes nothing.
     auto w = openWindow();
@@ -307,20 +321,54 @@ TEST_F(MainWindowTest, AFolderThatCannotBeMadeIsReported) {
     EXPECT_THROW(openWindow(), Error);
 }
 
-TEST_F(MainWindowTest, HelpItemsOpenTheShippedPageAndAMailWithTheSubject) {
+TEST_F(MainWindowTest, HelpContentAndWebPageShowTheBuiltInPageInTheProgramsOwnWindow) {
+    // No desktop program is asked for the page: a recorder stands in for one.
+    UrlRecorder recorder;
+    const char* const schemes[] = {"file", "http", "https"};
+    for (const char* scheme : schemes) {
+        QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+    }
+    const auto unset = qScopeGuard([&] {
+        for (const char* scheme : schemes) {
+            QDesktopServices::unsetUrlHandler(scheme);
+        }
+    });
+    auto w = openWindow();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    EXPECT_EQ(w->helpWindow(), nullptr);
+    QTest::keyClick(w.get(), Qt::Key_F1);
+    ui::HelpWindow* help = w->helpWindow();
+    ASSERT_NE(help, nullptr) << "F1 opens the help window";
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->windowTitle(), "Reelwright help");
+    EXPECT_TRUE(help->browser()->toPlainText().contains("Captured frames"));
+    const int topOfPage = help->browser()->verticalScrollBar()->value();
+
+    // Web page is the About section of the same page, in the same window.
+    help->resize(400, 200);
+    w->Webpage1Click();
+    EXPECT_EQ(w->helpWindow(), help);
+    EXPECT_EQ(help->browser()->source().fragment(), "about");
+    EXPECT_GT(help->browser()->verticalScrollBar()->value(), topOfPage);
+    help->close();
+    w->findChild<QAction*>("Content1")->trigger();
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->browser()->verticalScrollBar()->value(), 0);
+    EXPECT_TRUE(recorder.opened.isEmpty());
+}
+
+TEST_F(MainWindowTest, EmailUsOpensAMailWithTheSubject) {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler("mailto", &recorder, "open");
-    QDesktopServices::setUrlHandler("file", &recorder, "open");
     auto w = openWindow();
     w->Emailus1Click();
-    w->Content1Click();
     QDesktopServices::unsetUrlHandler("mailto");
-    QDesktopServices::unsetUrlHandler("file");
-    ASSERT_EQ(recorder.opened.size(), 2);
+    ASSERT_EQ(recorder.opened.size(), 1);
     EXPECT_EQ(recorder.opened[0].scheme(), "mailto");
     EXPECT_EQ(QUrlQuery(recorder.opened[0]).queryItemValue("subject", QUrl::FullyDecoded),
               "Feedback (Reelwright)");
-    EXPECT_TRUE(recorder.opened[1].toLocalFile().endsWith("reelwright.html"));
 }
 
 TEST_F(MainWindowTest, FolderButtonFillsTheOutputDirectory) {

@@ -26,6 +26,7 @@ public:
     QStringList shown;  // every message, in order
     QStringList errors;
     QStringList questions;
+    QString lastFilter;  // of the last single-file picker
 
     void information(const QString& text) override { shown << text; }
     bool confirm(const QString& text) override {
@@ -43,7 +44,10 @@ public:
         shown << text;
         errors << text;
     }
-    QString openFile(const QString&, const QString&, const QString&) override { return nextPath(); }
+    QString openFile(const QString&, const QString&, const QString& filter) override {
+        lastFilter = filter;
+        return nextPath();
+    }
     QStringList openFiles(const QString&, const QString&, const QString&) override {
         const QString path = nextPath();
         return path.isEmpty() ? QStringList{} : QStringList{path};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,8 @@
 #include "core/bmp_codec.h"
 #include "media/video_graph.h"
 #include "ui/image_conversion.h"
+#include "video/range_group.h"
+#include "video/time_ruler.h"
 #include "video/video_view.h"
 #include "video_clip_fixture.h"
 
@@ -77,6 +80,28 @@ TEST_F(VideoWindowTest, CapturingWhilePlayingLeavesItPlaying) {
     EXPECT_FALSE(w->StopButton()->isEnabled());
 }
 
+TEST_F(VideoWindowTest, PlayingToTheEndShowsCapturesAndTellsFrameZero) {
+    auto main = openWindow();
+    auto w = openVideo(*main, *clipPath_);
+    w->FormShow();
+    const Image first = w->ImageEnView1()->frame();
+    const int markerAtStart = w->PaintBox1()->markerX();
+    ASSERT_FALSE(first.isEmpty());
+    w->graph().seek(kSecond * 27 / 10);
+    QTRY_COMPARE_WITH_TIMEOUT(w->graph().state(), media::GraphState::Stopped, 5000);
+    EXPECT_TRUE(w->PlayButton()->isEnabled());
+    EXPECT_EQ(w->graph().position(), 0);
+    EXPECT_EQ(w->ImageEnView1()->frame(), first) << "the picture is the frame at 0";
+    EXPECT_EQ(w->TimeLabel()->text(), "0:00:00 / 0:00:03");
+    EXPECT_EQ(w->MarkerSeconds(), 0);
+    EXPECT_EQ(w->PaintBox1()->markerX(), markerAtStart);
+
+    w->btCaptureClick();
+    ASSERT_EQ(main->frameStore().count(), 1);
+    EXPECT_EQ(main->frameStore().caption(0), "clip.avi[0.00.00,00]");
+    EXPECT_EQ(ReadBmp(main->frameStore().frameFile(0)).image, first);
+}
+
 TEST_F(VideoWindowTest, StepsBySecondsAndBySingleFramesBothWays) {
     auto main = openWindow();
     auto w = openVideo(*main, *clipPath_);
@@ -104,6 +129,53 @@ TEST_F(VideoWindowTest, StepsBySecondsAndBySingleFramesBothWays) {
     EXPECT_EQ(w->ImageEnView1()->frame(), atOneSecond);
 }
 
+TEST_F(VideoWindowTest, FrameKeysStepWhereverTheFocusIs) {
+    auto main = openWindow();
+    auto w = openVideo(*main, *clipPath_);
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(!w->FirstShow(), 5000);
+    ASSERT_TRUE(w->GraphOpen());
+    w->OnPauseButton();
+    w->graph().seek(kSecond);
+    ui::RangeGroup* range = w->GroupBox6();
+    QWidget* controls[] = {w->Edit2(),
+                           w->Edit4(),
+                           w->Edit5(),
+                           range->Edit1(),
+                           range->Edit6(),
+                           range->Edit7(),
+                           range->Edit8(),
+                           range->Edit9(),
+                           range->Edit10(),
+                           w->StepValue(),
+                           range->SamplingValue(),
+                           w->TrackBar2(),
+                           w->ImageEnView1()};
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        control->setFocus();
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Right, Qt::ShiftModifier);
+        EXPECT_EQ(w->graph().position(), kSecond + kSecond / 25);
+        QTest::keyClick(focus, Qt::Key_Left, Qt::ShiftModifier);
+        EXPECT_EQ(w->graph().position(), kSecond);
+    }
+
+    // Enter in a Go to field jumps there and hands the keys back to the picture.
+    w->Edit5()->setText("2");
+    w->Edit5()->setFocus();
+    QTest::keyClick(w->Edit5(), Qt::Key_Return);
+    EXPECT_EQ(w->graph().position(), 2 * kSecond);
+    EXPECT_TRUE(w->ImageEnView1()->hasFocus());
+    range->Edit7()->setFocus();
+    QTest::keyClick(range->Edit7(), Qt::Key_Return);
+    EXPECT_TRUE(w->ImageEnView1()->hasFocus());
+    EXPECT_EQ(w->graph().position(), 2 * kSecond);
+}
+
 TEST_F(VideoWindowTest, ZoomFollowsTheTrackBarAndResets) {
     auto main = openWindow();
     auto w = openVideo(*main, *clipPath_);
@@ -119,7 +191,65 @@ TEST_F(VideoWindowTest, ZoomFollowsTheTrackBarAndResets) {
     EXPECT_EQ(w->Label18()->text(), "Zoom: 100%");
 }
 
-TEST_F(VideoWindowTest, AFileThatCannotBePlayedIsReportedAndTheWindowStaysUsable) {
+TEST_F(VideoWindowTest, OpenVideoPlaysEveryContainerFfmpegReadsAndReportsWhatItCannot) {
+    const struct {
+        const char* file;
+        const char* codec;  // nullptr: the file is not a video
+    } cases[] = {
+        {"clip.mp4", "mpeg4"}, {"clip.MKV", "mpeg4"},   {"clip.m2ts", "mpeg2video"},
+        {"clip.flv", "flv"},   {"broken.mp4", nullptr}, {"notes.txt", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = dir.path() + "/" + c.file;
+        if (c.codec) {
+            const std::string command =
+                std::string("ffmpeg -nostdin -hide_banner -loglevel error -f lavfi ") +
+                "-i testsrc=size=160x120:rate=25 -t 1 -c:v " + c.codec + " -y '" +
+                path.toStdString() + "'";
+            ASSERT_EQ(std::system(command.c_str()), 0);
+        } else {
+            std::ofstream(path.toStdString()) << "not a video at all";
+        }
+        dialogs.errors.clear();
+        auto main = openWindow();
+        bool shown = false;
+        bool opened = false;
+        bool visibleAfterOpening = false;
+        main->setModalRunner([&](QDialog& window) {
+            auto* video = qobject_cast<ui::Tform_video*>(&window);
+            ASSERT_NE(video, nullptr) << window.objectName().toStdString();
+            shown = true;
+            video->show();
+            QTRY_VERIFY_WITH_TIMEOUT(!video->FirstShow(), 5000);
+            opened = video->GraphOpen();
+            visibleAfterOpening = video->isVisible();
+            if (opened) {
+                video->OnPauseButton();
+                video->btCaptureClick();
+            }
+            video->close();
+        });
+        dialogs.pathAnswers = {path};
+        main->Openvideo1Click();
+        ASSERT_TRUE(shown) << "every file but WMV, ASF, VOB and MOV goes to the Video window";
+        EXPECT_EQ(opened, c.codec != nullptr) << dialogs.errors.join("\n").toStdString();
+        EXPECT_EQ(visibleAfterOpening, opened);
+        if (opened) {
+            EXPECT_TRUE(dialogs.errors.isEmpty());
+            ASSERT_EQ(main->frameStore().count(), 1);
+            EXPECT_TRUE(main->frameStore().caption(0).starts_with(std::string(c.file) + "[0.00.0"))
+                << main->frameStore().caption(0);
+        } else {
+            ASSERT_EQ(dialogs.errors.size(), 1);
+            EXPECT_TRUE(dialogs.errors[0].startsWith("Cannot open the video "))
+                << dialogs.errors[0];
+            EXPECT_TRUE(dialogs.errors[0].contains(c.file)) << dialogs.errors[0];
+        }
+    }
+}
+
+TEST_F(VideoWindowTest, AFileThatCannotBePlayedIsReportedAndTheWindowCloses) {
     const QString broken = dir.path() + "/broken.avi";
     std::ofstream(broken.toStdString()) << "RIFF but not really a video";
     auto main = openWindow();
@@ -127,13 +257,13 @@ TEST_F(VideoWindowTest, AFileThatCannotBePlayedIsReportedAndTheWindowStaysUsable
     w->show();
     QTRY_VERIFY_WITH_TIMEOUT(!w->FirstShow(), 5000);
     ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].startsWith("Cannot open the video ")) << dialogs.errors[0];
     EXPECT_TRUE(dialogs.errors[0].contains("broken.avi")) << dialogs.errors[0];
     EXPECT_FALSE(w->GraphOpen());
+    EXPECT_FALSE(w->isVisible()) << "no window is left with buttons that do nothing";
+    EXPECT_EQ(w->result(), QDialog::Rejected);
     EXPECT_EQ(w->windowTitle(), "broken.avi");
-    EXPECT_TRUE(w->PlayButton()->isEnabled());
-    EXPECT_FALSE(w->PauseButton()->isEnabled());
-    w->GotoButtonClick();
-    w->btnDefaultClick();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(main->frameStore().count(), 0);
 }
 
