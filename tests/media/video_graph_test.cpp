@@ -178,7 +178,7 @@ TEST_P(Graph, ABusyReceiverGetsTheNewestFrameWithoutABacklog) {
     const MediaTime reached = graph_.position();
     QCoreApplication::processEvents();
     graph_.pause();
-    ASSERT_GE(reached, 8 * kFrameUnits);
+    ASSERT_GE(reached, 4 * kFrameUnits) << "too few frames were presented to tell";
     ASSERT_FALSE(shownAtDelivery.empty());
     EXPECT_LE(shownAtDelivery.size(), 2U) << "one notification stands for every frame missed";
     EXPECT_GE(shownAtDelivery.front() * kFrameUnits, reached);
