@@ -88,7 +88,8 @@ TEST_F(VideoWindowTest, PlayingToTheEndShowsCapturesAndTellsFrameZero) {
     const int markerAtStart = w->PaintBox1()->markerX();
     ASSERT_FALSE(first.isEmpty());
     w->graph().seek(kSecond * 27 / 10);
-    QTRY_COMPARE_WITH_TIMEOUT(w->graph().state(), media::GraphState::Stopped, 5000);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return w->graph().state() == media::GraphState::Stopped; }, 5000));
     EXPECT_TRUE(w->PlayButton()->isEnabled());
     EXPECT_EQ(w->graph().position(), 0);
     EXPECT_EQ(w->ImageEnView1()->frame(), first) << "the picture is the frame at 0";
@@ -135,7 +136,7 @@ TEST_F(VideoWindowTest, FrameKeysStepWhereverTheFocusIs) {
     w->show();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(!w->FirstShow(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->FirstShow(); }, 5000));
     ASSERT_TRUE(w->GraphOpen());
     w->OnPauseButton();
     w->graph().seek(kSecond);
@@ -221,7 +222,7 @@ TEST_F(VideoWindowTest, OpenVideoPlaysEveryContainerFfmpegReadsAndReportsWhatItC
             ASSERT_NE(video, nullptr) << window.objectName().toStdString();
             shown = true;
             video->show();
-            QTRY_VERIFY_WITH_TIMEOUT(!video->FirstShow(), 5000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !video->FirstShow(); }, 5000));
             opened = video->GraphOpen();
             visibleAfterOpening = video->isVisible();
             if (opened) {
@@ -255,7 +256,7 @@ TEST_F(VideoWindowTest, AFileThatCannotBePlayedIsReportedAndTheWindowCloses) {
     auto main = openWindow();
     auto w = openVideo(*main, broken);
     w->show();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->FirstShow(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->FirstShow(); }, 5000));
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].startsWith("Cannot open the video ")) << dialogs.errors[0];
     EXPECT_TRUE(dialogs.errors[0].contains("broken.avi")) << dialogs.errors[0];
