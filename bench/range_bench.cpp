@@ -2,20 +2,25 @@
 // FrameSeries's thread, then the same with a RangeSaver encoding and writing
 // them on its own thread, as `reelwright grab --from --to --every` does.
 //
-//   bench_range FILE FROM TO EVERY [DIR/STEM.EXT]   (times in seconds)
+//   bench_range [--saving-only] FILE FROM TO EVERY [DIR/STEM.EXT]   (times in seconds)
 //
 // Prints wall and CPU time, the frames the decoder decoded and its seeks;
-// range_vs_ffmpeg.sh runs it beside the whole-process comparison.
+// range_vs_ffmpeg.sh runs it beside the whole-process comparison. The process
+// keeps freed pictures for reuse as the command line does. --saving-only
+// leaves out the series alone, so that the whole process does what
+// `reelwright grab` does, without the command line and its start-up.
 
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "cli/picture_memory.h"
 #include "core/error.h"
 #include "core/range_saver.h"
 #include "core/range_series.h"
@@ -65,10 +70,19 @@ void Run(const char* what, const char* file, const std::vector<rw::media::MediaT
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5 && argc != 6) {
-        std::fprintf(stderr, "usage: %s FILE FROM TO EVERY [DIR/STEM.EXT]   (seconds)\n", argv[0]);
+    const char* program = argv[0];
+    const bool savingOnly = argc > 1 && std::strcmp(argv[1], "--saving-only") == 0;
+    if (savingOnly) {
+        --argc;
+        ++argv;
+    }
+    if ((savingOnly && argc != 6) || argc < 5 || argc > 6) {
+        std::fprintf(stderr,
+                     "usage: %s [--saving-only] FILE FROM TO EVERY [DIR/STEM.EXT]   (seconds)\n",
+                     program);
         return 2;
     }
+    rw::cli::KeepFreedPicturesForReuse();
     const auto tenths = [](const char* seconds) {
         return static_cast<rw::Tenths>(std::atof(seconds) * 10 + 0.5);
     };
@@ -78,7 +92,9 @@ int main(int argc, char** argv) {
         targets.push_back(rw::TenthsToMediaTime(t));
     }
     try {
-        Run("decode + convert", argv[1], targets, std::nullopt);
+        if (!savingOnly) {
+            Run("decode + convert", argv[1], targets, std::nullopt);
+        }
         if (argc == 6) {
             Run("decode, convert, save", argv[1], targets, std::filesystem::path(argv[5]));
         }

@@ -6,6 +6,7 @@
 
 #include "cli/builtin_subcommands.h"
 #include "cli/help_text.h"
+#include "cli/picture_memory.h"
 #include "cli/progress_bar.h"
 #include "core/version.h"
 #include "media/library_messages.h"
@@ -90,6 +91,7 @@ int RunCommandLine(int argc, char** argv) {
     Registry registry;
     RegisterBuiltinSubcommands(registry);
     const std::vector<std::string> args(argv + 1, argv + argc);
+    KeepFreedPicturesForReuse();
     return RunCommandLine(args, registry, std::cout, std::cerr, ProgressBar::StderrIsTerminal());
 }
 
