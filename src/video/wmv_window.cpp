@@ -218,14 +218,18 @@ void TwmvForm::FormShow() {
     BaseName_ = QFileInfo(selectedVideoFile_).completeBaseName();
     FirstShow_ = false;
     QApplication::restoreOverrideCursor();
-    btCapture_->setEnabled(true);
     if (failure) {
+        // Nothing can be played: the window says why and closes rather than
+        // offer a Capture button that would do nothing.
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception& e) {
             ShowError(e);
         }
+        reject();
+        return;
     }
+    btCapture_->setEnabled(true);
 }
 
 void TwmvForm::FormClose() {

@@ -239,30 +239,23 @@ TEST_F(WmvWindowTest, ARequestTakesOnePictureHoweverOftenItWasMade) {
     EXPECT_EQ(w->VideoWindow()->size(), QSize(320, 125)) << "only an opened file sizes the window";
 }
 
-TEST_F(WmvWindowTest, AFileThatCannotBeOpenedShowsNothingAndLeavesTheRequestPending) {
+TEST_F(WmvWindowTest, AFileThatCannotBeOpenedIsReportedAndTheWindowCloses) {
     const QString broken = dir.path() + "/broken.mov";
     std::ofstream(broken.toStdString()) << "moov but not really";
     auto main = openWindow();
     auto w = openWmv(*main, broken);
+    QSignalSpy rejected(w.get(), &QDialog::rejected);
     w->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w->FirstShow(); }, kWaitMs));
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].startsWith("Cannot open the video ")) << dialogs.errors[0];
     EXPECT_TRUE(dialogs.errors[0].contains("broken.mov"));
-    EXPECT_EQ(w->windowTitle(), "broken.mov");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(w->btCapture()->isEnabled());
-    EXPECT_FALSE(w->FirstFrame());
+    EXPECT_EQ(rejected.count(), 1);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(w->btCapture()->isEnabled());
     EXPECT_FALSE(w->player().isOpen());
-
-    QTest::mouseClick(w->btCapture(), Qt::LeftButton);
-    EXPECT_TRUE(w->CaptureRequest());
-    QApplication::processEvents();
     EXPECT_EQ(main->frameStore().count(), 0);
-    EXPECT_TRUE(w->latestFrame().isEmpty());
-    w->DSTrackBar1MouseUp();
-    w->Timer1Timer();
-    EXPECT_EQ(w->DSTrackBar1()->value(), 0);
 }
 
 TEST_F(WmvWindowTest, TheSeekBarFollowsThePositionAndSeeksWhereItIsLetGo) {
