@@ -318,14 +318,22 @@ Image DecodeBmp(ByteSpan data) {
     const ByteSpan pixels = data.subspan(static_cast<std::size_t>(pixelsAt));
 
     if (d.compression == kBiRle8 || d.compression == kBiRle4) {
-        Image image(d.width, d.height);
+        // Two bytes draw at most 255 pixels. Ends of lines, deltas and the end
+        // of the bitmap leave the rest to index 0, which a small picture may do
+        // at any size of its data but a large one not.
+        const std::uint64_t area =
+            std::uint64_t{static_cast<unsigned>(d.width)} * static_cast<unsigned>(d.height);
+        if (area > kPixelsAnyFileMayDeclare) {
+            CheckDataCanHold(d.width, d.height, area * 2, 255, data.size());
+        }
+        Image image = Image::ForOverwrite(d.width, d.height);
         DecodeRunLength(d, pixels, palette, image);
         return image;
     }
     if (d.rowBytes() * static_cast<std::uint64_t>(d.height) > pixels.size()) {
         RefuseTruncated();  // before the picture is allocated
     }
-    Image image(d.width, d.height);
+    Image image = Image::ForOverwrite(d.width, d.height);
     DecodeRows(d, pixels, palette, image, nullptr);
     return image;
 }
@@ -342,7 +350,7 @@ Image DecodeIconBitmap(ByteSpan data) {
     const ByteSpan colour = BytesAt(data, pixelsAt, colourSize);
     const ByteSpan mask = BytesAt(data, pixelsAt + colourSize, maskRowBytes * d.height);
 
-    Image image(d.width, d.height);
+    Image image = Image::ForOverwrite(d.width, d.height);
     std::vector<std::uint8_t> alpha;
     if (d.bits == 32) {
         alpha.resize(static_cast<std::size_t>(d.width) * d.height);

@@ -4,6 +4,7 @@
 #include "core/gif_animation.h"
 
 #include <gif_lib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -153,7 +154,12 @@ void resizeOrRefuse(Vector& v, std::size_t size) {
     }
 }
 
+// An image wholly off the screen has nothing to save or restore (and the
+// empty buffer no memory to copy from or to).
 void saveArea(const Image& screen, const Span& s, std::vector<std::uint8_t>& saved) {
+    if (s.empty()) {
+        return;
+    }
     resizeOrRefuse(saved, s.rowBytes() * static_cast<std::size_t>(s.bottom - s.top));
     std::uint8_t* out = saved.data();
     for (int y = s.top; y < s.bottom; ++y, out += s.rowBytes()) {
@@ -162,6 +168,9 @@ void saveArea(const Image& screen, const Span& s, std::vector<std::uint8_t>& sav
 }
 
 void restoreArea(Image& screen, const Span& s, const std::vector<std::uint8_t>& saved) {
+    if (s.empty()) {
+        return;
+    }
     const std::uint8_t* in = saved.data();
     for (int y = s.top; y < s.bottom; ++y, in += s.rowBytes()) {
         std::memcpy(screen.row(y) + static_cast<std::size_t>(s.left) * 3, in, s.rowBytes());
@@ -229,18 +238,26 @@ void drawImage(GifFileType* gif, const ColourLookup& colours, int transparent, c
     });
 }
 
-int composeFrames(void* source, InputFunc read,
-                  const std::function<bool(const GifAnimationFrame& frame)>& onFrame) {
+// Reads a GIF of `fileBytes` bytes from `source`.
+int composeFrames(void* source, InputFunc read, std::uint64_t fileBytes,
+                  const std::function<bool(GifAnimationFrame& frame)>& onFrame) {
     int error = 0;
     const GifHandle gif(DGifOpen(source, read, &error));
     if (!gif) {
         refuseGif(error);
     }
-    CheckDeclaredSize(static_cast<std::uint64_t>(std::max(gif->SWidth, 0)),
-                      static_cast<std::uint64_t>(std::max(gif->SHeight, 0)));
+    const auto width = static_cast<std::uint64_t>(std::max(gif->SWidth, 0));
+    const auto height = static_cast<std::uint64_t>(std::max(gif->SHeight, 0));
+    CheckDeclaredSize(width, height);
+    // The screen is drawn by the images. A code of their data gives at most as
+    // many pixels as its table has entries, and a table of 2^n entries takes
+    // codes of n bits: at most 4096 pixels in 12 bits, under 4096 a byte.
+    if (width * height > kPixelsAnyFileMayDeclare) {
+        CheckDataCanHold(width, height, width * height, 4096, fileBytes);
+    }
     GifAnimationFrame frame;
     try {
-        frame.image = Image(gif->SWidth, gif->SHeight);
+        frame.image = Image::ForOverwrite(gif->SWidth, gif->SHeight);
     } catch (const Error& e) {
         Refuse(e.what());
     }
@@ -298,9 +315,9 @@ int composeFrames(void* source, InputFunc read,
 }  // namespace
 
 int DecodeGifFrames(std::span<const std::uint8_t> data,
-                    const std::function<bool(const GifAnimationFrame& frame)>& onFrame) {
+                    const std::function<bool(GifAnimationFrame& frame)>& onFrame) {
     MemorySource source{data};
-    return composeFrames(&source, readMemory, onFrame);
+    return composeFrames(&source, readMemory, data.size(), onFrame);
 }
 
 }  // namespace readers
@@ -313,8 +330,11 @@ int ReadGifAnimation(const std::filesystem::path& path,
         throw Error(readers::CannotReadText(path, std::strerror(errno)));
     }
     readers::FileSource source{file.get()};
+    struct stat st {};
+    const std::uint64_t fileBytes =
+        ::fstat(::fileno(file.get()), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     try {
-        return readers::composeFrames(&source, readers::readFile,
+        return readers::composeFrames(&source, readers::readFile, fileBytes,
                                       [&onFrame](const GifAnimationFrame& frame) {
                                           onFrame(frame);
                                           return true;

@@ -30,10 +30,10 @@ int ReadGifAnimation(const std::filesystem::path& path,
 namespace readers {
 
 // The same over GIF bytes in memory, for the picture readers: `onFrame`
-// returns false to stop after that frame. Throws readers::BadImage with the
-// reason.
+// returns false to stop after that frame, and may then take the frame's
+// image. Throws readers::BadImage with the reason.
 int DecodeGifFrames(std::span<const std::uint8_t> data,
-                    const std::function<bool(const GifAnimationFrame& frame)>& onFrame);
+                    const std::function<bool(GifAnimationFrame& frame)>& onFrame);
 
 }  // namespace readers
 }  // namespace rw

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/image.h"
+#include "core/range_series.h"
 #include "core/rgb.h"
 
 namespace rw {
@@ -98,7 +99,11 @@ public:
     // Appends every frame of a GIF file, growing the global size to hold it;
     // remembers the file's name, and takes the last frame's delay when it is
     // 4 to 500 hundredths. Frames read before an error stay. Returns the frames added.
-    int openGif(const std::filesystem::path& path, int dpi, const BeforeItem& beforeItem);
+    // Before each frame file is written, `freeSpace` must show room in the work
+    // folder for it and kMinFreeBytes besides; else it throws rw::Error saying so
+    // (a long animation on a large screen makes many large frame files).
+    int openGif(const std::filesystem::path& path, int dpi, const BeforeItem& beforeItem,
+                const FreeSpaceSource& freeSpace = FreeBytes);
     // Appends every frame that has a file to the store, each at its own size,
     // captioned GIF name + "[" + six-digit position + "]"; the store's current
     // frame becomes 0. Returns the frames appended.

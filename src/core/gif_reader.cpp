@@ -1,5 +1,7 @@
 // GIF through giflib: the first frame drawn onto the logical screen, read by
 // the animation reader, which stops there.
+#include <utility>
+
 #include "core/format_readers.h"
 #include "core/gif_animation.h"
 
@@ -7,8 +9,8 @@ namespace rw::readers {
 
 Image DecodeGif(ByteSpan data) {
     Image first;
-    DecodeGifFrames(data, [&first](const GifAnimationFrame& frame) {
-        first = frame.image;
+    DecodeGifFrames(data, [&first](GifAnimationFrame& frame) {
+        first = std::move(frame.image);
         return false;
     });
     return first;

@@ -1,5 +1,6 @@
 #include "core/image.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -19,19 +20,41 @@ void Image::checkSize(int width, int height) {
 }
 
 Image::Image(int width, int height) {
+    allocate(width, height, true);
+}
+
+Image Image::ForOverwrite(int width, int height) {
+    Image image;
+    image.allocate(width, height, false);
+    const std::size_t used = static_cast<std::size_t>(image.width_) * 3;
+    if (image.stride_ > used) {
+        for (int y = 0; y < image.height_; ++y) {
+            std::memset(image.row(y) + used, 0, image.stride_ - used);
+        }
+    }
+    return image;
+}
+
+void Image::allocate(int width, int height, bool zeroed) {
     checkSize(width, height);
     if (width == 0 || height == 0) {
         return;
     }
-    width_ = width;
-    height_ = height;
-    stride_ = strideFor(width);
+    const std::size_t stride = strideFor(width);
+    const std::size_t size = stride * static_cast<std::size_t>(height);
     try {
-        pixels_.assign(stride_ * static_cast<std::size_t>(height), 0);
+        if (zeroed) {
+            pixels_.assign(size, 0);
+        } else {
+            pixels_.resize(size);
+        }
     } catch (const std::bad_alloc&) {
         throw Error("Not enough memory for a picture of " + std::to_string(width) + " x " +
                     std::to_string(height) + " pixels");
     }
+    width_ = width;
+    height_ = height;
+    stride_ = stride;
 }
 
 void Image::fill(std::uint8_t blue, std::uint8_t green, std::uint8_t red) {

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace rw {
@@ -18,6 +21,11 @@ public:
     Image() = default;
     // A black picture. Throws rw::Error when the size is out of bounds or memory runs out.
     Image(int width, int height);
+    // A picture whose pixels hold whatever the memory held, for a producer that
+    // writes every pixel: nothing is written, so memory the system has not handed
+    // out yet is not touched until the producer gets there. Only the bytes that
+    // pad each row are zeroed. Throws as the constructor does.
+    static Image ForOverwrite(int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -43,10 +51,32 @@ public:
     friend bool operator==(const Image&, const Image&) = default;
 
 private:
+    // Leaves new elements default-initialised (for bytes: unwritten) on resize.
+    template <class T>
+    struct UnwrittenAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = UnwrittenAllocator<U>;
+        };
+        UnwrittenAllocator() = default;
+        template <class U>
+        UnwrittenAllocator(const UnwrittenAllocator<U>&) noexcept {}
+        template <class U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+
+    void allocate(int width, int height, bool zeroed);
+
     int width_ = 0;
     int height_ = 0;
     std::size_t stride_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t, UnwrittenAllocator<std::uint8_t>> pixels_;
 };
 
 }  // namespace rw

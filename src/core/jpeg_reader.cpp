@@ -13,17 +13,36 @@
 
 // After <cstdio>: it uses size_t and FILE without declaring them.
 #include <jpeglib.h>
+// After <jpeglib.h>: the message codes.
+#include <jerror.h>
 
 #include "core/format_readers.h"
 
 namespace rw::readers {
 namespace {
 
+// Progressive files of real pictures have a dozen scans or so. Each scan
+// passes over every block of its components, yet end-of-block runs let one
+// take only a few bytes: without a limit a small file could keep the decoder
+// busy for minutes.
+constexpr int kMaxScans = 500;
+
 struct JpegErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    // One Huffman-coded scan: the decoder reads ahead, so the file's end may
+    // be met before the picture's data runs out; only a code cut off by it
+    // means that data is missing.
+    bool oneHuffmanScan;
+    bool endMet;
 };
+
+[[noreturn]] void jpegRefuse(j_common_ptr cinfo, const char* reason) {
+    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    std::snprintf(err->message, sizeof err->message, "%s", reason);
+    std::longjmp(err->jump, 1);
+}
 
 void jpegErrorExit(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
@@ -31,17 +50,47 @@ void jpegErrorExit(j_common_ptr cinfo) {
     std::longjmp(err->jump, 1);
 }
 
-// A warning means damaged data (a truncated file among them): refuse the file
-// rather than show a picture with grey holes.
+// Warnings are about damage libjpeg gets past (stray bytes between markers,
+// a bad code or a segment cut short inside the file), as every viewer does:
+// the picture is read. A file that ends before its picture's data does is
+// refused rather than shown with a grey remainder; one that lacks no more
+// than its end-of-image marker is read.
 void jpegEmitMessage(j_common_ptr cinfo, int level) {
-    if (level < 0) {
-        jpegErrorExit(cinfo);
+    if (level >= 0) {
+        return;  // trace messages
+    }
+    ++cinfo->err->num_warnings;
+    auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+    switch (cinfo->err->msg_code) {
+        case JWRN_JPEG_EOF:
+            if (!err->oneHuffmanScan) {
+                jpegRefuse(cinfo, "the file is truncated");
+            }
+            err->endMet = true;
+            break;
+        case JWRN_HIT_MARKER:  // a code needed more bits than the segment has
+            if (err->endMet) {
+                jpegRefuse(cinfo, "the file is truncated");
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+// Called while the scans are read, at least once per row of blocks.
+void jpegProgress(j_common_ptr cinfo) {
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+        char reason[80];
+        std::snprintf(reason, sizeof reason, "the JPEG file has more than %d scans", kMaxScans);
+        jpegRefuse(cinfo, reason);
     }
 }
 
 struct JpegReader {
     jpeg_decompress_struct cinfo{};
     JpegErrorManager err{};
+    jpeg_progress_mgr progress{};
     JpegReader() = default;
     JpegReader(const JpegReader&) = delete;
     JpegReader& operator=(const JpegReader&) = delete;
@@ -58,6 +107,8 @@ bool readJpegHeader(JpegReader* r, const std::uint8_t* data, std::size_t size) {
         return false;
     }
     jpeg_create_decompress(&r->cinfo);
+    r->progress.progress_monitor = jpegProgress;
+    r->cinfo.progress = &r->progress;
     jpeg_mem_src(&r->cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&r->cinfo, TRUE);
     switch (r->cinfo.jpeg_color_space) {
@@ -76,6 +127,7 @@ bool readJpegHeader(JpegReader* r, const std::uint8_t* data, std::size_t size) {
             break;  // refused by the caller
     }
     jpeg_calc_output_dimensions(&r->cinfo);
+    r->err.oneHuffmanScan = !r->cinfo.arith_code && !jpeg_has_multiple_scans(&r->cinfo);
     return true;
 }
 
@@ -129,8 +181,21 @@ Image DecodeJpeg(ByteSpan data) {
         Refuse("the colour space of the JPEG file is not supported");
     }
     CheckDeclaredSize(reader.cinfo.output_width, reader.cinfo.output_height);
-    Image image(static_cast<int>(reader.cinfo.output_width),
-                static_cast<int>(reader.cinfo.output_height));
+    if (!reader.cinfo.arith_code) {
+        // Every block of every component is coded: with Huffman codes at least
+        // its DC and end-of-block symbols, a bit each, or in a progressive
+        // file at least the DC symbol of its first scan. (Arithmetic coding
+        // has no such floor: a uniform picture costs next to nothing.)
+        std::uint64_t blocks = 0;
+        for (int i = 0; i < reader.cinfo.num_components; ++i) {
+            const jpeg_component_info& c = reader.cinfo.comp_info[i];
+            blocks += std::uint64_t{c.width_in_blocks} * c.height_in_blocks;
+        }
+        CheckDataCanHold(reader.cinfo.output_width, reader.cinfo.output_height,
+                         blocks * (reader.cinfo.progressive_mode ? 1 : 2), 8, data.size());
+    }
+    Image image = Image::ForOverwrite(static_cast<int>(reader.cinfo.output_width),
+                                      static_cast<int>(reader.cinfo.output_height));
     std::vector<std::uint8_t> rowBuffer(static_cast<std::size_t>(reader.cinfo.output_width) * 4);
     if (!decodeJpeg(&reader, image.bits(), image.stride(), rowBuffer.data())) {
         Refuse(reader.err.message[0] != '\0' ? reader.err.message : "the file is damaged");

@@ -160,7 +160,7 @@ Image DecodePcx(ByteSpan data) {
         RefuseTruncated();
     }
 
-    Image image(width, height);
+    Image image = Image::ForOverwrite(width, height);
     LineReader lines(pixels, encoding == 1);
     std::vector<std::uint8_t> line(static_cast<std::size_t>(lineSize));
     const unsigned sampleMask = (1u << bits) - 1;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "core/format_readers.h"
 
@@ -47,7 +47,8 @@ void pngRead(png_structp png, png_bytep out, std::size_t length) {
 struct PngLayout {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
-    bool alpha = false;  // rows come as BGRA, else BGR
+    unsigned fileBits = 0;  // per pixel as stored: depth x channels
+    bool alpha = false;     // rows come as BGRA, else BGR
     int passes = 1;
 };
 
@@ -61,6 +62,8 @@ bool readPngHeader(PngReader* r, PngLayout* layout) {
     png_read_info(r->png, r->info);
     layout->width = png_get_image_width(r->png, r->info);
     layout->height = png_get_image_height(r->png, r->info);
+    layout->fileBits =
+        unsigned{png_get_bit_depth(r->png, r->info)} * png_get_channels(r->png, r->info);
     const int colourType = png_get_color_type(r->png, r->info);
     layout->alpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 ||
                     png_get_valid(r->png, r->info, PNG_INFO_tRNS) != 0;
@@ -132,13 +135,20 @@ Image DecodePng(ByteSpan data) {
         Refuse(reader.message);
     }
     CheckDeclaredSize(layout.width, layout.height);
-    Image image(static_cast<int>(layout.width), static_cast<int>(layout.height));
-    std::vector<std::uint8_t> buffer;
+    // Deflate gives at most 1032 bytes for one (a 258-byte match in two bits),
+    // and the scanlines hold at least the pixels' bits.
+    CheckDataCanHold(layout.width, layout.height,
+                     (std::uint64_t{layout.width} * layout.height * layout.fileBits + 7) / 8, 1032,
+                     data.size());
+    Image image =
+        Image::ForOverwrite(static_cast<int>(layout.width), static_cast<int>(layout.height));
+    // Every pass writes its pixels before the last one reads them all.
+    std::unique_ptr<std::uint8_t[]> buffer;
     if (layout.alpha) {
-        buffer.resize(static_cast<std::size_t>(layout.width) * 4 *
-                      (layout.passes > 1 ? layout.height : 1));
+        buffer = std::make_unique_for_overwrite<std::uint8_t[]>(
+            static_cast<std::size_t>(layout.width) * 4 * (layout.passes > 1 ? layout.height : 1));
     }
-    if (!decodePng(&reader, &layout, image.bits(), image.stride(), buffer.data())) {
+    if (!decodePng(&reader, &layout, image.bits(), image.stride(), buffer.get())) {
         Refuse(reader.message);
     }
     return image;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "core/error.h"
 
@@ -42,6 +43,15 @@ void CheckDeclaredSize(std::uint64_t width, std::uint64_t height) {
                          static_cast<int>(std::min<std::uint64_t>(height, INT_MAX)));
     } catch (const Error& e) {
         Refuse(e.what());
+    }
+}
+
+void CheckDataCanHold(std::uint64_t width, std::uint64_t height, std::uint64_t needed,
+                      std::uint64_t perByte, std::uint64_t fileBytes) {
+    if (needed / perByte > fileBytes || (needed / perByte == fileBytes && needed % perByte != 0)) {
+        Refuse("a picture of " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels is declared, more than " + std::to_string(fileBytes) +
+               " bytes of data can hold");
     }
 }
 

@@ -44,6 +44,21 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path);
 // refuses zero and whatever Image::checkSize refuses, in its words.
 void CheckDeclaredSize(std::uint64_t width, std::uint64_t height);
 
+// Refuses a declared width x height that a file of `fileBytes` bytes cannot
+// hold: the picture needs `needed` units of decoded data (bytes, pixels, rows,
+// as the format's bound counts them) and the format's best case gives at most
+// `perByte` of them for each byte of the file. Call after CheckDeclaredSize,
+// which keeps `needed` small enough to compute. So a few bytes declaring a huge
+// picture are refused before its memory is taken and filled.
+void CheckDataCanHold(std::uint64_t width, std::uint64_t height, std::uint64_t needed,
+                      std::uint64_t perByte, std::uint64_t fileBytes);
+
+// Pictures of at most this many pixels (48 MiB at 3 bytes a pixel) are read
+// whatever little data describes them, where a format can leave most of the
+// picture to a background (run-length bitmaps, a GIF's logical screen); above
+// it such formats must hold data for the picture as CheckDataCanHold says.
+inline constexpr std::uint64_t kPixelsAnyFileMayDeclare = 4096 * 4096;
+
 // `count` bytes from `at`, refusing the file as truncated when they are not all there.
 inline ByteSpan BytesAt(ByteSpan data, std::uint64_t at, std::uint64_t count) {
     if (at > data.size() || count > data.size() - at) {

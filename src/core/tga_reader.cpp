@@ -92,7 +92,7 @@ Image DecodeTga(ByteSpan data) {
         RefuseTruncated();
     }
 
-    Image image(static_cast<int>(width), static_cast<int>(height));
+    Image image = Image::ForOverwrite(static_cast<int>(width), static_cast<int>(height));
     const bool topToBottom = (descriptor & kTopToBottom) != 0;
     const bool rightToLeft = (descriptor & kRightToLeft) != 0;
     unsigned column = 0;

@@ -41,7 +41,7 @@ Image DecodeWbmp(ByteSpan data) {
     const std::uint64_t stride = (width + 7) / 8;
     const ByteSpan bits = in.take(stride * height);
 
-    Image image(static_cast<int>(width), static_cast<int>(height));
+    Image image = Image::ForOverwrite(static_cast<int>(width), static_cast<int>(height));
     for (int y = 0; y < image.height(); ++y) {
         const std::uint8_t* row = bits.data() + static_cast<std::size_t>(stride) * y;
         std::uint8_t* out = image.row(y);

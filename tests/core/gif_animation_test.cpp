@@ -147,6 +147,17 @@ TEST(GifAnimationTest, ComposesFramesAsAViewerShowsThem) {
            {0, 0, "e", std::nullopt}}},
          {"000|001|004", "000|000|0ab", "e00|000|000"},
          {0, 0, 0}},
+        {"images wholly off the screen, to the right and below, restored",
+         {4,
+          2,
+          true,
+          0,
+          {{0, 0, "1111|1111", Control(DISPOSE_DO_NOT, 1)},
+           {10, 0, "22", Control(DISPOSE_PREVIOUS, 2)},
+           {0, 5, "3", Control(DISPOSE_PREVIOUS, 3)},
+           {1, 1, "4", std::nullopt}}},
+         {"1111|1111", "1111|1111", "1111|1111", "1111|1411"},
+         {1, 2, 3, 0}},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -174,6 +185,9 @@ TEST(GifAnimationTest, DamagedFilesGiveTheReasonAfterTheFramesBeforeThem) {
 
     Bytes huge = whole;  // the logical screen, little-endian at 6..9
     huge[6] = huge[7] = huge[8] = huge[9] = 0xff;
+    Bytes wide = whole;  // 20000 x 20000: within the limits, far beyond what 3 x 2 pixels draw
+    wide[6] = wide[8] = 0x20;
+    wide[7] = wide[9] = 0x4e;
 
     // giflib writes no image without a colour table: drop the global one, the
     // 48 bytes after the screen descriptor, and its flag.
@@ -193,6 +207,11 @@ TEST(GifAnimationTest, DamagedFilesGiveTheReasonAfterTheFramesBeforeThem) {
         {"logical screen of 4 gigapixels",
          huge,
          "The image is too large (65535 x 65535 pixels)",
+         {}},
+        {"logical screen of 400 megapixels drawn by six",
+         wide,
+         "a picture of 20000 x 20000 pixels is declared, more than " + std::to_string(wide.size()) +
+             " bytes of data can hold",
          {}},
         {"garbage", Bytes(300, 0x5a), "it is not a GIF file", {}},
         {"empty file", Bytes{}, "the file is truncated", {}},

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -259,6 +262,65 @@ TEST_F(GifProjectTest, FramesOfADamagedGifReadBeforeTheDamageStay) {
     FrameStore store(storeFolder.path());
     project.captureInto(store, 100, nullptr);
     EXPECT_EQ(store.FrameCaptions(), (std::vector<std::string>{"cut.gif[000001]"}));
+}
+
+TEST_F(GifProjectTest, OpeningAGifStopsBeforeAFrameFileThatLeavesTooLittleDiskSpace) {
+    const fs::path file = dir / "three.gif";
+    test::gif::WriteGif(
+        file, {40,
+               25,
+               true,
+               0,
+               {{0, 0, "0", std::nullopt}, {1, 0, "1", std::nullopt}, {2, 0, "2", std::nullopt}}});
+    // A frame file: the 54 header bytes and 25 rows of 120 bytes.
+    constexpr std::uint64_t kFrameFile = 54 + 25 * 120;
+    const std::string full = "Not enough free disk space for the frames of three.gif: ";
+    const struct {
+        const char* name;
+        std::optional<std::uint64_t> free;  // what the file system says, unchanged by writes
+        int frames;
+        std::string error;
+    } cases[] = {
+        {"room for every frame", kMinFreeBytes + kFrameFile, 3, ""},
+        {"one byte short of a frame and the reserve", kMinFreeBytes + kFrameFile - 1, 0,
+         full + "0 frames were opened, the rest were not."},
+        {"free space unknown", std::nullopt, 0, full + "0 frames were opened, the rest were not."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir work;
+        GifProject p(work.path());
+        std::vector<fs::path> asked;
+        const FreeSpaceSource freeSpace = [&](const fs::path& folder) {
+            asked.push_back(folder);
+            return c.free;
+        };
+        std::string error;
+        try {
+            EXPECT_EQ(p.openGif(file, 100, nullptr, freeSpace), c.frames);
+        } catch (const Error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(p.count(), c.frames);
+        EXPECT_EQ(asked, std::vector<fs::path>(c.frames + (c.error.empty() ? 0 : 1), work.path()));
+    }
+
+    // The space runs out after the second frame: the first two stay.
+    std::uint64_t free = kMinFreeBytes + 2 * kFrameFile;
+    int opened = 0;
+    try {
+        project.openGif(file, 100, nullptr, [&](const fs::path&) {
+            const std::uint64_t now = free;
+            free -= std::min(free, kFrameFile);
+            return std::optional<std::uint64_t>(now);
+        });
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), full + "2 frames were opened, the rest were not.");
+        opened = project.count();
+    }
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(fs::file_size(project.frameFile(1)), kFrameFile);
 }
 
 TEST_F(GifProjectTest, SixDigitNumbers) {

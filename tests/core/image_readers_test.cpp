@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/colour_reduction.h"
@@ -358,6 +360,210 @@ TEST(ImageReadersTest, AbsurdDeclaredSizesAreRefusedBeforeAllocating) {
         const std::string message = ReadError(dir / c.file);
         EXPECT_EQ(message, "Cannot read the image " + (dir / c.file).string() +
                                ": The image is too large (" + c.size + " pixels)");
+    }
+}
+
+// What reading a file gives: its size, or the reason it is refused.
+struct Outcome {
+    int width = 0;
+    int height = 0;
+    std::string reason;
+};
+
+Outcome ReadOutcome(const std::filesystem::path& path) {
+    const std::string lead = "Cannot read the image " + path.string() + ": ";
+    try {
+        const Image image = ReadImageFile(path);
+        return {image.width(), image.height(), ""};
+    } catch (const Error& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind(lead, 0), 0u) << message;
+        return {0, 0, message.substr(std::min(lead.size(), message.size()))};
+    }
+}
+
+std::string TooLargeForData(const char* size, int bytes) {
+    return std::string("a picture of ") + size + " pixels is declared, more than " +
+           std::to_string(bytes) + " bytes of data can hold";
+}
+
+// Each of these once took gigabytes and many seconds, crashed under the
+// sanitizers or was refused although other programs read it. Their cost is
+// measured by hand (bench/README.md, "Reader limits"); here each must be read,
+// or refused for its own reason.
+TEST(ImageReadersTest, RegressionFilesAreReadOrRefusedForTheirReason) {
+    const std::string truncated = "the file is truncated";
+    const struct {
+        const char* file;
+        Outcome outcome;
+    } cases[] = {
+        // A declared size within the limits that the data cannot hold.
+        {"png_22000x22000_tiny.png", {0, 0, TooLargeForData("22000 x 22000", 69)}},
+        {"png_22000x22000_rgba_interlaced_tiny.png", {0, 0, TooLargeForData("22000 x 22000", 69)}},
+        {"png_32768x15625_tiny.png", {0, 0, TooLargeForData("32768 x 15625", 69)}},
+        {"ico_png_22000x22000.ico", {0, 0, TooLargeForData("22000 x 22000", 69)}},
+        {"jpeg_22000x22000_tiny.jpg", {0, 0, TooLargeForData("22000 x 22000", 148)}},
+        {"jpeg_32768x15625_tiny.jpg", {0, 0, TooLargeForData("32768 x 15625", 148)}},
+        {"prog_bomb.jpg", {0, 0, TooLargeForData("32768 x 15625", 822)}},
+        {"fuzz_timeout-44047b43.jpg", {0, 0, TooLargeForData("8973 x 32355", 285)}},
+        {"fuzz_timeout-e8af07cf.jpg", {0, 0, TooLargeForData("3341 x 32256", 351)}},
+        {"tiff_22000x22000_tiny.tif", {0, 0, TooLargeForData("22000 x 22000", 138)}},
+        {"tiff_32768x15625_tiny.tif", {0, 0, TooLargeForData("32768 x 15625", 138)}},
+        {"gif_15_bytes_1gb.gif", {0, 0, TooLargeForData("18189 x 17993", 15)}},
+        {"gif_22000x22000_tiny.gif", {0, 0, TooLargeForData("22000 x 22000", 43)}},
+        {"gif_32768x15625_tiny.gif", {0, 0, TooLargeForData("32768 x 15625", 43)}},
+        {"rle8_22000x22000_eob.bmp", {0, 0, TooLargeForData("22000 x 22000", 60)}},
+        {"rle8_32768x15625_eob.bmp", {0, 0, TooLargeForData("32768 x 15625", 60)}},
+        {"rle8_22000_delta.bmp", {0, 0, TooLargeForData("22000 x 22000", 408)}},
+        {"fuzz_slow_unit.bmp", {0, 0, TooLargeForData("12032 x 23847", 66)}},
+        // Beyond the limits of any picture.
+        {"png_60000x60000.png", {0, 0, "The image is too large (60000 x 60000 pixels)"}},
+        {"jpeg_65000x65000.jpg", {0, 0, "The image is too large (65000 x 65000 pixels)"}},
+        {"tiff_60000x60000.tif", {0, 0, "The image is too large (60000 x 60000 pixels)"}},
+        {"gif_65535x65535.gif", {0, 0, "The image is too large (65535 x 65535 pixels)"}},
+        {"rle8_32768x32768.bmp", {0, 0, "The image is too large (32768 x 32768 pixels)"}},
+        {"rle8_60000x60000.bmp", {0, 0, "The image is too large (60000 x 60000 pixels)"}},
+        {"rle8_neg_2g.bmp", {0, 0, "The image is too large (10 x 2147483647 pixels)"}},
+        {"rle8_w2g.bmp", {0, 0, "The image is too large (2147483647 x 1 pixels)"}},
+        {"pcx_65535x65535.pcx", {0, 0, "The image is too large (65535 x 65535 pixels)"}},
+        {"tga_65535x65535_rle.tga", {0, 0, "The image is too large (65535 x 65535 pixels)"}},
+        {"wbmp_2g.wbmp", {0, 0, "The image is too large (2147483647 x 2147483647 pixels)"}},
+        // Headers without the data they promise.
+        {"gif_1x1_frame65535x65535.gif", {0, 0, truncated}},
+        {"ico_65535_entries.ico", {0, 0, truncated}},
+        {"pcx_32768x15625_header_only.pcx", {0, 0, truncated}},
+        {"tga_32768x15625_rle_short.tga", {0, 0, truncated}},
+        {"wbmp_32768x15625_header_only.wbmp", {0, 0, truncated}},
+        // Small pictures, read however little data describes them.
+        {"rle8_32768x4.bmp", {32768, 4, ""}},
+        {"rle8_4x32768.bmp", {4, 32768, ""}},
+        // Odd but sound files.
+        {"gif_dispose_previous_offscreen.gif", {4, 4, ""}},
+        {"extraneous.jpg", {64, 48, ""}},
+        {"tiff_16bit_tiled.tif", {16, 16, ""}},
+    };
+    const std::filesystem::path folder = RW_READER_REPRO_DIR;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Outcome read = ReadOutcome(folder / c.file);
+        EXPECT_EQ(read.reason, c.outcome.reason);
+        EXPECT_EQ(read.width, c.outcome.width);
+        EXPECT_EQ(read.height, c.outcome.height);
+    }
+}
+
+TEST(ImageReadersTest, SixteenBitTiffSamplesAreScaledToEightBits) {
+    // Samples x * 4096, y * 4096 and (x + y) * 2048 in one uncompressed tile.
+    const Image read =
+        ReadImageFile(std::filesystem::path(RW_READER_REPRO_DIR) / "tiff_16bit_tiled.tif");
+    ASSERT_EQ(read.width(), 16);
+    const auto eight = [](int sample) {
+        return static_cast<std::uint8_t>((sample * 255 + 32767) / 65535);
+    };
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{1, 2}, std::pair{15, 15}}) {
+        SCOPED_TRACE(testing::Message() << x << ", " << y);
+        EXPECT_EQ(PixelAt(read, x, y),
+                  (Bgr{eight((x + y) * 2048), eight(y * 4096), eight(x * 4096)}));
+    }
+}
+
+// The pictures our writers pack tightest, white all over, lie within the
+// budgets the readers give their data. Some sit right at the format's best
+// case: PackBits' 64 to 1 (141,000 bytes of runs where the budget asks for
+// 140,625) and the grey JPEG's two bits a block with optimal codes.
+TEST(ImageReadersTest, TheTightestRealCompressionIsRead) {
+    const SaveParams defaults = DefaultSaveParams();
+    Image plain(2000, 1500);
+    plain.fill(255, 255, 255);
+    JpegParams greyOptimal = defaults.jpeg;
+    greyOptimal.colourSpace = JpegColourSpace::GrayScale;
+    greyOptimal.optimalHuffman = true;
+    greyOptimal.quality = 10;
+    JpegParams progressive = greyOptimal;
+    progressive.progressive = true;
+    const TiffParams packBits{TiffCompression::PACKBITS, TiffPhotometric::RGB};
+    const TiffParams lzw{TiffCompression::LZW, TiffPhotometric::RGB};
+    const TiffParams jpegYCbCr{TiffCompression::JPEG, TiffPhotometric::YCBCR};
+    const TiffParams fax{TiffCompression::G4FAX, TiffPhotometric::WHITEISZERO};
+    const struct {
+        const char* file;
+        Bytes bytes;
+    } cases[] = {
+        {"rgb.png", EncodePng(plain, 72, kTrueColour, defaults.png)},
+        {"1-bit.png", EncodePng(plain, 72, {1, 1}, defaults.png)},
+        {"grey.jpg", EncodeJpeg(plain, 72, greyOptimal)},
+        {"progressive.jpg", EncodeJpeg(plain, 72, progressive)},
+        {"packbits.tif", EncodeTiff(plain, 72, kTrueColour, packBits)},
+        {"lzw.tif", EncodeTiff(plain, 72, kTrueColour, lzw)},
+        {"jpeg.tif", EncodeTiff(plain, 72, kTrueColour, jpegYCbCr)},
+        {"fax.tif", EncodeTiff(plain, 72, {1, 1}, fax)},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << ", " << c.bytes.size() << " bytes");
+        WriteBytesToFile(dir / c.file, c.bytes);
+        const Outcome read = ReadOutcome(dir / c.file);
+        EXPECT_EQ(read.reason, "");
+        EXPECT_EQ(read.width, 2000);
+    }
+}
+
+// A JPEG with the bytes of its last scan `copies` more times before the end:
+// libjpeg warns that the progression is inconsistent and decodes each one.
+Bytes WithRepeatedLastScan(const Bytes& jpeg, int copies) {
+    std::size_t lastScan = 0;
+    for (std::size_t i = 0; i + 1 < jpeg.size(); ++i) {
+        if (jpeg[i] == 0xff && jpeg[i + 1] == 0xda) {
+            lastScan = i;
+        }
+    }
+    const std::size_t end = jpeg.size() - 2;  // the end-of-image marker
+    Bytes out(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(end));
+    for (int i = 0; i < copies; ++i) {
+        out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(lastScan),
+                   jpeg.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    out.insert(out.end(), jpeg.end() - 2, jpeg.end());
+    return out;
+}
+
+TEST(ImageReadersTest, JpegDamageIsReadPastUnlessPictureDataIsMissing) {
+    const SaveParams defaults = DefaultSaveParams();
+    const Image picture = SmoothImage(37, 23);
+    const Bytes whole = EncodeJpeg(picture, 72, defaults.jpeg);
+    ASSERT_EQ(whole[whole.size() - 1], 0xd9);
+    JpegParams progressive = defaults.jpeg;
+    progressive.progressive = true;
+    const Bytes scans = EncodeJpeg(picture, 72, progressive);
+    // Stray bytes between two markers, as some cameras write them.
+    Bytes stray = whole;
+    stray.insert(stray.begin() + 2, {0x12, 0x34});
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::string reason;  // empty: read, like the picture written
+    } cases[] = {
+        {"whole", whole, ""},
+        {"stray bytes before a marker", stray, ""},
+        {"without its end-of-image marker", Bytes(whole.begin(), whole.end() - 2), ""},
+        {"cut inside the scan", Bytes(whole.begin(), whole.end() - 40), "the file is truncated"},
+        {"progressive", scans, ""},
+        {"progressive, cut inside its scans", Bytes(scans.begin(), scans.end() - 40),
+         "the file is truncated"},
+        {"100 more scans", WithRepeatedLastScan(scans, 100), ""},
+        {"600 more scans", WithRepeatedLastScan(scans, 600),
+         "the JPEG file has more than 500 scans"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytesToFile(dir / "p.jpg", c.bytes);
+        const Outcome read = ReadOutcome(dir / "p.jpg");
+        EXPECT_EQ(read.reason, c.reason);
+        if (c.reason.empty()) {
+            EXPECT_EQ(read.width, 37);
+            EXPECT_EQ(read.height, 23);
+        }
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "core/error.h"
 
 namespace rw {
@@ -78,6 +81,29 @@ TEST(ImageTest, FillSetsPixelsInBlueGreenRedOrderAndKeepsPaddingZero) {
             EXPECT_EQ(row[i], expected[i]) << "row " << y << " byte " << i;
         }
     }
+}
+
+// Pictures for producers that write every pixel: the pixels are left as the
+// memory was, the row padding is zero (frame files and == see it).
+TEST(ImageTest, ForOverwriteHasTheSizeAndZeroPaddingWhateverTheMemoryHeld) {
+    for (const int width : {1, 3, 4, 5}) {
+        SCOPED_TRACE(width);
+        const std::size_t bytes = Image::strideFor(width) * 3;
+        {
+            // Freed memory of the same size, likely handed out again (and
+            // filled with junk under AddressSanitizer anyway).
+            const std::vector<std::uint8_t> junk(bytes, 0xab);
+        }
+        Image image = Image::ForOverwrite(width, 3);
+        EXPECT_EQ(image.stride(), Image::strideFor(width));
+        EXPECT_EQ(image.byteCount(), bytes);
+        image.fill(7, 8, 9);
+        Image expected(width, 3);
+        expected.fill(7, 8, 9);
+        EXPECT_TRUE(image == expected);
+    }
+    EXPECT_TRUE(Image::ForOverwrite(0, 5).isEmpty());
+    EXPECT_THROW(Image::ForOverwrite(40000, 2), Error);
 }
 
 }  // namespace
