@@ -4,7 +4,6 @@
 #include <QString>
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -21,6 +20,7 @@
 #include "media/audio_host.h"
 #include "media/ffmpeg_handles.h"
 #include "media/frame_converter.h"
+#include "media/media_file.h"
 #include "media/packet_queues.h"
 #include "media/pcm_ring.h"
 #include "media/playback_clock.h"
@@ -82,15 +82,13 @@ struct MediaPlayer::Impl {
         : owner(player), audioChoice(audio), host(ring, clock) {}
 
     [[noreturn]] void failOpen(std::string reason) const {
-        if (!reason.empty()) {
-            reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-        }
-        throw Error("Cannot open the video " + fileName + ": " + reason);
+        FailOpenVideo(fileName, std::move(reason));
     }
     void openFile(const std::filesystem::path& file);
     void openVideoCodec();
     void openAudioCodec();
     void measureDuration();
+    void measureToLastPicture();
 
     MediaTime videoStart(const AVFrame& frame);
     // None when the frame carries no stamp.
@@ -98,9 +96,13 @@ struct MediaPlayer::Impl {
     std::int64_t seekTicks(MediaTime t) const {
         return originPts + av_rescale_q_rnd(t, kUnitTimeBase, videoTimeBase, AV_ROUND_DOWN);
     }
-    void reposition(MediaTime t, bool fromStart);
+    // Moves the reader to the key frame before t; false when the file cannot seek there.
+    bool reposition(MediaTime t);
+    void flushDecoders();
     // False when no picture decodes from where the reader stands.
     bool primeAt(MediaTime t, bool opening);
+    // primeAt(t) from the start of the file; false when no picture decodes there.
+    bool primeFromStart(MediaTime t);
 
     void startThreads(MediaTime at);
     void stopThreads();
@@ -134,7 +136,8 @@ struct MediaPlayer::Impl {
     MediaTime durationUnits = 0;
     int width = 0;
     int height = 0;
-    std::optional<MediaTime> lastVideoStart;  // of the picture decoded last
+    std::optional<MediaTime> lastVideoStart;    // of the picture decoded last
+    std::optional<MediaTime> firstPrimedStart;  // of the first picture primeAt() decoded
     FrameConverter converter;
     std::deque<PrimedFrame> primed;
 
@@ -167,15 +170,6 @@ struct MediaPlayer::Impl {
 
 void MediaPlayer::Impl::openFile(const std::filesystem::path& file) {
     fileName = file.string();
-    AVFormatContext* opened = nullptr;
-    if (const int error = avformat_open_input(&opened, fileName.c_str(), nullptr, nullptr);
-        error < 0) {
-        failOpen(FfmpegErrorText(error));
-    }
-    format.reset(opened);
-    if (const int error = avformat_find_stream_info(format.get(), nullptr); error < 0) {
-        failOpen(FfmpegErrorText(error));
-    }
     openVideoCodec();
     openAudioCodec();
     for (unsigned i = 0; i < format->nb_streams; ++i) {
@@ -197,33 +191,11 @@ void MediaPlayer::Impl::openFile(const std::filesystem::path& file) {
 }
 
 void MediaPlayer::Impl::openVideoCodec() {
-    const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (index < 0 || (format->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0) {
-        failOpen("it holds no video");
-    }
-    AVStream* stream = format->streams[index];
-    const AVCodecID id = stream->codecpar->codec_id;
-    const AVCodec* decoder = avcodec_find_decoder(id);
-    if (decoder == nullptr) {
-        failOpen(id == AV_CODEC_ID_NONE ? std::string("its video codec is unknown")
-                                        : "its video codec " + std::string(avcodec_get_name(id)) +
-                                              " is not supported");
-    }
-    videoCodec.reset(avcodec_alloc_context3(decoder));
-    if (!videoCodec) {
-        failOpen("not enough memory");
-    }
-    if (const int error = avcodec_parameters_to_context(videoCodec.get(), stream->codecpar);
-        error < 0) {
-        failOpen(FfmpegErrorText(error));
-    }
-    videoCodec->pkt_timebase = stream->time_base;
-    videoCodec->thread_count = 0;  // one per core
-    videoCodec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    if (const int error = avcodec_open2(videoCodec.get(), decoder, nullptr); error < 0) {
-        failOpen(FfmpegErrorText(error));
-    }
-    videoIndex = index;
+    OpenedVideo opened = OpenVideo(fileName);
+    format = std::move(opened.format);
+    videoCodec = std::move(opened.codec);
+    const AVStream* stream = opened.stream;
+    videoIndex = opened.streamIndex;
     videoTimeBase = stream->time_base;
     AVRational rate = stream->avg_frame_rate;
     if (rate.num <= 0 || rate.den <= 0) {
@@ -273,6 +245,23 @@ void MediaPlayer::Impl::measureDuration() {
             av_rescale_q(start + stream->duration - originPts, videoTimeBase, kUnitTimeBase);
     }
     durationUnits = std::max<MediaTime>(durationUnits, 0);
+    if (format->duration_estimation_method == AVFMT_DURATION_FROM_PTS) {
+        measureToLastPicture();
+    }
+}
+
+// FFmpeg estimates the length of a file without an index (MPEG program
+// streams) from the stamps of its last packets, which misses pictures stored
+// ahead of their time, and seeks stop at the length. Decoding the end finds
+// the last picture; then the first is primed again.
+void MediaPlayer::Impl::measureToLastPicture() {
+    if (reposition(std::max<MediaTime>(0, durationUnits - kUnitsPerSecond)) &&
+        primeAt(std::numeric_limits<MediaTime>::max(), false)) {
+        durationUnits = std::max(durationUnits, primed.front().start + frameUnits);
+    }
+    if (!primeFromStart(0)) {
+        failOpen("no frame in it can be decoded");
+    }
 }
 
 // Stamps missing or out of order follow on from the picture before.
@@ -305,17 +294,26 @@ std::optional<MediaTime> MediaPlayer::Impl::audioStart(const AVFrame& frame) con
     return av_rescale_q(pts, audioTimeBase, kUnitTimeBase) - originUnits;
 }
 
-// Moves the reader to the key frame before t, or to the start of the file, and
-// empties the decoders.
-void MediaPlayer::Impl::reposition(MediaTime t, bool fromStart) {
-    if (fromStart ||
-        av_seek_frame(format.get(), videoIndex, seekTicks(t), AVSEEK_FLAG_BACKWARD) < 0) {
-        if (avformat_seek_file(format.get(), videoIndex, std::numeric_limits<std::int64_t>::min(),
-                               originPts, originPts, 0) < 0 &&
-            av_seek_frame(format.get(), videoIndex, originPts, AVSEEK_FLAG_BACKWARD) < 0) {
-            av_seek_frame(format.get(), -1, 0, AVSEEK_FLAG_BYTE);
-        }
-    }
+bool MediaPlayer::Impl::reposition(MediaTime t) {
+    const bool moved =
+        av_seek_frame(format.get(), videoIndex, seekTicks(t), AVSEEK_FLAG_BACKWARD) >= 0;
+    flushDecoders();
+    return moved;
+}
+
+// A landing from the start counts only when its first picture is the file's
+// first: MPEG program and transport streams may land a group of pictures on.
+bool MediaPlayer::Impl::primeFromStart(MediaTime t) {
+    bool decoded = false;
+    RewindToStart(*format, videoIndex, originPts, [&] {
+        flushDecoders();
+        decoded = primeAt(t, false);
+        return decoded && firstPrimedStart == 0;
+    });
+    return decoded;
+}
+
+void MediaPlayer::Impl::flushDecoders() {
     avcodec_flush_buffers(videoCodec.get());
     if (audioCodec) {
         avcodec_flush_buffers(audioCodec.get());
@@ -336,6 +334,7 @@ bool MediaPlayer::Impl::primeAt(MediaTime t, bool opening) {
     }
     std::optional<PrimedFrame> atTarget;
     std::optional<PrimedFrame> after;
+    firstPrimedStart.reset();
     // Takes what the decoder has ready; true once the pictures needed are there.
     const auto takeFrames = [&] {
         for (;;) {
@@ -357,6 +356,9 @@ bool MediaPlayer::Impl::primeAt(MediaTime t, bool opening) {
             }
             av_frame_move_ref(frame.frame.get(), received.get());
             frame.start = videoStart(*frame.frame);
+            if (!firstPrimedStart) {
+                firstPrimedStart = frame.start;
+            }
             if (!atTarget || frame.start <= t) {
                 atTarget = std::move(frame);
                 if (opening) {
@@ -880,10 +882,9 @@ void MediaPlayer::seek(MediaTime t) {
         MediaTime from = t;
         MediaTime backoff = kUnitsPerSecond;
         for (int attempt = 1;; ++attempt) {
-            const bool fromStart = attempt >= kMaxSeekAttempts || from <= 0;
-            d.reposition(from, fromStart);
+            const bool fromStart = attempt >= kMaxSeekAttempts || from <= 0 || !d.reposition(from);
             // Landing past the last key frame can leave nothing that decodes.
-            const bool decoded = d.primeAt(t, false);
+            const bool decoded = fromStart ? d.primeFromStart(t) : d.primeAt(t, false);
             if (decoded && (fromStart || d.primed.front().start <= t)) {
                 break;
             }

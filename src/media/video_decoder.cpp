@@ -1,8 +1,8 @@
 #include "media/video_decoder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
+#include <deque>
 #include <limits>
 #include <string>
 #include <utility>
@@ -12,6 +12,7 @@
 #include "media/decoded_frame_cache.h"
 #include "media/ffmpeg_handles.h"
 #include "media/frame_converter.h"
+#include "media/media_file.h"
 
 namespace rw::media {
 namespace {
@@ -28,14 +29,15 @@ constexpr int kMaxTailFrames = 1024;  // pictures decoded to find the end of an 
 
 // Without an index, a target at most this far ahead is decoded on to instead of sought.
 constexpr MediaTime kLookAhead = kUnitsPerSecond;
-// Targets stay below this when the length is unknown: far from overflow in any time base.
-// Pictures no other picture refers to are not decoded while the target lies
-// further ahead than the kept frames, this many frames and twice the decoder's
-// reordering depth.
+// A picture no other picture refers to is not decoded while the file holds
+// more pictures stamped at or before the target after it than the kept frames,
+// this many and twice the decoder's reordering depth. Counted in pictures read,
+// not in frame durations: frames may lie further apart than the stated rate says.
 // Containers without presentation stamps (AVI) number the pictures by the order
 // they come out, so pictures that come out around a skipped one may be
 // misnumbered; those are never kept.
 constexpr int kSkipMarginFrames = 8;
+// Targets stay below this when the length is unknown: far from overflow in any time base.
 constexpr MediaTime kLatestTarget = kUnitsPerSecond * 3600 * 24 * 365;
 
 std::optional<MediaTime> IndexKeyFrameInterval(AVStream* stream) {
@@ -88,18 +90,17 @@ std::string SecondsText(MediaTime t) {
 struct VideoDecoder::Impl {
     Impl(const std::filesystem::path& file, std::size_t keptFrames);
 
-    // Reasons read on after a colon, so FFmpeg's capital goes.
     [[noreturn]] void failOpen(std::string reason) const {
-        if (!reason.empty()) {
-            reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-        }
-        throw Error("Cannot open the video " + fileName_ + ": " + reason);
+        FailOpenVideo(fileName_, std::move(reason));
     }
     void openVideoStream();
     void measureDuration();
 
     std::optional<DecodedFrame> decodeFrame();
     void feedPacket();
+    bool readVideoPacket(AVPacket& packet);
+    void readAhead();
+    bool mayLeaveOutFront() const;
     std::optional<DecodedFrame> takeReceivedFrame();
     void appendFrame(DecodedFrame frame, std::size_t keepFrom);
     void noteEndReached();
@@ -111,7 +112,7 @@ struct VideoDecoder::Impl {
     void landAndDecode(MediaTime t);
     std::vector<DecodedFrame> decodeLandingFrames();
     bool positionDemuxer(std::int64_t containerTs);
-    void rewindDemuxer();
+    std::vector<DecodedFrame> decodeFromStart();
     void restartDecoder(bool awaitKeyFrame, std::int64_t firstPtsGuess);
     bool keyFrameBetween(MediaTime t) const;
     std::optional<std::int64_t> indexKeyFrameBefore(std::int64_t containerTs) const;
@@ -130,6 +131,14 @@ struct VideoDecoder::Impl {
     }
     std::int64_t containerTsOf(std::int64_t pts) const {
         return pts - originPts_ + containerStart_;
+    }
+    // The time a packet's stamp stands for; none when it has none.
+    static std::int64_t packetTs(const AVPacket& packet) {
+        return packet.dts != AV_NOPTS_VALUE ? packet.dts : packet.pts;
+    }
+    bool stampedAtOrBeforeTarget(const AVPacket& packet) const {
+        const std::int64_t ts = packetTs(packet);
+        return ts != AV_NOPTS_VALUE && ts <= skipTargetTs_;
     }
     // How long a picture stays, in the stream's time base: what its packet says
     // (longer for repeated fields), else the nominal frame duration.
@@ -174,11 +183,16 @@ struct VideoDecoder::Impl {
     // the start of the file, unknown after a seek.
     std::int64_t firstPtsGuess_ = AV_NOPTS_VALUE;
 
-    // While decoding towards a target: packets stamped before skipBeforeTs_ go
-    // through without their non-reference pictures, and frames starting before
-    // trustedFrom_ are not kept.
-    std::int64_t skipBeforeTs_ = std::numeric_limits<std::int64_t>::min();
+    // While decoding towards a far target, at container time skipTargetTs_: a
+    // packet followed by skipLead_ (not 0) packets stamped at or before it
+    // goes through without its non-reference picture, and frames starting
+    // before trustedFrom_ are not kept. Packets read ahead to know wait in
+    // ahead_, in file order.
+    std::int64_t skipTargetTs_ = 0;
+    std::size_t skipLead_ = 0;
     MediaTime trustedFrom_ = std::numeric_limits<MediaTime>::min();
+    std::deque<PacketPtr> ahead_;
+    bool readToEnd_ = false;  // ahead_ holds the file's last packets
 
     FrameConverter converter_;
     Statistics statistics_;
@@ -187,15 +201,6 @@ struct VideoDecoder::Impl {
 VideoDecoder::Impl::Impl(const std::filesystem::path& file, std::size_t keptFrames)
     : fileName_(file.string()) {
     cache_.setMaxFrames(keptFrames);
-    AVFormatContext* opened = nullptr;
-    if (const int error = avformat_open_input(&opened, fileName_.c_str(), nullptr, nullptr);
-        error < 0) {
-        failOpen(FfmpegErrorText(error));
-    }
-    format_.reset(opened);
-    if (const int error = avformat_find_stream_info(format_.get(), nullptr); error < 0) {
-        failOpen(FfmpegErrorText(error));
-    }
     openVideoStream();
 
     packet_.reset(av_packet_alloc());
@@ -225,40 +230,16 @@ VideoDecoder::Impl::Impl(const std::filesystem::path& file, std::size_t keptFram
 }
 
 void VideoDecoder::Impl::openVideoStream() {
-    const int index = av_find_best_stream(format_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (index < 0 || (format_->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0) {
-        failOpen("it holds no video");
-    }
-    streamIndex_ = index;
-    stream_ = format_->streams[index];
+    OpenedVideo opened = OpenVideo(fileName_);
+    format_ = std::move(opened.format);
+    codec_ = std::move(opened.codec);
+    streamIndex_ = opened.streamIndex;
+    stream_ = opened.stream;
     timeBase_ = stream_->time_base;
     for (unsigned i = 0; i < format_->nb_streams; ++i) {
-        if (static_cast<int>(i) != index) {
+        if (static_cast<int>(i) != streamIndex_) {
             format_->streams[i]->discard = AVDISCARD_ALL;
         }
-    }
-
-    const AVCodecID codecId = stream_->codecpar->codec_id;
-    const AVCodec* decoder = avcodec_find_decoder(codecId);
-    if (decoder == nullptr) {
-        failOpen(codecId == AV_CODEC_ID_NONE
-                     ? std::string("its video codec is unknown")
-                     : "its video codec " + std::string(avcodec_get_name(codecId)) +
-                           " is not supported");
-    }
-    codec_.reset(avcodec_alloc_context3(decoder));
-    if (!codec_) {
-        failOpen("not enough memory");
-    }
-    if (const int error = avcodec_parameters_to_context(codec_.get(), stream_->codecpar);
-        error < 0) {
-        failOpen(FfmpegErrorText(error));
-    }
-    codec_->pkt_timebase = timeBase_;
-    codec_->thread_count = 0;  // one per core
-    codec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    if (const int error = avcodec_open2(codec_.get(), decoder, nullptr); error < 0) {
-        failOpen(FfmpegErrorText(error));
     }
 
     AVRational rate = stream_->avg_frame_rate;
@@ -270,7 +251,7 @@ void VideoDecoder::Impl::openVideoStream() {
         frameTicks_ = std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(rate), timeBase_));
     }
     info_.container = format_->iformat->name;
-    info_.codec = avcodec_get_name(codecId);
+    info_.codec = avcodec_get_name(stream_->codecpar->codec_id);
     // Formats that allow time stamp jumps. FFmpeg's index entries for them mark
     // seek points found on the way, not key frames.
     sparseTimeStamps_ = (format_->iformat->flags & AVFMT_TS_DISCONT) != 0;
@@ -360,33 +341,85 @@ std::optional<DecodedFrame> VideoDecoder::Impl::decodeFrame() {
 }
 
 void VideoDecoder::Impl::feedPacket() {
-    int readErrors = 0;
-    for (;;) {
-        const int read = av_read_frame(format_.get(), packet_.get());
-        if (read < 0) {
-            const bool atEnd = read == AVERROR_EOF ||
-                               (format_->pb != nullptr && avio_feof(format_->pb) != 0) ||
-                               ++readErrors > kMaxReadErrors;
-            if (!atEnd) {
-                continue;
-            }
+    if (skipLead_ > 0) {
+        readAhead();
+    }
+    if (ahead_.empty()) {
+        if (readToEnd_ || !readVideoPacket(*packet_)) {
             // Out of packets: the decoder now hands out the pictures it still holds.
             avcodec_send_packet(codec_.get(), nullptr);
             drained_ = true;
             return;
         }
         PacketDataRelease release(packet_.get());
-        // An empty packet is a dropped frame (AVI): the previous picture stays longer.
-        if (packet_->stream_index != streamIndex_ || packet_->size <= 0) {
-            continue;
-        }
-        const std::int64_t ts = packet_->dts != AV_NOPTS_VALUE ? packet_->dts : packet_->pts;
-        codec_->skip_frame =
-            ts != AV_NOPTS_VALUE && ts < skipBeforeTs_ ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        codec_->skip_frame = AVDISCARD_DEFAULT;
         // A damaged packet is refused and skipped; decoding goes on with the next one.
         avcodec_send_packet(codec_.get(), packet_.get());
         return;
     }
+    const PacketPtr packet = std::move(ahead_.front());
+    ahead_.pop_front();
+    const bool leaveOut = mayLeaveOutFront();
+    if (leaveOut) {
+        // Pictures that come out around this one may be misnumbered; a few
+        // packets on, the numbers are right again.
+        const std::size_t settled = std::min<std::size_t>(
+            ahead_.size() - 1,
+            static_cast<std::size_t>(std::max(codec_->has_b_frames, 2) + kSkipMarginFrames / 2));
+        trustedFrom_ =
+            av_rescale_q(packetTs(*ahead_[settled]) - containerStart_, timeBase_, kUnitTimeBase);
+    }
+    codec_->skip_frame = leaveOut ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+    avcodec_send_packet(codec_.get(), packet.get());
+}
+
+// Reads the next picture's packet of the video stream; false at the end of the file.
+bool VideoDecoder::Impl::readVideoPacket(AVPacket& packet) {
+    int readErrors = 0;
+    for (;;) {
+        const int read = av_read_frame(format_.get(), &packet);
+        if (read < 0) {
+            if (read == AVERROR_EOF || (format_->pb != nullptr && avio_feof(format_->pb) != 0) ||
+                ++readErrors > kMaxReadErrors) {
+                return false;
+            }
+            continue;
+        }
+        // An empty packet is a dropped frame (AVI): the previous picture stays longer.
+        if (packet.stream_index == streamIndex_ && packet.size > 0) {
+            return true;
+        }
+        av_packet_unref(&packet);
+    }
+}
+
+// Reads on until the packet to send next has skipLead_ packets after it, or
+// one stamped past the target (or without a stamp) is read.
+void VideoDecoder::Impl::readAhead() {
+    while (!readToEnd_ && ahead_.size() <= skipLead_ &&
+           (ahead_.empty() || stampedAtOrBeforeTarget(*ahead_.back()))) {
+        PacketPtr packet(av_packet_alloc());
+        if (!packet) {
+            throw Error("Not enough memory to decode the video");
+        }
+        if (!readVideoPacket(*packet)) {
+            readToEnd_ = true;
+            return;
+        }
+        ahead_.push_back(std::move(packet));
+    }
+}
+
+// Whether the picture of the packet just taken from ahead_ cannot be the one
+// at the target: enough pictures stamped at or before the target follow it,
+// whatever the time between them.
+bool VideoDecoder::Impl::mayLeaveOutFront() const {
+    if (skipLead_ == 0 || ahead_.size() < skipLead_) {
+        return false;
+    }
+    const auto lead = ahead_.begin() + static_cast<std::ptrdiff_t>(skipLead_);
+    return std::all_of(ahead_.begin(), lead,
+                       [this](const PacketPtr& p) { return stampedAtOrBeforeTarget(*p); });
 }
 
 std::optional<DecodedFrame> VideoDecoder::Impl::takeReceivedFrame() {
@@ -502,20 +535,13 @@ void VideoDecoder::Impl::skipUnneededPicturesBefore(MediaTime t) {
         return;  // stamps are counted on from picture to picture: every one must come out
     }
     // Only pictures that would not be kept anyway are left out.
-    const auto kept = static_cast<std::int64_t>(cache_.maxFrames());
-    const std::int64_t reorder = std::max(codec_->has_b_frames, 2);
-    const std::int64_t skipEnd =
-        containerTicks(t) - (kept + 2 * reorder + kSkipMarginFrames) * frameTicks_;
-    if (skipEnd <= containerTsOf(cache_.back().pts)) {
-        return;
-    }
-    skipBeforeTs_ = skipEnd;
-    trustedFrom_ = t - (kept + reorder + kSkipMarginFrames / 2) *
-                           av_rescale_q(frameTicks_, timeBase_, kUnitTimeBase);
+    skipTargetTs_ = containerTicks(t);
+    skipLead_ = cache_.maxFrames() +
+                static_cast<std::size_t>(2 * std::max(codec_->has_b_frames, 2) + kSkipMarginFrames);
 }
 
 void VideoDecoder::Impl::decodeEveryPicture() {
-    skipBeforeTs_ = std::numeric_limits<std::int64_t>::min();
+    skipLead_ = 0;
     trustedFrom_ = std::numeric_limits<MediaTime>::min();
 }
 
@@ -541,15 +567,10 @@ void VideoDecoder::Impl::landAndDecode(MediaTime t) {
     std::int64_t backoff = std::max<std::int64_t>(
         frameTicks_, av_rescale_q(kUnitsPerSecond, kUnitTimeBase, timeBase_));
     for (int attempt = 1;; ++attempt) {
-        bool fromStart = attempt >= kMaxSeekAttempts || seekTs <= containerStart_;
-        if (!fromStart && !positionDemuxer(seekTs)) {
-            fromStart = true;
-        }
-        if (fromStart) {
-            rewindDemuxer();
-        }
+        const bool fromStart =
+            attempt >= kMaxSeekAttempts || seekTs <= containerStart_ || !positionDemuxer(seekTs);
         cache_.clear();
-        std::vector<DecodedFrame> landing = decodeLandingFrames();
+        std::vector<DecodedFrame> landing = fromStart ? decodeFromStart() : decodeLandingFrames();
         if (!landing.empty() && (landing.front().start <= t || fromStart)) {
             // The landing pictures may run past t; the one at t must stay
             // whatever the bound on kept frames, so they go in all at once and
@@ -613,18 +634,25 @@ bool VideoDecoder::Impl::positionDemuxer(std::int64_t containerTs) {
     return true;
 }
 
-void VideoDecoder::Impl::rewindDemuxer() {
-    if (avformat_seek_file(format_.get(), streamIndex_, std::numeric_limits<std::int64_t>::min(),
-                           containerStart_, containerStart_, 0) < 0 &&
-        av_seek_frame(format_.get(), streamIndex_, containerStart_, AVSEEK_FLAG_BACKWARD) < 0) {
-        av_seek_frame(format_.get(), -1, 0, AVSEEK_FLAG_BYTE);
-    }
-    // From the start the decoder meets the pictures as it did when the file opened.
-    restartDecoder(false, originPts_);
+// The landing pictures from the start of the file. A landing counts as the
+// start only when it begins with the first frame; a demuxer that seeks by
+// guesses may land a group of pictures or more further on.
+std::vector<DecodedFrame> VideoDecoder::Impl::decodeFromStart() {
+    std::vector<DecodedFrame> landing;
+    RewindToStart(*format_, streamIndex_, containerStart_, [&] {
+        // From the start the decoder meets the pictures as it did when the file opened.
+        restartDecoder(false, originPts_);
+        landing = decodeLandingFrames();
+        return !landing.empty() && landing.front().pts == originPts_;
+    });
+    return landing;
 }
 
 void VideoDecoder::Impl::restartDecoder(bool awaitKeyFrame, std::int64_t firstPtsGuess) {
     avcodec_flush_buffers(codec_.get());
+    ahead_.clear();
+    readToEnd_ = false;
+    decodeEveryPicture();
     ++statistics_.seeks;
     drained_ = false;
     reachedEnd_ = false;

@@ -280,5 +280,30 @@ TEST_F(VideoSubcommandsTest, GrabRangeOptionsAreCheckedBeforeAnythingIsWritten) 
     EXPECT_TRUE(FileNames(dir).empty());
 }
 
+// An AVI that states 25 frames per second but holds a frame every 2 s, the
+// slots between them dropped-frame chunks, as capture programs write them.
+TEST_F(VideoSubcommandsTest, GrabAtTakesTheFrameOnShowWhenFramesLieFarApart) {
+    const std::string sparse = (folder_ / "sparse.avi").string();
+    const std::string command =
+        "ffmpeg -hide_banner -loglevel error -f lavfi -i testsrc=size=96x64:rate=0.5 -t 14 "
+        "-r 25 -fps_mode passthrough -c:v mpeg4 -y '" +
+        sparse + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string bmp = (folder_ / "sparse.bmp").string();
+    const struct {
+        const char* at;
+        const char* frame;
+    } cases[] = {
+        {"0:00:01", "0.00.00,00"},    {"0:00:01.99", "0.00.00,00"}, {"0:00:02", "0.00.02,00"},
+        {"0:00:10.50", "0.00.10,00"}, {"0:00:11.99", "0.00.10,00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        const CliOutcome grab = RunCli({"grab", sparse, "--at", c.at, "-o", bmp});
+        ASSERT_EQ(grab.exitCode, 0) << grab.err;
+        EXPECT_EQ(grab.out, bmp + ": frame at " + c.frame + ", 96 x 64\n");
+    }
+}
+
 }  // namespace
 }  // namespace rw::cli

@@ -117,6 +117,17 @@ ClipKind ClipOf(std::string name, std::string fileName, std::vector<std::string>
     return clip;
 }
 
+// The source frames left out of a clip that holds only `present`.
+std::vector<int> AllFramesBut(const std::vector<int>& present) {
+    std::vector<int> dropped;
+    for (int n = 0; n < kClipFrames; ++n) {
+        if (std::find(present.begin(), present.end(), n) == present.end()) {
+            dropped.push_back(n);
+        }
+    }
+    return dropped;
+}
+
 }  // namespace
 
 const std::vector<ClipKind>& AllClips() {
@@ -140,6 +151,22 @@ const std::vector<ClipKind>& AllClips() {
                    {"-c:v", "mpeg2video", "-bf", "2", "-g", "25", "-q:v", "2", "-f", "mpeg"},
                    "mpeg", "mpeg2video", std::nullopt));
 
+        // At this size the first key frame fills several packs, so a seek by time
+        // to the first frame lands on the next group of pictures.
+        ClipKind cif =
+            ClipOf("Mpeg2ProgramStreamCif", "mpeg2_program_cif.mpg",
+                   {"-c:v", "mpeg2video", "-bf", "2", "-g", "15", "-q:v", "2", "-f", "mpeg"},
+                   "mpeg", "mpeg2video", std::nullopt);
+        cif.width = 352;
+        cif.height = 288;
+        list.push_back(cif);
+
+        list.push_back(
+            ClipOf("H264TransportStream", "h264_transport.ts",
+                   {"-c:v", "libx264", "-preset", "veryfast", "-bf", "2", "-g", "25",
+                    "-sc_threshold", "0", "-crf", "12", "-pix_fmt", "yuv420p", "-f", "mpegts"},
+                   "mpegts", "h264", std::nullopt));
+
         list.push_back(ClipOf("H264BFrames", "h264_bframes.avi",
                               {"-c:v", "libx264", "-preset", "veryfast", "-bf", "2", "-g", "50",
                                "-sc_threshold", "0", "-crf", "12", "-pix_fmt", "yuv420p"},
@@ -155,6 +182,31 @@ const std::vector<ClipKind>& AllClips() {
                    "msmpeg4v3", 25);
         dropped.droppedFrames = {10, 11, 12, 13, 14, 40, 41, 70};
         list.push_back(dropped);
+
+        // Frames far further apart than the stated 25 per second: 1.8 s and
+        // 1.48 s of dropped-frame chunks.
+        ClipKind sparse =
+            ClipOf("MsMpeg4SparseFrames", "msmpeg4_sparse.avi",
+                   {"-fps_mode", "passthrough", "-c:v", "msmpeg4", "-g", "25", "-q:v", "2"}, "avi",
+                   "msmpeg4v3", std::nullopt);
+        sparse.droppedFrames = AllFramesBut({0, 45, 50, 60, 61, 62, 99});
+        list.push_back(sparse);
+
+        // Matroska stamps every picture; after the first 30 frames, gaps of 0.4 s
+        // with two B-frames between references.
+        std::vector<int> present;
+        for (int n = 0; n < kClipFrames; ++n) {
+            if (n < 30 || n % 10 == 0 || n == 45 || n == 99) {
+                present.push_back(n);
+            }
+        }
+        ClipKind gaps = ClipOf("H264GapsMatroska", "h264_gaps.mkv",
+                               {"-fps_mode", "passthrough", "-c:v", "libx264", "-preset",
+                                "veryfast", "-bf", "2", "-x264-params", "b-adapt=0", "-g", "50",
+                                "-sc_threshold", "0", "-crf", "12", "-pix_fmt", "yuv420p"},
+                               "matroska,webm", "h264", std::nullopt);
+        gaps.droppedFrames = AllFramesBut(present);
+        list.push_back(gaps);
 
         ClipKind odd =
             ClipOf("OddSize", "odd_size.avi",
