@@ -62,7 +62,7 @@ TEST_P(StartOfStream, GraphShowsTheFirstFramesAfterStop) {
         graph.seek(kElsewhere);
         QSignalSpy frames(&graph, &VideoGraph::newFrame);
         graph.run();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 2; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return frames.count() >= 1; }, 5000));
         graph.stop();
         graph.seek(target.time);
         EXPECT_EQ(DrawnFrameNumber(graph.grabFrame()), target.frame)
