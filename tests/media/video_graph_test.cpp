@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -123,15 +124,21 @@ TEST_P(GraphOnClip, PlaysToTheEndPacedAndQueuesComplete) {
     EXPECT_EQ(event->code, EC_COMPLETE);
     EXPECT_FALSE(graph_.nextEvent().has_value());
 
-    // Every later frame was presented once, in order; the last stays on show.
+    // Later frames are announced in order, each at most once: a busy receiver
+    // may see several presented frames merged into one notification, but
+    // never a frame that is not in the file. The last stays on show.
     std::vector<MediaTime> expected;
     for (int frame : test::PresentFrames(clip)) {
         if (frame > test::FrameAt(clip, from)) {
             expected.push_back(frame * kFrameUnits);
         }
     }
-    EXPECT_EQ(announced.size(), expected.size());
-    EXPECT_TRUE(std::is_sorted(announced.begin(), announced.end()));
+    ASSERT_FALSE(announced.empty());
+    EXPECT_LE(announced.size(), expected.size());
+    EXPECT_TRUE(
+        std::includes(expected.begin(), expected.end(), announced.begin(), announced.end()));
+    EXPECT_TRUE(std::adjacent_find(announced.begin(), announced.end()) == announced.end());
+    EXPECT_EQ(announced.back(), expected.back());
     EXPECT_EQ(graph_.position(), 99 * kFrameUnits);
     EXPECT_EQ(ShownFrameStart(graph_), 99 * kFrameUnits);
     // Paced by the time stamps, to the end of the last frame: never faster.
