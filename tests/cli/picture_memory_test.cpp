@@ -21,6 +21,10 @@ long MinorFaults() {
 // on another once written, again and again. Pages the kernel has to hand out
 // anew show as minor faults; reused memory causes none.
 TEST(PictureMemoryTest, PicturesFreedOnAnotherThreadAreReusedWithoutFreshPages) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP()
+        << "AddressSanitizer brings its own allocator, which glibc's settings do not reach";
+#endif
     KeepFreedPicturesForReuse();
     constexpr int kRounds = 8;
     constexpr int kInFlight = 8;
