@@ -3,12 +3,16 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "cli/command_line.h"
+#include "cli/picture_memory.h"
 #include "core/error.h"
 
 int main(int argc, char** argv) {
     if (rw::cli::IsCommandLineInvocation(argc, argv)) {
         return rw::cli::RunCommandLine(argc, argv);
     }
+    // Range saves make and free a picture per frame on other threads, as the
+    // command line does.
+    rw::cli::KeepFreedPicturesForReuse();
     rw::ui::Application app(argc, argv);
     std::unique_ptr<rw::ui::TForm1> window;
     try {
