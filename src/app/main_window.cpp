@@ -158,7 +158,8 @@ void TForm1::restoreFramesLeftBehind() {
     // The captures are the user's work: they go only when the user says so.
     const bool restore =
         !ids.empty() &&
-        UserDialogs::instance().confirm(QString::fromStdString(RestoreFramesQuestion(ids.size())));
+        UserDialogs::instance().confirm(QString::fromStdString(RestoreFramesQuestion(ids.size())),
+                                        UserDialogs::DefaultAnswer::Yes);
     workFolder_->RemoveLeftovers(restore);
     if (!restore) {
         return;

@@ -24,9 +24,10 @@ void QtUserDialogs::information(const QString& text) {
     QMessageBox::information(dialogParent(), title(), text);
 }
 
-bool QtUserDialogs::confirm(const QString& text) {
+bool QtUserDialogs::confirm(const QString& text, DefaultAnswer byDefault) {
+    const auto defaultButton = byDefault == DefaultAnswer::Yes ? QMessageBox::Yes : QMessageBox::No;
     return QMessageBox::question(dialogParent(), title(), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+                                 defaultButton) == QMessageBox::Yes;
 }
 
 void QtUserDialogs::warning(const QString& text) {

@@ -8,7 +8,7 @@ namespace rw::ui {
 class QtUserDialogs : public UserDialogs {
 public:
     void information(const QString& text) override;
-    bool confirm(const QString& text) override;
+    bool confirm(const QString& text, DefaultAnswer byDefault = DefaultAnswer::No) override;
     void warning(const QString& text) override;
     void error(const QString& text) override;
     QString openFile(const QString& caption, const QString& folder, const QString& filter) override;

@@ -16,8 +16,11 @@ public:
 
     // A plain message with OK.
     virtual void information(const QString& text) = 0;
-    // A question with Yes and No; anything but Yes declines.
-    virtual bool confirm(const QString& text) = 0;
+    // Which button Enter presses in a question.
+    enum class DefaultAnswer { No, Yes };
+    // A question with Yes and No; anything but Yes declines. No is the default
+    // answer unless declining would throw away the user's work.
+    virtual bool confirm(const QString& text, DefaultAnswer byDefault = DefaultAnswer::No) = 0;
     // A warning with a single Yes button.
     virtual void warning(const QString& text) = 0;
     // An error an operation ended with.

@@ -272,6 +272,8 @@ TEST_F(MainWindowTest, FramesLeftByACrashedRunAreOfferedBack) {
         EXPECT_EQ(dialogs.questions,
                   QStringList{"Frames from an earlier session that did not close properly were "
                               "found (3). Restore them into the frame list?"});
+        // Enter keeps the frames: only an explicit No throws them away.
+        EXPECT_EQ(dialogs.questionDefaults.back(), ui::UserDialogs::DefaultAnswer::Yes);
         FrameStore& store = w->frameStore();
         if (answer) {
             ASSERT_EQ(store.count(), 2);

@@ -26,12 +26,14 @@ public:
     QStringList shown;  // every message, in order
     QStringList errors;
     QStringList questions;
-    QString lastFilter;  // of the last single-file picker
+    std::vector<DefaultAnswer> questionDefaults;  // one per question, in order
+    QString lastFilter;                           // of the last single-file picker
 
     void information(const QString& text) override { shown << text; }
-    bool confirm(const QString& text) override {
+    bool confirm(const QString& text, DefaultAnswer byDefault = DefaultAnswer::No) override {
         shown << text;
         questions << text;
+        questionDefaults.push_back(byDefault);
         if (confirmAnswers.empty()) {
             return false;
         }
