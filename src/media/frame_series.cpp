@@ -61,10 +61,7 @@ void FrameSeries::Impl::reach(MediaTime target) {
         decoder.seek(target);
         return;
     }
-    for (std::optional<MediaTime> next = decoder.nextFrameStart(); next && *next <= target;
-         next = decoder.nextFrameStart()) {
-        decoder.step(+1);
-    }
+    decoder.decodeOnTo(target);
 }
 
 void FrameSeries::Impl::run() {
@@ -131,6 +128,7 @@ FrameSeries::FrameSeries(const std::filesystem::path& file, std::vector<MediaTim
 
 FrameSeries::FrameSeries(VideoDecoder decoder, std::vector<MediaTime> targets, std::size_t ahead)
     : impl_(std::make_unique<Impl>(std::move(decoder), std::move(targets), ahead)) {
+    impl_->decoder.planTargets(impl_->targets);
     impl_->thread = std::thread([this] { impl_->run(); });
 }
 

@@ -37,6 +37,9 @@ constexpr MediaTime kLookAhead = kUnitsPerSecond;
 // they come out, so pictures that come out around a skipped one may be
 // misnumbered; those are never kept.
 constexpr int kSkipMarginFrames = 8;
+// Presentation stamps remembered of the packets sent last: a picture shown
+// before one of them that no planned target falls between is left out.
+constexpr std::size_t kSentStampsKept = 16;
 // Targets stay below this when the length is unknown: far from overflow in any time base.
 constexpr MediaTime kLatestTarget = kUnitsPerSecond * 3600 * 24 * 365;
 
@@ -101,6 +104,8 @@ struct VideoDecoder::Impl {
     bool readVideoPacket(AVPacket& packet);
     void readAhead();
     bool mayLeaveOutFront() const;
+    bool notShownAtAnyTarget(const AVPacket& packet) const;
+    void rememberSent(const AVPacket& packet);
     std::optional<DecodedFrame> takeReceivedFrame();
     void appendFrame(DecodedFrame frame, std::size_t keepFrom);
     void noteEndReached();
@@ -193,6 +198,11 @@ struct VideoDecoder::Impl {
     MediaTime trustedFrom_ = std::numeric_limits<MediaTime>::min();
     std::deque<PacketPtr> ahead_;
     bool readToEnd_ = false;  // ahead_ holds the file's last packets
+    // The presentation stamps of the last packets sent since the decoder
+    // restarted, of pictures that will be shown; the latest last.
+    std::deque<std::int64_t> sentPts_;
+    // The targets to come, in order of time; see planTargets().
+    std::vector<MediaTime> plan_;
 
     FrameConverter converter_;
     Statistics statistics_;
@@ -353,23 +363,32 @@ void VideoDecoder::Impl::feedPacket() {
         }
         PacketDataRelease release(packet_.get());
         codec_->skip_frame = AVDISCARD_DEFAULT;
+        if (!awaitingKeyFrame_) {
+            rememberSent(*packet_);
+        }
         // A damaged packet is refused and skipped; decoding goes on with the next one.
         avcodec_send_packet(codec_.get(), packet_.get());
         return;
     }
     const PacketPtr packet = std::move(ahead_.front());
     ahead_.pop_front();
-    const bool leaveOut = mayLeaveOutFront();
+    bool leaveOut = mayLeaveOutFront();
     if (leaveOut) {
         // Pictures that come out around this one may be misnumbered; a few
         // packets on, the numbers are right again.
         const std::size_t settled = std::min<std::size_t>(
             ahead_.size() - 1,
             static_cast<std::size_t>(std::max(codec_->has_b_frames, 2) + kSkipMarginFrames / 2));
-        trustedFrom_ =
-            av_rescale_q(packetTs(*ahead_[settled]) - containerStart_, timeBase_, kUnitTimeBase);
+        trustedFrom_ = std::max(
+            trustedFrom_,
+            av_rescale_q(packetTs(*ahead_[settled]) - containerStart_, timeBase_, kUnitTimeBase));
+    } else {
+        leaveOut = notShownAtAnyTarget(*packet);
     }
     codec_->skip_frame = leaveOut ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+    if (!leaveOut && !awaitingKeyFrame_) {
+        rememberSent(*packet);
+    }
     avcodec_send_packet(codec_.get(), packet.get());
 }
 
@@ -420,6 +439,46 @@ bool VideoDecoder::Impl::mayLeaveOutFront() const {
     const auto lead = ahead_.begin() + static_cast<std::ptrdiff_t>(skipLead_);
     return std::all_of(ahead_.begin(), lead,
                        [this](const PacketPtr& p) { return stampedAtOrBeforeTarget(*p); });
+}
+
+// Where the container stamps each picture with its presentation time (not
+// AVI, whose packets carry none, nor MPEG streams, whose stamps are sparse),
+// and the targets to come are planned: whether a frame shown after the
+// packet's picture, among the packets sent and those read ahead, starts at or
+// before the first planned target at or after the picture. No target then
+// shows the picture. The decoder runs several pictures ahead of the target it
+// decodes to, so the pictures it is given belong to the targets that follow.
+bool VideoDecoder::Impl::notShownAtAnyTarget(const AVPacket& packet) const {
+    if (skipLead_ == 0 || plan_.empty() || awaitingKeyFrame_ || packet.pts == AV_NOPTS_VALUE ||
+        (packet.flags & (AV_PKT_FLAG_DISCARD | AV_PKT_FLAG_CORRUPT)) != 0) {
+        return false;
+    }
+    const MediaTime shown = toMediaTime(packet.pts);
+    const auto target = std::lower_bound(plan_.begin(), plan_.end(), shown);
+    if (target == plan_.end()) {
+        return false;
+    }
+    const auto coversTarget = [&](std::int64_t pts) {
+        const MediaTime start = toMediaTime(pts);
+        return start > shown && start <= *target;
+    };
+    return std::any_of(sentPts_.begin(), sentPts_.end(), coversTarget) ||
+           std::any_of(ahead_.begin(), ahead_.end(), [&](const PacketPtr& p) {
+               return p->pts != AV_NOPTS_VALUE &&
+                      (p->flags & (AV_PKT_FLAG_DISCARD | AV_PKT_FLAG_CORRUPT)) == 0 &&
+                      coversTarget(p->pts);
+           });
+}
+
+void VideoDecoder::Impl::rememberSent(const AVPacket& packet) {
+    if (packet.pts == AV_NOPTS_VALUE ||
+        (packet.flags & (AV_PKT_FLAG_DISCARD | AV_PKT_FLAG_CORRUPT)) != 0) {
+        return;
+    }
+    sentPts_.push_back(packet.pts);
+    if (sentPts_.size() > kSentStampsKept) {
+        sentPts_.pop_front();
+    }
 }
 
 std::optional<DecodedFrame> VideoDecoder::Impl::takeReceivedFrame() {
@@ -651,6 +710,7 @@ std::vector<DecodedFrame> VideoDecoder::Impl::decodeFromStart() {
 void VideoDecoder::Impl::restartDecoder(bool awaitKeyFrame, std::int64_t firstPtsGuess) {
     avcodec_flush_buffers(codec_.get());
     ahead_.clear();
+    sentPts_.clear();
     readToEnd_ = false;
     decodeEveryPicture();
     ++statistics_.seeks;
@@ -718,6 +778,25 @@ MediaTime VideoDecoder::position() const {
 
 void VideoDecoder::seek(MediaTime t) {
     impl_->seek(t);
+}
+
+void VideoDecoder::planTargets(std::vector<MediaTime> targets) {
+    Impl& d = *impl_;
+    for (MediaTime& t : targets) {
+        t = d.clampTarget(t);
+    }
+    std::sort(targets.begin(), targets.end());
+    d.plan_ = std::move(targets);
+}
+
+void VideoDecoder::decodeOnTo(MediaTime t) {
+    Impl& d = *impl_;
+    t = d.clampTarget(t);
+    if (!d.followsCache_ || t < d.cache_[d.current_].start) {
+        d.seek(t);
+        return;
+    }
+    d.decodeUntilPast(t);
 }
 
 bool VideoDecoder::step(int direction) {

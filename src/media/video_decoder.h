@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/image.h"
 #include "media/video_info.h"
@@ -47,6 +48,16 @@ public:
     // key frame before t and decodes forward. Throws rw::Error when nothing can
     // be decoded there; the current frame then stays.
     void seek(MediaTime t);
+    // Makes the frame at t current by decoding on from the current frame,
+    // never seeking, whatever key frames lie between: for short hops ahead.
+    // A t before the current frame, or after a failed seek, is as seek(t).
+    void decodeOnTo(MediaTime t);
+    // The only times seek() and decodeOnTo() will be asked for from now on
+    // (FrameSeries): on the way to them the decoder leaves out the pictures
+    // nothing refers to that none of them shows, where the file stamps each
+    // picture with its time. The frames kept may then lack those, so step()
+    // and nextFrameStart() can pass over them; an empty list ends the plan.
+    void planTargets(std::vector<MediaTime> targets);
     // Moves exactly one frame forward (direction > 0) or back (direction < 0).
     // Returns false, changing nothing, at either end (and for direction 0).
     bool step(int direction);

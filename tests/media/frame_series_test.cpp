@@ -100,6 +100,19 @@ TEST(FrameSeriesWork, SparseSeriesSeeksOverWhatLiesBetweenItsSamples) {
     }
 }
 
+TEST(FrameSeriesWork, DenseSeriesLeavesOutPicturesNoSampleShows) {
+    // Matroska stamps every picture; the first 30 frames are all there, with
+    // two B-frames between references. Samples 2.5 frames apart, each frame
+    // compared with the one drawn: a B-frame that no sample shows is not decoded.
+    const ClipKind& clip = test::ClipNamed("H264GapsMatroska");
+    const std::vector<MediaTime> targets = Every(1'000'000, 0, 28 * kFrameUnits);
+    const VideoDecoder::Statistics work = WorkOf(Clip(clip.name), targets, clip);
+    EXPECT_EQ(work.seeks, 0);
+    // Frames 1 to 28 lie on the way (28: the one after the last sample); more
+    // than two of the B-frames among them that no sample shows are left out.
+    EXPECT_LE(work.framesDecoded, 28 - 3);
+}
+
 TEST(FrameSeriesControl, StopEndsTheSeriesAfterTheFrameBeingDecoded) {
     const std::filesystem::path file = Clip("H264BFrames");
     const VideoDecoder::Statistics opening = VideoDecoder(file, 1).statistics();
