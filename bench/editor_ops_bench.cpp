@@ -16,16 +16,16 @@
 #include <cstdio>
 #include <string>
 
-#include "core/auto_equalize.h"
-#include "core/bmp_codec.h"
-#include "core/colour_shifts.h"
-#include "core/crop_flip.h"
-#include "core/error.h"
-#include "core/image.h"
-#include "core/pixel_maps.h"
-#include "core/resample_image.h"
-#include "core/rgb.h"
-#include "core/rotate_image.h"
+#include "core/base/error.h"
+#include "core/codecs/frame_file.h"
+#include "core/image/image.h"
+#include "core/image/rgb.h"
+#include "core/ops/auto_equalize.h"
+#include "core/ops/colour_shifts.h"
+#include "core/ops/crop_flip.h"
+#include "core/ops/pixel_maps.h"
+#include "core/ops/resample_image.h"
+#include "core/ops/rotate_image.h"
 #include "test_picture.h"
 
 namespace {
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     }
     if (argc == 2) {
         try {
-            Picture() = rw::ReadBmp(argv[1]).image;
+            Picture() = rw::ReadFrameFile(argv[1]).image;
         } catch (const rw::Error& e) {
             std::fprintf(stderr, "%s: %s\n", argv[1], e.what());
             return 1;

@@ -12,10 +12,10 @@
 #include <system_error>
 #include <vector>
 
-#include "core/frame_store.h"
-#include "core/image.h"
-#include "core/thumbnail.h"
-#include "core/work_folder.h"
+#include "core/frames/frame_store.h"
+#include "core/frames/work_folder.h"
+#include "core/image/image.h"
+#include "core/ops/thumbnail.h"
 #include "resident_memory.h"
 
 namespace {

@@ -18,9 +18,9 @@
 #include <system_error>
 #include <vector>
 
-#include "core/bmp_codec.h"
-#include "core/gif_animation.h"
-#include "core/gif_project.h"
+#include "core/codecs/frame_file.h"
+#include "core/codecs/gif_animation.h"
+#include "core/gif/gif_project.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ void BM_ReadGifAnimationToBmpFiles(benchmark::State& state) {
         frames += rw::ReadGifAnimation(animation().file, [&](const rw::GifAnimationFrame& frame) {
             char name[16];
             std::snprintf(name, sizeof name, "%04d.bmp", ++n);
-            rw::WriteBmp(out.path() / name, frame.image, kDpi);
+            rw::WriteFrameFile(out.path() / name, frame.image, kDpi);
         });
     }
     countFrames(state, frames);

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/bmp_codec.h"
-#include "core/error.h"
-#include "core/output_writer.h"
+#include "core/base/error.h"
+#include "core/codecs/frame_file.h"
+#include "core/codecs/output_writer.h"
 #include "test_picture.h"
 
 namespace {
@@ -38,7 +38,7 @@ double MedianMilliseconds(const std::function<void()>& work, int runs) {
 
 int main(int argc, char** argv) {
     try {
-        const rw::Image picture = argc > 1 ? rw::ReadBmp(argv[1]).image : TestPicture();
+        const rw::Image picture = argc > 1 ? rw::ReadFrameFile(argv[1]).image : TestPicture();
         rw::SaveParams params = rw::DefaultSaveParams();
         params.jpeg.quality = 75;
         params.jpeg.colourSpace = rw::JpegColourSpace::YCbCr;

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "cli/picture_memory.h"
-#include "core/error.h"
-#include "core/range_saver.h"
-#include "core/range_series.h"
+#include "core/base/error.h"
+#include "core/frames/range_saver.h"
+#include "core/frames/range_series.h"
 #include "media/frame_series.h"
 #include "resident_memory.h"
 

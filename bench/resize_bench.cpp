@@ -17,10 +17,10 @@
 #include <functional>
 #include <vector>
 
-#include "core/bmp_codec.h"
-#include "core/error.h"
-#include "core/image.h"
-#include "core/resample_image.h"
+#include "core/base/error.h"
+#include "core/codecs/frame_file.h"
+#include "core/image/image.h"
+#include "core/ops/resample_image.h"
 
 #ifdef RW_BENCH_WITH_VIPS
 extern "C" {
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     }
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     try {
-        const rw::Image picture = rw::ReadBmp(argv[1]).image;
+        const rw::Image picture = rw::ReadFrameFile(argv[1]).image;
         constexpr int kWidth = 1280;
         constexpr int kHeight = 720;
         int width = 0;

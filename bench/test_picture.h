@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/image.h"
+#include "core/image/image.h"
 
 namespace rw::bench {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <system_error>
 
-#include "core/bmp_codec.h"
-#include "core/image.h"
-#include "core/transition_effects.h"
+#include "core/codecs/frame_file.h"
+#include "core/gif/transition_effects.h"
+#include "core/image/image.h"
 #include "test_picture.h"
 
 namespace {
@@ -70,7 +70,7 @@ void BM_Transition1080p(benchmark::State& state) {
         int randomTotal = 0;
         for (int step = 1; step < rw::kTransitionSteps; ++step) {
             rw::RenderTransitionStep(kind, step, from, to, blank, out, randomTotal);
-            rw::WriteBmp(folder.path() / ("frame" + std::to_string(step) + ".bmp"), out, 96);
+            rw::WriteFrameFile(folder.path() / ("frame" + std::to_string(step) + ".bmp"), out, 96);
         }
         benchmark::DoNotOptimize(out.bits());
     }

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/help_links.h"
-#include "core/version.h"
+#include "core/base/version.h"
 #include "ui/link_label.h"
 
 namespace rw::ui {

@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-#include "core/version.h"
+#include "core/base/version.h"
 
 namespace rw::ui {
 namespace {

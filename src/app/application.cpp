@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "core/version.h"
+#include "core/base/version.h"
 #include "ui/user_dialogs.h"
 
 namespace rw::ui {

@@ -4,7 +4,7 @@
 #include "app/main_window.h"
 #include "cli/command_line.h"
 #include "cli/picture_memory.h"
-#include "core/error.h"
+#include "core/base/error.h"
 
 int main(int argc, char** argv) {
     if (rw::cli::IsCommandLineInvocation(argc, argv)) {

@@ -23,12 +23,12 @@
 #include "app/bottom_bar.h"
 #include "app/help_links.h"
 #include "app/help_window.h"
-#include "core/bmp_codec.h"
-#include "core/command_enabling.h"
-#include "core/main_window_geometry.h"
-#include "core/output_format.h"
-#include "core/version.h"
-#include "core/video_file_kind.h"
+#include "core/base/version.h"
+#include "core/codecs/frame_file.h"
+#include "core/codecs/output_format.h"
+#include "core/rules/command_enabling.h"
+#include "core/rules/main_window_geometry.h"
+#include "core/rules/video_file_kind.h"
 #include "editor/editor_page.h"
 #include "gif/gif_animator_page.h"
 #include "store/frame_panel.h"
@@ -344,7 +344,7 @@ void TForm1::SpeedButton5Click() {
             command.beforeItem(i);
             const std::filesystem::path file = store_->frameFile(i);
             if (std::filesystem::exists(file)) {
-                BmpData frame = ReadBmp(file);
+                FrameFileData frame = ReadFrameFile(file);
                 pictures.push_back(std::move(frame.image));
                 dpis.push_back(frame.dpi > 0 ? frame.dpi : IEn_.dpi);
             }

@@ -5,10 +5,10 @@
 #include <memory>
 #include <optional>
 
-#include "core/frame_store.h"
-#include "core/save_params.h"
-#include "core/work_folder.h"
-#include "core/work_image.h"
+#include "core/codecs/save_params.h"
+#include "core/frames/frame_store.h"
+#include "core/frames/work_folder.h"
+#include "core/image/work_image.h"
 
 class QAction;
 class QDialog;

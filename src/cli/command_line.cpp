@@ -8,7 +8,7 @@
 #include "cli/help_text.h"
 #include "cli/picture_memory.h"
 #include "cli/progress_bar.h"
-#include "core/version.h"
+#include "core/base/version.h"
 #include "media/library_messages.h"
 
 namespace rw::cli {

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "cli/format_options.h"
-#include "core/image_readers.h"
-#include "core/output_writer.h"
+#include "core/base/write_bytes.h"
+#include "core/codecs/image_readers.h"
+#include "core/codecs/output_writer.h"
 
 namespace rw::cli {
 namespace {

@@ -9,15 +9,16 @@
 #include <vector>
 
 #include "cli/format_options.h"
-#include "core/auto_equalize.h"
-#include "core/colour_shifts.h"
-#include "core/crop_flip.h"
-#include "core/image_readers.h"
-#include "core/output_writer.h"
-#include "core/pixel_maps.h"
-#include "core/resample_image.h"
-#include "core/rotate_image.h"
-#include "core/whole_number.h"
+#include "core/base/whole_number.h"
+#include "core/base/write_bytes.h"
+#include "core/codecs/image_readers.h"
+#include "core/codecs/output_writer.h"
+#include "core/ops/auto_equalize.h"
+#include "core/ops/colour_shifts.h"
+#include "core/ops/crop_flip.h"
+#include "core/ops/pixel_maps.h"
+#include "core/ops/resample_image.h"
+#include "core/ops/rotate_image.h"
 
 namespace rw::cli {
 namespace {

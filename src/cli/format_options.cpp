@@ -5,10 +5,10 @@
 #include <sstream>
 
 #include "cli/subcommand.h"
-#include "core/bmp_codec.h"
-#include "core/format_parameters.h"
-#include "core/output_writer.h"
-#include "core/whole_number.h"
+#include "core/base/whole_number.h"
+#include "core/codecs/format_parameters.h"
+#include "core/codecs/output_writer.h"
+#include "core/image/resolution.h"
 
 namespace rw::cli {
 namespace {

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/output_format.h"
-#include "core/rgb.h"
-#include "core/save_params.h"
+#include "core/codecs/output_format.h"
+#include "core/codecs/save_params.h"
+#include "core/image/rgb.h"
 
 namespace rw::cli {
 

@@ -6,11 +6,12 @@
 #include <string>
 
 #include "cli/format_options.h"
-#include "core/error.h"
-#include "core/image_readers.h"
-#include "core/image_writers.h"
-#include "core/output_writer.h"
-#include "core/transition_effects.h"
+#include "core/base/error.h"
+#include "core/base/write_bytes.h"
+#include "core/codecs/image_readers.h"
+#include "core/codecs/output_writer.h"
+#include "core/codecs/picture_encoders.h"
+#include "core/gif/transition_effects.h"
 
 namespace rw::cli {
 namespace {

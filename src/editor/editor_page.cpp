@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <array>
 
-#include "core/bmp_codec.h"
+#include "core/codecs/frame_file.h"
 #include "editor/image_view.h"
 #include "ui/handler.h"
 #include "ui/long_command.h"
@@ -117,7 +117,7 @@ bool EditorPage::reloadView() {
     if (file.empty()) {
         return false;
     }
-    FrameEditor_->setImage(ReadBmp(file).image);
+    FrameEditor_->setImage(ReadFrameFile(file).image);
     return true;
 }
 
@@ -344,7 +344,7 @@ void EditorPage::btnApplyOneClick() {
     if (file.empty()) {
         return;
     }
-    BmpData frame = ReadBmp(file);
+    FrameFileData frame = ReadFrameFile(file);
     workImage_.image = std::move(frame.image);
     const EditOption option = showingOption();
     applyToWorkImage(operation(option));
@@ -374,7 +374,7 @@ void EditorPage::btnApplyAllClick() {
             if (!std::filesystem::exists(file)) {
                 continue;
             }
-            BmpData frame = ReadBmp(file);
+            FrameFileData frame = ReadFrameFile(file);
             workImage_.image = std::move(frame.image);
             applyToWorkImage(op);
             undo_.keep(store_, i);

@@ -3,11 +3,11 @@
 #include <QRect>
 #include <QWidget>
 
-#include "core/command_enabling.h"
-#include "core/frame_edit.h"
-#include "core/frame_store.h"
-#include "core/frame_undo.h"
-#include "core/work_image.h"
+#include "core/frames/frame_edit.h"
+#include "core/frames/frame_store.h"
+#include "core/frames/frame_undo.h"
+#include "core/image/work_image.h"
+#include "core/rules/command_enabling.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,7 +3,7 @@
 #include <QScrollArea>
 #include <optional>
 
-#include "core/image.h"
+#include "core/image/image.h"
 
 namespace rw::ui {
 

@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/transition_effects.h"
+#include "core/gif/transition_effects.h"
 #include "gif/gif_frame_view.h"
 #include "gif/series_dialog.h"
 #include "ui/handler.h"

@@ -5,10 +5,10 @@
 #include <functional>
 #include <map>
 
-#include "core/command_enabling.h"
-#include "core/frame_store.h"
-#include "core/gif_project.h"
-#include "core/work_image.h"
+#include "core/frames/frame_store.h"
+#include "core/gif/gif_project.h"
+#include "core/image/work_image.h"
+#include "core/rules/command_enabling.h"
 
 class QButtonGroup;
 class QComboBox;

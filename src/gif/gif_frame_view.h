@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "core/image.h"
+#include "core/image/image.h"
 
 namespace rw::ui {
 

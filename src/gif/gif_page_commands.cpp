@@ -14,9 +14,9 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
-#include "core/image_readers.h"
-#include "core/main_window_geometry.h"
-#include "core/transition_effects.h"
+#include "core/codecs/image_readers.h"
+#include "core/gif/transition_effects.h"
+#include "core/rules/main_window_geometry.h"
 #include "gif/gif_animator_page.h"
 #include "gif/gif_frame_view.h"
 #include "gif/series_dialog.h"

@@ -20,9 +20,9 @@
 #include <cmath>
 #include <utility>
 
-#include "core/error.h"
-#include "core/image_readers.h"
-#include "core/resample_image.h"
+#include "core/base/error.h"
+#include "core/codecs/image_readers.h"
+#include "core/ops/resample_image.h"
 #include "ui/handler.h"
 #include "ui/image_conversion.h"
 

@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/transition_effects.h"
-#include "core/transition_samples.h"
+#include "core/gif/transition_effects.h"
+#include "core/gif/transition_samples.h"
 #include "ui/handler.h"
 #include "ui/image_conversion.h"
 

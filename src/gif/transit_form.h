@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "core/image.h"
+#include "core/image/image.h"
 
 class QComboBox;
 class QLabel;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/error.h"
+#include "core/base/error.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>

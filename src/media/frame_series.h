@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/image.h"
+#include "core/image/image.h"
 #include "media/video_decoder.h"
 #include "media/video_info.h"
 

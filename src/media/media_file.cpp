@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/error.h"
+#include "core/base/error.h"
 
 namespace rw::media {
 namespace {

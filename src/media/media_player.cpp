@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "media/audio_host.h"
 #include "media/ffmpeg_handles.h"
 #include "media/frame_converter.h"

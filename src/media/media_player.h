@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/image.h"
+#include "core/image/image.h"
 #include "media/video_info.h"
 
 namespace rw::media {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "media/decoded_frame_cache.h"
 #include "media/ffmpeg_handles.h"
 #include "media/frame_converter.h"

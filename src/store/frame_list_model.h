@@ -2,7 +2,7 @@
 
 #include <QAbstractListModel>
 
-#include "core/frame_store.h"
+#include "core/frames/frame_store.h"
 
 namespace rw::ui {
 

@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "store/frame_list_model.h"
 #include "store/frame_list_view.h"
 #include "store/image_file_loader.h"

@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "core/frame_store.h"
-#include "core/work_image.h"
+#include "core/frames/frame_store.h"
+#include "core/image/work_image.h"
 
 class QToolButton;
 

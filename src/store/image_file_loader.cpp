@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/image_readers.h"
+#include "core/codecs/image_readers.h"
 
 namespace rw::ui {
 

@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "ui/handler.h"
 #include "ui/image_conversion.h"
 #include "ui/teardown.h"

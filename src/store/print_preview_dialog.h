@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/image.h"
-#include "core/print_layout.h"
+#include "core/image/image.h"
+#include "core/rules/print_layout.h"
 
 class QButtonGroup;
 class QDoubleSpinBox;

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <filesystem>
 
-#include "core/bmp_codec.h"
-#include "core/output_writer.h"
-#include "core/save_dialog_rules.h"
+#include "core/codecs/frame_file.h"
+#include "core/codecs/output_writer.h"
+#include "core/rules/save_dialog_rules.h"
 #include "ui/long_command.h"
 #include "ui/resolution_text.h"
 #include "ui/user_dialogs.h"
@@ -36,7 +36,7 @@ void SaveAllFrames(const FrameStore& store, WorkImage& workImage, const OutputCh
     if (TabForFormat(choice.format)) {
         Image first;
         if (const std::filesystem::path file = store.frameFile(0); std::filesystem::exists(file)) {
-            first = ReadBmp(file).image;
+            first = ReadFrameFile(file).image;
         }
         if (!askParams(first, choice.format)) {
             return;
@@ -52,7 +52,7 @@ void SaveAllFrames(const FrameStore& store, WorkImage& workImage, const OutputCh
         if (!std::filesystem::exists(file)) {
             continue;
         }
-        workImage.image = ReadBmp(file).image;
+        workImage.image = ReadFrameFile(file).image;
         const std::string base = directory.toStdString() + store.caption(i);
         WriteOutputImage(workImage.image, choice.format, dpi, params, base,
                          [&dialogs](const std::string& question) {

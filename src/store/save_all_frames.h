@@ -3,10 +3,10 @@
 #include <QString>
 #include <functional>
 
-#include "core/frame_store.h"
-#include "core/output_format.h"
-#include "core/save_params.h"
-#include "core/work_image.h"
+#include "core/codecs/output_format.h"
+#include "core/codecs/save_params.h"
+#include "core/frames/frame_store.h"
+#include "core/image/work_image.h"
 
 namespace rw::ui {
 

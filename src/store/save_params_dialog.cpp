@@ -23,8 +23,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/error.h"
-#include "core/format_parameters.h"
+#include "core/base/error.h"
+#include "core/codecs/format_parameters.h"
 #include "ui/handler.h"
 #include "ui/image_conversion.h"
 #include "ui/user_dialogs.h"

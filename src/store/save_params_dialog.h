@@ -5,10 +5,10 @@
 #include <QPointF>
 #include <QWidget>
 
-#include "core/image.h"
-#include "core/output_format.h"
-#include "core/save_dialog_rules.h"
-#include "core/save_params.h"
+#include "core/codecs/output_format.h"
+#include "core/codecs/save_params.h"
+#include "core/image/image.h"
+#include "core/rules/save_dialog_rules.h"
 
 class QCheckBox;
 class QComboBox;

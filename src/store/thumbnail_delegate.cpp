@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "core/frame_store.h"
+#include "core/frames/frame_store.h"
 
 namespace rw::ui {
 namespace {

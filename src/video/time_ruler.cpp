@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPolygon>
 
-#include "core/time_ruler.h"
+#include "core/rules/ruler_scale.h"
 
 namespace rw::ui {
 namespace {

@@ -4,8 +4,8 @@
 #include <QImage>
 #include <QPoint>
 
-#include "core/display_adjustment.h"
-#include "core/image.h"
+#include "core/image/image.h"
+#include "core/ops/display_adjustment.h"
 
 namespace rw::ui {
 

@@ -19,9 +19,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "core/error.h"
-#include "core/time_text.h"
-#include "core/video_navigation.h"
+#include "core/base/error.h"
+#include "core/base/time_text.h"
+#include "core/rules/video_navigation.h"
 #include "media/video_graph.h"
 #include "ui/handler.h"
 #include "ui/teardown.h"

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/range_series.h"
-#include "core/work_image.h"
+#include "core/frames/range_series.h"
+#include "core/image/work_image.h"
 
 class QDoubleSpinBox;
 class QGroupBox;

@@ -12,9 +12,9 @@
 #include <QScopeGuard>
 #include <chrono>
 
-#include "core/error.h"
-#include "core/range_saver.h"
-#include "core/time_text.h"
+#include "core/base/error.h"
+#include "core/base/time_text.h"
+#include "core/frames/range_saver.h"
 #include "media/frame_series.h"
 #include "media/video_graph.h"
 #include "ui/user_dialogs.h"

@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "media/media_player.h"
 #include "ui/handler.h"
 #include "ui/image_conversion.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <mutex>
 
-#include "core/image.h"
-#include "core/work_image.h"
+#include "core/image/image.h"
+#include "core/image/work_image.h"
 
 class QPushButton;
 class QSlider;

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/error.h"
+#include "core/base/error.h"
 #include "scripted_user_dialogs.h"
 #include "ui/handler.h"
 

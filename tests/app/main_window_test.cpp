@@ -24,8 +24,8 @@
 #include "app/app_settings.h"
 #include "app/bottom_bar.h"
 #include "app/help_window.h"
-#include "core/bmp_codec.h"
-#include "core/error.h"
+#include "core/base/error.h"
+#include "core/codecs/frame_file.h"
 #include "editor/editor_page.h"
 #include "editor/image_view.h"
 #include "main_window_fixture.h"
@@ -258,8 +258,8 @@ TEST_F(MainWindowTest, FramesLeftByACrashedRunAreOfferedBack) {
         fs::create_directories(zek);
         const Image first = flatImage(30, 20, 60);
         const Image second = flatImage(40, 20, 200);
-        WriteBmp(zek / "4.zek", first, 96);
-        WriteBmp(zek / "11.zek", second, 96);
+        WriteFrameFile(zek / "4.zek", first, 96);
+        WriteFrameFile(zek / "11.zek", second, 96);
         std::ofstream(zek / "7.zek") << "cut short";
         std::ofstream(zek / "g2.zek") << "a GIF frame";
         std::ofstream(zek / ".12.zek.4242.part") << "half";
@@ -293,8 +293,8 @@ TEST_F(MainWindowTest, FramesLeftByACrashedRunAreOfferedBack) {
         std::set<std::string> files = {".reelwright.lock", newId + ".zek"};
         if (answer) {
             files.insert({"4.zek", "11.zek"});
-            EXPECT_EQ(ReadBmp(zek / "4.zek").image, first);
-            EXPECT_EQ(ReadBmp(zek / "11.zek").image, second);
+            EXPECT_EQ(ReadFrameFile(zek / "4.zek").image, first);
+            EXPECT_EQ(ReadFrameFile(zek / "11.zek").image, second);
         }
         EXPECT_EQ(EntryNames(zek), files);
 

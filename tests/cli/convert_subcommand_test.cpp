@@ -11,9 +11,10 @@
 #include "../core/temp_dir.h"
 #include "../core/test_image.h"
 #include "cli/format_options.h"
-#include "core/image_readers.h"
-#include "core/image_writers.h"
-#include "core/output_writer.h"
+#include "core/base/write_bytes.h"
+#include "core/codecs/image_readers.h"
+#include "core/codecs/output_writer.h"
+#include "core/codecs/picture_encoders.h"
 #include "run_cli.h"
 
 namespace rw::cli {

@@ -4,13 +4,14 @@
 
 #include "../core/temp_dir.h"
 #include "../core/test_image.h"
-#include "core/crop_flip.h"
-#include "core/image_readers.h"
-#include "core/image_writers.h"
-#include "core/output_writer.h"
-#include "core/pixel_maps.h"
-#include "core/resample_image.h"
-#include "core/rotate_image.h"
+#include "core/base/write_bytes.h"
+#include "core/codecs/image_readers.h"
+#include "core/codecs/output_writer.h"
+#include "core/codecs/picture_encoders.h"
+#include "core/ops/crop_flip.h"
+#include "core/ops/pixel_maps.h"
+#include "core/ops/resample_image.h"
+#include "core/ops/rotate_image.h"
 #include "run_cli.h"
 
 namespace rw::cli {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/image.h"
+#include "core/image/image.h"
 
 namespace rw::cli {
 namespace {

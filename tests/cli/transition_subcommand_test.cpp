@@ -4,9 +4,10 @@
 
 #include "../core/temp_dir.h"
 #include "../core/test_image.h"
-#include "core/image_readers.h"
-#include "core/image_writers.h"
-#include "core/transition_effects.h"
+#include "core/base/write_bytes.h"
+#include "core/codecs/image_readers.h"
+#include "core/codecs/picture_encoders.h"
+#include "core/gif/transition_effects.h"
 #include "run_cli.h"
 
 namespace rw::cli {

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <set>
 
-#include "core/bmp_codec.h"
-#include "core/image_readers.h"
+#include "core/codecs/frame_file.h"
+#include "core/codecs/image_readers.h"
 #include "media/video_decoder.h"
 #include "run_cli.h"
 
@@ -67,7 +67,7 @@ TEST_F(VideoSubcommandsTest, GrabWritesTheFrameTheDecoderShowsThere) {
 
     media::VideoDecoder video(clip());
     video.seek(10'200'000);
-    EXPECT_EQ(ReadBmp(bmp).image, video.currentImage());
+    EXPECT_EQ(ReadFrameFile(bmp).image, video.currentImage());
 }
 
 TEST_F(VideoSubcommandsTest, GrabAtOrPastTheEndTakesTheLastFrameAndSaysSo) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "core/image.h"
+#include "core/image/image.h"
 
 namespace rw::test {
 

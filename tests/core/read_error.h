@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/error.h"
-#include "core/image_readers.h"
+#include "core/base/error.h"
+#include "core/codecs/image_readers.h"
 
 namespace rw::test {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <ostream>
 
-#include "core/image.h"
+#include "core/image/image.h"
 
 namespace rw::test {
 

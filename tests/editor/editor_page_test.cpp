@@ -17,11 +17,11 @@
 #include <fstream>
 #include <utility>
 
-#include "core/bmp_codec.h"
-#include "core/colour_shifts.h"
-#include "core/crop_flip.h"
-#include "core/pixel_maps.h"
-#include "core/thumbnail.h"
+#include "core/codecs/frame_file.h"
+#include "core/ops/colour_shifts.h"
+#include "core/ops/crop_flip.h"
+#include "core/ops/pixel_maps.h"
+#include "core/ops/thumbnail.h"
 #include "editor/image_view.h"
 #include "main_window_fixture.h"
 #include "store/frame_panel.h"
@@ -63,7 +63,7 @@ protected:
     static ui::EditorPage& page(ui::TForm1& w) { return *w.editorPage(); }
     static const Image& shown(ui::TForm1& w) { return page(w).FrameEditor()->image(); }
     static Image stored(ui::TForm1& w, int index) {
-        return ReadBmp(w.frameStore().frameFile(index)).image;
+        return ReadFrameFile(w.frameStore().frameFile(index)).image;
     }
     static void choose(ui::TForm1& w, EditOption option) {
         page(w).OptionComboBox()->setCurrentIndex(static_cast<int>(option));

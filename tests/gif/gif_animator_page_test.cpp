@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "../core/test_gif.h"
-#include "core/bmp_codec.h"
-#include "core/transition_effects.h"
+#include "core/codecs/frame_file.h"
+#include "core/gif/transition_effects.h"
 #include "gif/gif_frame_view.h"
 #include "gif/series_dialog.h"
 #include "main_window_fixture.h"
@@ -77,7 +77,7 @@ protected:
 
     fs::path writeImageFile(const std::string& name, const Image& image) {
         const fs::path path = fs::path(dir.path().toStdString()) / name;
-        WriteBmp(path, image, 100);
+        WriteFrameFile(path, image, 100);
         return path;
     }
 };
@@ -266,9 +266,9 @@ TEST_F(GifAnimatorPageTest, SeriesIsAppendedInListOrderAndTheListEmptiedAfterwar
     ui::GifAnimatorPage& p = page(*w);
     const fs::path folder = fs::path(dir.path().toStdString()) / "series";
     fs::create_directory(folder);
-    WriteBmp(folder / "a.bmp", Tagged(60, 320, 240), 100);
-    WriteBmp(folder / "b.bmp", Tagged(61, 400, 300), 100);
-    WriteBmp(folder / "c.bmp", Tagged(62, 320, 240), 100);
+    WriteFrameFile(folder / "a.bmp", Tagged(60, 320, 240), 100);
+    WriteFrameFile(folder / "b.bmp", Tagged(61, 400, 300), 100);
+    WriteFrameFile(folder / "c.bmp", Tagged(62, 320, 240), 100);
     bool accept = false;
     w->setModalRunner([&](QDialog& window) {
         auto& series = dynamic_cast<ui::TForm22&>(window);

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/transition_effects.h"
-#include "core/transition_samples.h"
+#include "core/gif/transition_effects.h"
+#include "core/gif/transition_samples.h"
 #include "ui/image_conversion.h"
 
 namespace rw::ui {

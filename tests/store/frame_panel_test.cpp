@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/bmp_codec.h"
+#include "core/codecs/frame_file.h"
 #include "editor/editor_page.h"
 #include "editor/image_view.h"
 #include "main_window_fixture.h"
@@ -133,7 +133,7 @@ TEST_F(FramePanelTest, DroppedPicturesBecomeFramesAndUnreadableOnesAreReported) 
     w->framePanel()->appendImageFiles(dropped);
     ASSERT_EQ(w->frameStore().count(), 1);
     EXPECT_EQ(w->frameStore().caption(0), "holiday.png");
-    const BmpData stored = ReadBmp(w->frameStore().frameFile(0));
+    const FrameFileData stored = ReadFrameFile(w->frameStore().frameFile(0));
     EXPECT_EQ(stored.image.width(), 40);
     EXPECT_EQ(stored.image.row(0)[2], 255) << "red stays red";
     ASSERT_EQ(dialogs.errors.size(), 1);

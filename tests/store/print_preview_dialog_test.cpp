@@ -20,7 +20,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "core/print_layout.h"
+#include "core/rules/print_layout.h"
 #include "qt_printers.h"
 #include "scripted_user_dialogs.h"
 

@@ -20,8 +20,8 @@
 #include <set>
 #include <tuple>
 
-#include "core/error.h"
-#include "core/format_parameters.h"
+#include "core/base/error.h"
+#include "core/codecs/format_parameters.h"
 #include "qt_printers.h"
 #include "scripted_user_dialogs.h"
 #include "ui/palette_dialog.h"

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "core/image.h"
+#include "core/image/image.h"
 #include "qt_printers.h"
 #include "scripted_user_dialogs.h"
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <mutex>
 
-#include "core/image_readers.h"
-#include "core/range_series.h"
+#include "core/codecs/image_readers.h"
+#include "core/frames/range_series.h"
 #include "media/video_graph.h"
 #include "video/range_group.h"
 #include "video/video_window.h"

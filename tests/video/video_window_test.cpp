@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "core/bmp_codec.h"
+#include "core/codecs/frame_file.h"
 #include "media/video_graph.h"
 #include "ui/image_conversion.h"
 #include "video/range_group.h"
@@ -56,7 +56,7 @@ TEST_F(VideoWindowTest, OpensJumpsAndCapturesTheFrameWithItsTimeStamp) {
     w->btCaptureClick();
     ASSERT_EQ(main->frameStore().count(), 1);
     EXPECT_EQ(main->frameStore().caption(0), "clip.avi[0.00.02,00]");
-    EXPECT_EQ(ReadBmp(main->frameStore().frameFile(0)).image, shown);
+    EXPECT_EQ(ReadFrameFile(main->frameStore().frameFile(0)).image, shown);
     EXPECT_EQ(w->graph().state(), media::GraphState::Paused) << "a paused graph stays paused";
 
     w->Edit4()->setText("1");
@@ -100,7 +100,7 @@ TEST_F(VideoWindowTest, PlayingToTheEndShowsCapturesAndTellsFrameZero) {
     w->btCaptureClick();
     ASSERT_EQ(main->frameStore().count(), 1);
     EXPECT_EQ(main->frameStore().caption(0), "clip.avi[0.00.00,00]");
-    EXPECT_EQ(ReadBmp(main->frameStore().frameFile(0)).image, first);
+    EXPECT_EQ(ReadFrameFile(main->frameStore().frameFile(0)).image, first);
 }
 
 TEST_F(VideoWindowTest, StepsBySecondsAndBySingleFramesBothWays) {

@@ -15,7 +15,7 @@
 #include <new>
 #include <thread>
 
-#include "core/bmp_codec.h"
+#include "core/codecs/frame_file.h"
 #include "main_window_fixture.h"
 #include "media/media_player.h"
 
@@ -204,7 +204,7 @@ TEST_F(WmvWindowTest, CapturesCountPerWindowAndStoreThePictureDelivered) {
     EXPECT_EQ(store.caption(0), "Trailer[1]");
     EXPECT_EQ(store.caption(1), "Trailer[2]");
     EXPECT_EQ(store.caption(2), "Trailer[1]") << "a new window counts from 1 again";
-    const Image stored = ReadBmp(store.frameFile(2)).image;
+    const Image stored = ReadFrameFile(store.frameFile(2)).image;
     EXPECT_EQ(stored.width(), 320);
     EXPECT_EQ(stored.height(), 240);
     EXPECT_TRUE(main->IEn().image.isEmpty()) << "the work image is emptied after storing";
@@ -234,7 +234,7 @@ TEST_F(WmvWindowTest, ARequestTakesOnePictureHoweverOftenItWasMade) {
     QApplication::processEvents();
     ASSERT_EQ(main->frameStore().count(), 1);
     EXPECT_EQ(main->frameStore().caption(0), "Clip[1]");
-    EXPECT_EQ(ReadBmp(main->frameStore().frameFile(0)).image, first);
+    EXPECT_EQ(ReadFrameFile(main->frameStore().frameFile(0)).image, first);
     EXPECT_EQ(w->latestFrame(), second);
     EXPECT_EQ(w->VideoWindow()->size(), QSize(320, 125)) << "only an opened file sizes the window";
 }

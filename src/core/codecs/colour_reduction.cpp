@@ -1,0 +1,166 @@
+#include "core/codecs/colour_reduction.h"
+
+#include <libimagequant.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/base/error.h"
+
+namespace rw {
+namespace {
+
+struct LiqDeleter {
+    void operator()(liq_attr* attr) const { liq_attr_destroy(attr); }
+    void operator()(liq_image* image) const { liq_image_destroy(image); }
+    void operator()(liq_result* result) const { liq_result_destroy(result); }
+};
+template <typename T>
+using LiqPtr = std::unique_ptr<T, LiqDeleter>;
+
+const char* Describe(liq_error error) {
+    switch (error) {
+        case LIQ_OUT_OF_MEMORY:
+            return "not enough memory";
+        case LIQ_QUALITY_TOO_LOW:
+            return "the quality is too low";
+        case LIQ_ABORTED:
+            return "the reduction was cancelled";
+        default:
+            return "the colour quantisation library failed";
+    }
+}
+
+[[noreturn]] void Fail(int colours, const char* reason) {
+    throw Error("Cannot reduce the picture to " + std::to_string(colours) + " colours: " + reason);
+}
+
+void Check(int colours, liq_error error) {
+    if (error != LIQ_OK) {
+        Fail(colours, Describe(error));
+    }
+}
+
+IndexedImage Blank(const Image& image) {
+    IndexedImage indexed;
+    indexed.width = image.width();
+    indexed.height = image.height();
+    indexed.indices.assign(static_cast<std::size_t>(image.width()) * image.height(), 0);
+    return indexed;
+}
+
+// Floyd-Steinberg on the luminance, so shades become a density of white dots
+// and a photo stays readable. Index 0 is black, 1 is white.
+IndexedImage ReduceToBlackAndWhite(const Image& image) {
+    IndexedImage indexed = Blank(image);
+    indexed.palette = {Rgb{0, 0, 0}, Rgb{255, 255, 255}};
+    const int width = image.width();
+    // Errors carried to this row and the next, times 16, with a spare column
+    // on either side so the edges need no tests.
+    std::vector<int> current(static_cast<std::size_t>(width) + 2, 0);
+    std::vector<int> next(current.size(), 0);
+    std::uint8_t* out = indexed.indices.data();
+    for (int y = 0; y < image.height(); ++y) {
+        const std::uint8_t* p = image.row(y);
+        for (int x = 0; x < width; ++x, p += 3) {
+            const int luminance = (29 * p[0] + 150 * p[1] + 77 * p[2] + 128) >> 8;
+            const int value = luminance + ((current[x + 1] + 8) >> 4);
+            const bool white = value >= 128;
+            *out++ = white ? 1 : 0;
+            const int error = value - (white ? 255 : 0);
+            current[x + 2] += error * 7;
+            next[x] += error * 3;
+            next[x + 1] += error * 5;
+            next[x + 2] += error;
+        }
+        current.swap(next);
+        std::fill(next.begin(), next.end(), 0);
+    }
+    return indexed;
+}
+
+IndexedImage Quantise(const Image& image, int colours) {
+    const int width = image.width();
+    const int height = image.height();
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
+    std::uint8_t* q = rgba.data();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* p = image.row(y);
+        for (int x = 0; x < width; ++x, p += 3, q += 4) {
+            q[0] = p[2];
+            q[1] = p[1];
+            q[2] = p[0];
+            q[3] = 255;
+        }
+    }
+
+    const LiqPtr<liq_attr> attr(liq_attr_create());
+    if (!attr) {
+        Fail(colours, Describe(LIQ_OUT_OF_MEMORY));
+    }
+    Check(colours, liq_set_max_colors(attr.get(), colours));
+    // The pixels must outlive the image made of them; `rgba` is declared first.
+    const LiqPtr<liq_image> input(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
+    if (!input) {
+        Fail(colours, Describe(LIQ_OUT_OF_MEMORY));
+    }
+    liq_result* raw = nullptr;
+    Check(colours, liq_image_quantize(input.get(), attr.get(), &raw));
+    const LiqPtr<liq_result> result(raw);
+    Check(colours, liq_set_dithering_level(result.get(), 1.0f));
+
+    IndexedImage indexed = Blank(image);
+    Check(colours, liq_write_remapped_image(result.get(), input.get(), indexed.indices.data(),
+                                            indexed.indices.size()));
+    // Remapping may refine the palette, so it is read afterwards.
+    const liq_palette* palette = liq_get_palette(result.get());
+    if (palette == nullptr || palette->count == 0 ||
+        palette->count > static_cast<unsigned>(colours)) {
+        Fail(colours, Describe(LIQ_UNSUPPORTED));
+    }
+    indexed.palette.reserve(palette->count);
+    for (unsigned i = 0; i < palette->count; ++i) {
+        const liq_color& c = palette->entries[i];
+        indexed.palette.push_back({c.r, c.g, c.b});
+    }
+    return indexed;
+}
+
+}  // namespace
+
+IndexedImage ReduceColours(const Image& image, int colours) {
+    if (colours < 2 || colours > 256) {
+        throw Error("A picture can be reduced to 2 to 256 colours, not " + std::to_string(colours) +
+                    ".");
+    }
+    if (image.isEmpty()) {
+        throw Error("Cannot reduce the colours of an empty picture.");
+    }
+    return colours == 2 ? ReduceToBlackAndWhite(image) : Quantise(image, colours);
+}
+
+Image ExpandIndexed(const IndexedImage& indexed) {
+    if (indexed.indices.size() != static_cast<std::size_t>(indexed.width) * indexed.height) {
+        throw Error("The reduced picture does not have one index per pixel.");
+    }
+    Image image(indexed.width, indexed.height);
+    const std::uint8_t* index = indexed.indices.data();
+    for (int y = 0; y < indexed.height; ++y) {
+        std::uint8_t* p = image.row(y);
+        for (int x = 0; x < indexed.width; ++x, p += 3, ++index) {
+            if (*index >= indexed.palette.size()) {
+                throw Error("The reduced picture uses a colour its palette does not have.");
+            }
+            const Rgb& c = indexed.palette[*index];
+            p[0] = c.blue;
+            p[1] = c.green;
+            p[2] = c.red;
+        }
+    }
+    return image;
+}
+
+}  // namespace rw
