@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QDialog>
-#include <QFrame>
-#include <QPointF>
-#include <QWidget>
 
 #include "core/codecs/output_format.h"
 #include "core/codecs/save_params.h"
 #include "core/image/image.h"
 #include "core/rules/save_dialog_rules.h"
+#include "ui/colour_swatch.h"
+#include "ui/preview_view.h"
 
 class QCheckBox;
 class QComboBox;
@@ -22,64 +21,6 @@ class QTabWidget;
 class QToolButton;
 
 namespace rw::ui {
-
-// A picture on grey at a zoom the wheel changes, scrolled by dragging. The
-// picture's point `scroll()` is at the view's top left corner; a picture
-// smaller than the view at that zoom is centred instead.
-class PreviewView : public QWidget {
-    Q_OBJECT
-public:
-    explicit PreviewView(QWidget* parent = nullptr);
-
-    void setPicture(Image picture);
-    const Image& picture() const { return picture_; }
-
-    // Zoom in percent and scroll position; both are kept within bounds.
-    double zoom() const { return zoom_; }
-    QPointF scroll() const { return scroll_; }
-    void setView(double zoom, QPointF scroll);
-    // The zoom that shows the whole picture, at most 100, from the top left.
-    void fit();
-
-signals:
-    // The user or the program changed the zoom or the scroll position.
-    void viewChanged();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QPointF clampedScroll(QPointF scroll) const;
-
-    Image picture_;
-    double zoom_ = 100;
-    QPointF scroll_;
-    QPointF dragStart_;
-    QPointF dragScroll_;
-};
-
-// A colour swatch the user clicks to choose another colour.
-class ColourSwatch : public QFrame {
-    Q_OBJECT
-public:
-    explicit ColourSwatch(QWidget* parent = nullptr);
-
-    void setColour(Rgb colour);
-    Rgb colour() const { return colour_; }
-
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
-private:
-    Rgb colour_;
-};
 
 // "Paramters preview": the encoding values of one output format, with the
 // picture as that file would hold it and the size of the file.

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QFrame>
+
+#include "core/image/rgb.h"
+
+namespace rw::ui {
+
+// A colour swatch the user clicks to choose another colour.
+class ColourSwatch : public QFrame {
+    Q_OBJECT
+public:
+    explicit ColourSwatch(QWidget* parent = nullptr);
+
+    void setColour(Rgb colour);
+    Rgb colour() const { return colour_; }
+
+signals:
+    void clicked();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    Rgb colour_;
+};
+
+}  // namespace rw::ui
