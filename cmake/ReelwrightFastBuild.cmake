@@ -19,24 +19,25 @@ set(REELWRIGHT_QT_WIDGET_HEADERS
   <QApplication> <QComboBox> <QDialog> <QGridLayout> <QHBoxLayout> <QLabel> <QLineEdit>
   <QPainter> <QPushButton> <QString> <QTimer> <QToolButton> <QVBoxLayout> <QWidget>)
 
-# Window libraries: the Qt Widgets headers.
-function(reelwright_widgets_pch target)
-  if(REELWRIGHT_PCH)
-    target_precompile_headers(${target} PRIVATE ${REELWRIGHT_QT_WIDGET_HEADERS})
+# A group of targets builds its precompiled header once, in its `owner`, and
+# the others reuse that one: a header like these takes longer to precompile
+# than it saves in a target of one or two sources. A reused header must have
+# been built with the same flags, so owner and users are all compiled as
+# position-independent code, as Qt requires of the targets that link it.
+function(reelwright_shared_pch owner)
+  if(NOT REELWRIGHT_PCH)
+    return()
   endif()
+  target_precompile_headers(${owner} PRIVATE ${ARGN})
+  set_target_properties(${owner} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# Plain GoogleTest programs.
-function(reelwright_test_pch target)
-  if(REELWRIGHT_PCH)
-    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <filesystem> <string> <vector>)
+function(reelwright_reuse_pch owner)
+  if(NOT REELWRIGHT_PCH)
+    return()
   endif()
-endfunction()
-
-# Programs that drive real windows: GoogleTest, QtTest and the Qt Widgets headers.
-function(reelwright_gui_test_pch target)
-  if(REELWRIGHT_PCH)
-    target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <QTest> <QSignalSpy>
-                              ${REELWRIGHT_QT_WIDGET_HEADERS})
-  endif()
+  foreach(target ${ARGN})
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+    set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  endforeach()
 endfunction()
