@@ -6,8 +6,10 @@ option(REELWRIGHT_CCACHE "Compile through ccache when it is installed" ON)
 find_program(CCACHE_PROGRAM ccache)
 if(REELWRIGHT_CCACHE AND CCACHE_PROGRAM AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   # Precompiled headers are cacheable only when ccache may ignore the
-  # __DATE__/__TIME__ macros and the defines a header was built with.
-  set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros
+  # __DATE__/__TIME__ macros and the defines a header was built with. Paths
+  # under the source folder are hashed relative to it and the working folder
+  # not at all, so two checkouts with their build folders inside share hits.
+  set(launcher ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros CCACHE_NOHASHDIR=true
                CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
