@@ -1,10 +1,12 @@
 #include "core/codecs/colour_reduction.h"
 
 #include <libimagequant.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -82,7 +84,27 @@ IndexedImage ReduceToBlackAndWhite(const Image& image) {
     return indexed;
 }
 
-IndexedImage Quantise(const Image& image, int colours) {
+// libimagequant spreads parts of its work over a team of OpenMP threads, as
+// many as the calling thread's OpenMP setting allows, and adds up partial sums
+// in whatever order the threads finish. Holding the calling thread to a team
+// of one makes the result depend on the picture alone.
+class OneOpenMpThread {
+public:
+    OneOpenMpThread() : saved_(omp_get_max_threads()) { omp_set_num_threads(1); }
+    ~OneOpenMpThread() { omp_set_num_threads(saved_); }
+    OneOpenMpThread(const OneOpenMpThread&) = delete;
+    OneOpenMpThread& operator=(const OneOpenMpThread&) = delete;
+
+private:
+    int saved_;
+};
+
+struct QuantiseSettings {
+    std::span<const Rgb> fixed;
+    int speed = 0;  // 0: the library's default
+};
+
+IndexedImage Quantise(const Image& image, int colours, const QuantiseSettings& settings) {
     const int width = image.width();
     const int height = image.height();
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
@@ -102,10 +124,17 @@ IndexedImage Quantise(const Image& image, int colours) {
         Fail(colours, Describe(LIQ_OUT_OF_MEMORY));
     }
     Check(colours, liq_set_max_colors(attr.get(), colours));
+    if (settings.speed != 0) {
+        Check(colours, liq_set_speed(attr.get(), settings.speed));
+    }
     // The pixels must outlive the image made of them; `rgba` is declared first.
     const LiqPtr<liq_image> input(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
     if (!input) {
         Fail(colours, Describe(LIQ_OUT_OF_MEMORY));
+    }
+    for (const Rgb& colour : settings.fixed) {
+        Check(colours,
+              liq_image_add_fixed_color(input.get(), {colour.red, colour.green, colour.blue, 255}));
     }
     liq_result* raw = nullptr;
     Check(colours, liq_image_quantize(input.get(), attr.get(), &raw));
@@ -129,17 +158,40 @@ IndexedImage Quantise(const Image& image, int colours) {
     return indexed;
 }
 
-}  // namespace
-
-IndexedImage ReduceColours(const Image& image, int colours) {
-    if (colours < 2 || colours > 256) {
-        throw Error("A picture can be reduced to 2 to 256 colours, not " + std::to_string(colours) +
-                    ".");
+void CheckColourCount(int colours, int least) {
+    if (colours < least || colours > 256) {
+        throw Error("A picture can be reduced to " + std::to_string(least) +
+                    " to 256 colours, not " + std::to_string(colours) + ".");
     }
+}
+
+void CheckNotEmpty(const Image& image) {
     if (image.isEmpty()) {
         throw Error("Cannot reduce the colours of an empty picture.");
     }
-    return colours == 2 ? ReduceToBlackAndWhite(image) : Quantise(image, colours);
+}
+
+}  // namespace
+
+IndexedImage ReduceColours(const Image& image, int colours) {
+    CheckColourCount(colours, 2);
+    CheckNotEmpty(image);
+    return colours == 2 ? ReduceToBlackAndWhite(image) : Quantise(image, colours, {});
+}
+
+IndexedImage ReduceColoursKeeping(const Image& image, int colours, std::span<const Rgb> fixed,
+                                  int speed) {
+    CheckColourCount(colours, 3);
+    CheckNotEmpty(image);
+    if (fixed.size() > static_cast<std::size_t>(colours)) {
+        throw Error("Cannot reduce a picture to " + std::to_string(colours) + " colours keeping " +
+                    std::to_string(fixed.size()) + " of them fixed.");
+    }
+    if (speed < 1 || speed > 10) {
+        throw Error("The quantisation speed is 1 to 10, not " + std::to_string(speed) + ".");
+    }
+    const OneOpenMpThread oneThread;
+    return Quantise(image, colours, {fixed, speed});
 }
 
 Image ExpandIndexed(const IndexedImage& indexed) {

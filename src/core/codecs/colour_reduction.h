@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/image/image.h"
@@ -21,6 +22,16 @@ struct IndexedImage {
 // that many entries at most: black and white for 2, libimagequant with
 // Floyd-Steinberg dithering otherwise. Throws rw::Error when the library fails.
 IndexedImage ReduceColours(const Image& image, int colours);
+
+// Reduces the picture with libimagequant to at most `colours` colours (3 to
+// 256), every colour of `fixed` kept exactly in the palette and counted among
+// them, pixels mapped with Floyd-Steinberg dithering. `speed` is the library's
+// trade of time for quality, 1 (slowest, best) to 10. The library's own worker
+// threads are not used: the result is the same whatever the machine and
+// whichever thread calls, and callers quantise several pictures side by side.
+// Throws rw::Error when the library fails.
+IndexedImage ReduceColoursKeeping(const Image& image, int colours, std::span<const Rgb> fixed,
+                                  int speed);
 
 // The reduced picture back as 24 bits, as a viewer shows it.
 Image ExpandIndexed(const IndexedImage& indexed);

@@ -91,9 +91,7 @@ ColourMapPtr MakeColourMap(const std::vector<Rgb>& palette, int size) {
     return map;
 }
 
-}  // namespace
-
-Bytes EncodeIndexedGif(const IndexedImage& indexed, int bits, const GifParams& params) {
+void CheckIndexed(const IndexedImage& indexed, int bits) {
     if (indexed.width <= 0 || indexed.height <= 0) {
         throw Error("There is no picture to save as GIF.");
     }
@@ -104,23 +102,61 @@ Bytes EncodeIndexedGif(const IndexedImage& indexed, int bits, const GifParams& p
         static_cast<std::size_t>(indexed.width) * static_cast<std::size_t>(indexed.height)) {
         throw Error("The palette picture does not hold one index per pixel.");
     }
-    const int colourCount = 1 << bits;
-    if (indexed.palette.size() > static_cast<std::size_t>(colourCount)) {
+    if (indexed.palette.size() > (std::size_t{1} << bits)) {
         throw Error("A palette of " + std::to_string(indexed.palette.size()) +
                     " colours does not fit in " + std::to_string(bits) + " bits per pixel.");
     }
-    const ColourMapPtr colourMap = MakeColourMap(indexed.palette, colourCount);
+}
 
-    // Declared before the file: closing it writes the trailer into `bytes`
-    // and reports into `closeError`.
-    Bytes bytes;
-    int closeError = E_GIF_SUCCEEDED;
+// A GIF89a file written into `bytes` with giflib. Closing it writes the
+// trailer into `bytes` and reports into `closeError`, so both are declared
+// before it.
+GifPtr OpenGifBytes(Bytes& bytes, int& closeError) {
     int openError = E_GIF_SUCCEEDED;
     GifPtr gif(EGifOpen(&bytes, &AppendToBytes, &openError), GifCloser{&closeError});
     if (!gif) {
         ThrowGifError(openError);
     }
     EGifSetGifVersion(gif.get(), true);
+    return gif;
+}
+
+void PutControl(GifFileType* gif, const GraphicsControlBlock& control) {
+    GifByteType extension[4];
+    const auto length = static_cast<int>(EGifGCBToExtension(&control, extension));
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, length, extension) == GIF_ERROR) {
+        ThrowGifError(gif->Error);
+    }
+}
+
+// EGifPutLine masks the pixels in place, so each row goes through a copy.
+void PutRows(GifFileType* gif, const IndexedImage& indexed, const std::vector<int>& rows) {
+    const auto width = static_cast<std::size_t>(indexed.width);
+    std::vector<GifPixelType> line(width);
+    for (const int y : rows) {
+        const auto* row = indexed.indices.data() + static_cast<std::size_t>(y) * width;
+        line.assign(row, row + width);
+        if (EGifPutLine(gif, line.data(), indexed.width) == GIF_ERROR) {
+            ThrowGifError(gif->Error);
+        }
+    }
+}
+
+void Close(GifPtr& gif, const int& closeError) {
+    gif.reset();
+    if (closeError != E_GIF_SUCCEEDED) {
+        ThrowGifError(closeError);
+    }
+}
+
+}  // namespace
+
+Bytes EncodeIndexedGif(const IndexedImage& indexed, int bits, const GifParams& params) {
+    CheckIndexed(indexed, bits);
+    const ColourMapPtr colourMap = MakeColourMap(indexed.palette, 1 << bits);
+    Bytes bytes;
+    int closeError = E_GIF_SUCCEEDED;
+    GifPtr gif = OpenGifBytes(bytes, closeError);
 
     const int background = NearestIndex(indexed.palette, params.background);
     if (EGifPutScreenDesc(gif.get(), indexed.width, indexed.height, bits, background,
@@ -130,33 +166,52 @@ Bytes EncodeIndexedGif(const IndexedImage& indexed, int bits, const GifParams& p
     if (params.transparent) {
         GraphicsControlBlock control{};  // no disposal, no delay, no waiting for input
         control.TransparentColor = NearestIndex(indexed.palette, params.transparentColour);
-        GifByteType extension[4];
-        const auto length = static_cast<int>(EGifGCBToExtension(&control, extension));
-        if (EGifPutExtension(gif.get(), GRAPHICS_EXT_FUNC_CODE, length, extension) == GIF_ERROR) {
-            ThrowGifError(gif->Error);
-        }
+        PutControl(gif.get(), control);
     }
     if (EGifPutImageDesc(gif.get(), 0, 0, indexed.width, indexed.height, params.interlaced,
                          nullptr) == GIF_ERROR) {
         ThrowGifError(gif->Error);
     }
-
-    // EGifPutLine masks the pixels in place, so each row goes through a copy.
-    const auto width = static_cast<std::size_t>(indexed.width);
-    std::vector<GifPixelType> line(width);
-    for (const int y : RowOrder(indexed.height, params.interlaced)) {
-        const auto* row = indexed.indices.data() + static_cast<std::size_t>(y) * width;
-        line.assign(row, row + width);
-        if (EGifPutLine(gif.get(), line.data(), indexed.width) == GIF_ERROR) {
-            ThrowGifError(gif->Error);
-        }
-    }
-
-    gif.reset();
-    if (closeError != E_GIF_SUCCEEDED) {
-        ThrowGifError(closeError);
-    }
+    PutRows(gif.get(), indexed, RowOrder(indexed.height, params.interlaced));
+    Close(gif, closeError);
     return bytes;
+}
+
+Bytes EncodeGifFrameBlocks(const IndexedImage& indexed, int left, int top,
+                           const GifFrameControl& control) {
+    CheckIndexed(indexed, 8);
+    if (control.delayHundredths < 0 || control.delayHundredths > 0xFFFF) {
+        throw Error("A GIF frame is shown 0 to 65535 hundredths of a second, not " +
+                    std::to_string(control.delayHundredths) + ".");
+    }
+    const ColourMapPtr colourMap = MakeColourMap(indexed.palette, 256);
+    // giflib writes whole files: the frame is written as a file of its own
+    // whose screen holds it, and its blocks are cut out from between the
+    // header with its screen descriptor (no global colour table) and the trailer.
+    constexpr std::size_t kHeaderBytes = 6 + 7;
+    Bytes bytes;
+    int closeError = E_GIF_SUCCEEDED;
+    GifPtr gif = OpenGifBytes(bytes, closeError);
+    if (EGifPutScreenDesc(gif.get(), left + indexed.width, top + indexed.height, 8, 0, nullptr) ==
+        GIF_ERROR) {
+        ThrowGifError(gif->Error);
+    }
+    GraphicsControlBlock block{};
+    block.DisposalMode = control.disposal;
+    block.DelayTime = control.delayHundredths;
+    block.TransparentColor =
+        control.transparentIndex < 0 ? NO_TRANSPARENT_COLOR : control.transparentIndex;
+    PutControl(gif.get(), block);
+    if (EGifPutImageDesc(gif.get(), left, top, indexed.width, indexed.height, false,
+                         colourMap.get()) == GIF_ERROR) {
+        ThrowGifError(gif->Error);
+    }
+    PutRows(gif.get(), indexed, RowOrder(indexed.height, false));
+    Close(gif, closeError);
+    if (bytes.size() <= kHeaderBytes + 1 || (bytes[10] & 0x80) != 0 || bytes.back() != ';') {
+        throw Error("The GIF frame cannot be made: giflib wrote an unexpected layout.");
+    }
+    return Bytes(bytes.begin() + kHeaderBytes, bytes.end() - 1);
 }
 
 Bytes EncodeGif(const Image& image, const ColourDepth& depth, const GifParams& params) {

@@ -21,4 +21,18 @@ inline int GifBitsPerPixel(const ColourDepth& depth) {
 // the palette has more than 2^bits entries.
 Bytes EncodeIndexedGif(const IndexedImage& indexed, int bits, const GifParams& params);
 
+// How a frame of an animation is shown: its graphic control extension.
+struct GifFrameControl {
+    int delayHundredths = 0;    // 0 to 65535
+    int disposal = 0;           // DISPOSAL_UNSPECIFIED, DISPOSE_DO_NOT, ...
+    int transparentIndex = -1;  // -1 for none
+};
+
+// One frame of an animation as the blocks that follow the file's header and
+// screen descriptor: the graphic control extension, the image descriptor at
+// (left, top) with a local colour table of 256 entries (the palette, then
+// black) and the image data. Throws rw::Error as EncodeIndexedGif does.
+Bytes EncodeGifFrameBlocks(const IndexedImage& indexed, int left, int top,
+                           const GifFrameControl& control);
+
 }  // namespace rw

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -141,6 +142,38 @@ TEST(ReduceColoursTest, RefusesColourCountsOutsideTwoTo256AndEmptyPictures) {
     EXPECT_NO_THROW(ReduceColours(image, 3));
     EXPECT_NO_THROW(ReduceColours(image, 256));
     EXPECT_THROW(ReduceColours(Image(), 16), Error);
+}
+
+// Fixed colours are in the palette exactly, whether the picture uses them or
+// not, and pixels of those colours keep them; the rest of the palette serves
+// the picture.
+TEST(ReduceColoursKeepingTest, FixedColoursStayExactlyAndCountAmongTheColours) {
+    const std::vector<Rgb> fixed = {
+        {0, 0, 0}, {255, 255, 255}, {0x80, 0x80, 0}, {0xA6, 0xCA, 0xF0}};
+    Image image = Gradient(96, 64);
+    for (int x = 0; x < 10; ++x) {
+        SetPixel(image, x, 0, {0xF0, 0xCA, 0xA6});
+    }
+    for (const int speed : {1, 8, 10}) {
+        SCOPED_TRACE(speed);
+        const IndexedImage indexed = ReduceColoursKeeping(image, 12, fixed, speed);
+        EXPECT_LE(indexed.palette.size(), 12u);
+        EXPECT_GT(indexed.palette.size(), fixed.size());
+        for (const Rgb& colour : fixed) {
+            EXPECT_NE(std::find(indexed.palette.begin(), indexed.palette.end(), colour),
+                      indexed.palette.end())
+                << int{colour.red} << "," << int{colour.green} << "," << int{colour.blue};
+        }
+        const Image expanded = ExpandIndexed(indexed);
+        for (int x = 0; x < 10; ++x) {
+            EXPECT_EQ(PixelAt(expanded, x, 0), (Bgr{0xF0, 0xCA, 0xA6})) << x;
+        }
+    }
+    EXPECT_THROW(ReduceColoursKeeping(image, 3, fixed, 4), Error);
+    EXPECT_THROW(ReduceColoursKeeping(image, 2, {}, 4), Error);
+    EXPECT_THROW(ReduceColoursKeeping(image, 16, fixed, 0), Error);
+    EXPECT_THROW(ReduceColoursKeeping(image, 16, fixed, 11), Error);
+    EXPECT_THROW(ReduceColoursKeeping(Image(), 16, fixed, 4), Error);
 }
 
 TEST(ExpandIndexedColoursTest, MapsEveryIndexThroughThePalette) {
