@@ -4,20 +4,27 @@
 // moving under a moving disc) is made with giflib before timing. Set
 // REELWRIGHT_BENCH_GIF to a path to keep a copy of it, for comparing with
 // other decoders.
+//
+//   bench_gif_load --open FILE   opens FILE into a project in a fresh folder,
+//                                as "Open GIF" does, and removes the folder:
+//                                a whole process to time against a peer's.
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "core/base/error.h"
 #include "core/codecs/frame_file.h"
 #include "core/codecs/gif_animation.h"
 #include "core/gif/gif_project.h"
@@ -202,6 +209,44 @@ void BM_OpenGifIntoProject(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenGifIntoProject)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// One "Open GIF" of `file`; prints the frames and the time of the opening
+// alone (the folder's making and removal are outside it).
+int OpenOnce(const char* file) {
+    ScratchFolder out;
+    if (!out.ok()) {
+        std::fprintf(stderr, "cannot create a scratch folder\n");
+        return 1;
+    }
+    rw::GifProject project(out.path());
+    int seen = 0;
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        project.openGif(file, kDpi, [&seen](int) { ++seen; });
+    } catch (const rw::Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%d frames opened in %.1f ms\n", seen, ms);
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc >= 2 && std::strcmp(argv[1], "--open") == 0) {
+        if (argc != 3) {
+            std::fprintf(stderr, "usage: %s --open FILE.gif\n", argv[0]);
+            return 2;
+        }
+        return OpenOnce(argv[2]);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
