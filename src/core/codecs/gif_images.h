@@ -66,8 +66,9 @@ public:
     Colour background() const;
 
     // Reads the records up to the next image and decodes it into `image`.
-    // Returns false at the file's end, or at once (part of the image read)
-    // when `stop` is set. Throws BadImage for a damaged file.
+    // Returns false at the file's end, or when `stop` is set: before the
+    // image, or between its rows when they are decoded one at a time.
+    // Throws BadImage for a damaged file.
     bool next(DecodedGifImage& image, const std::atomic<bool>& stop);
 
 private:

@@ -23,7 +23,8 @@ public:
 
     // Starts decoding the images `reader` has left; `reader` must outlive this.
     explicit GifReadAhead(GifImageReader& reader);
-    // Stops the decoding thread at the next row and waits for it.
+    // Stops the decoding thread, at the latest after the image it is decoding,
+    // and waits for it.
     ~GifReadAhead();
     GifReadAhead(const GifReadAhead&) = delete;
     GifReadAhead& operator=(const GifReadAhead&) = delete;

@@ -3,12 +3,16 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/base/error.h"
@@ -170,6 +174,18 @@ TEST(GifAnimationTest, ComposesFramesAsAViewerShowsThem) {
     }
 }
 
+// Ten frames of 3 x 2, each one pixel more of colour 1 (the last two are the
+// whole screen again), so each tells which it is.
+TestGif TenFrames() {
+    TestGif gif{3, 2, true, 0, {}};
+    for (int i = 0; i < 10; ++i) {
+        const int x = std::min(i, 6) - 1;
+        gif.images.push_back(
+            {x < 0 ? 0 : x % 3, x < 0 ? 0 : x / 3, x < 0 ? "0" : "1", Control(DISPOSE_DO_NOT, i)});
+    }
+    return gif;
+}
+
 TEST(GifAnimationTest, DamagedFilesGiveTheReasonAfterTheFramesBeforeThem) {
     TempDir dir;
     const TestGif twoFrames{3,
@@ -182,6 +198,16 @@ TEST(GifAnimationTest, DamagedFilesGiveTheReasonAfterTheFramesBeforeThem) {
     const Bytes whole = ReadBytes(dir / "two.gif");
     // Without the trailer, the data's end and some of the second image's data.
     const Bytes truncated(whole.begin(), whole.end() - 4);
+    // Ten frames cut in the eighth, past more frames than are decoded ahead
+    // of the caller: the first seven end where a file of them has its trailer.
+    TestGif seven = TenFrames();
+    seven.images.resize(7);
+    WriteGif(dir / "seven.gif", seven);
+    WriteGif(dir / "ten.gif", TenFrames());
+    const Bytes ten = ReadBytes(dir / "ten.gif");
+    const Bytes cutInEighth(
+        ten.begin(),
+        ten.begin() + static_cast<std::ptrdiff_t>(ReadBytes(dir / "seven.gif").size() + 12));
 
     Bytes huge = whole;  // the logical screen, little-endian at 6..9
     huge[6] = huge[7] = huge[8] = huge[9] = 0xff;
@@ -232,6 +258,36 @@ TEST(GifAnimationTest, DamagedFilesGiveTheReasonAfterTheFramesBeforeThem) {
     }
 }
 
+TEST(GifAnimationTest, FramesDecodedAheadOfTheDamageAreHandedOnBeforeIt) {
+    TempDir dir;
+    // Ten frames cut in the eighth: the first seven end where a file of them
+    // has its trailer.
+    TestGif seven = TenFrames();
+    seven.images.resize(7);
+    WriteGif(dir / "seven.gif", seven);
+    WriteGif(dir / "ten.gif", TenFrames());
+    Bytes cut = ReadBytes(dir / "ten.gif");
+    cut.resize(ReadBytes(dir / "seven.gif").size() + 12);
+    WriteBytes(dir / "cut.gif", cut);
+    // Held at the sixth frame, the caller lets the decoding run ahead through
+    // the seventh to the damage; the seventh still comes.
+    std::vector<std::string> pictures;
+    try {
+        ReadGifAnimation(dir / "cut.gif", [&pictures](const GifAnimationFrame& frame) {
+            pictures.push_back(Picture(frame.image));
+            if (pictures.size() == 6) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot read the image " + (dir / "cut.gif").string() +
+                                             ": the file is truncated");
+    }
+    EXPECT_EQ(pictures, (std::vector<std::string>{"000|000", "100|000", "110|000", "111|000",
+                                                  "111|100", "111|110", "111|111"}));
+}
+
 TEST(GifAnimationTest, PictureReaderTakesTheFirstFrameAndStopsThere) {
     TempDir dir;
     WriteGif(dir / "a.gif", {3,
@@ -247,21 +303,35 @@ TEST(GifAnimationTest, PictureReaderTakesTheFirstFrameAndStopsThere) {
     EXPECT_EQ(Picture(ReadImageFile(dir / "cut.gif")), "212");
 }
 
-TEST(GifAnimationTest, WhatTheCallerThrowsPassesThroughUnchanged) {
+TEST(GifAnimationTest, WhatTheCallerThrowsPassesThroughUnchangedAndStopsTheReading) {
     TempDir dir;
-    WriteGif(dir / "a.gif",
-             {1, 1, true, 0, {{0, 0, "1", std::nullopt}, {0, 0, "2", std::nullopt}}});
-    int calls = 0;
-    try {
-        ReadGifAnimation(dir / "a.gif", [&calls](const GifAnimationFrame&) {
-            ++calls;
-            throw Error("No space left on device");
-        });
-        ADD_FAILURE() << "no error";
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "No space left on device");
+    WriteGif(dir / "ten.gif", TenFrames());
+    // At the first frame the decoding is ahead of the caller; at the last it
+    // has finished.
+    for (const int throwAt : {1, 2, 5, 10}) {
+        SCOPED_TRACE(throwAt);
+        for (const bool ours : {true, false}) {
+            int calls = 0;
+            try {
+                ReadGifAnimation(dir / "ten.gif", [&](const GifAnimationFrame&) {
+                    if (++calls == throwAt) {
+                        if (ours) {
+                            throw Error("No space left on device");
+                        }
+                        throw std::logic_error("not ours");
+                    }
+                });
+                ADD_FAILURE() << "no error";
+            } catch (const Error& e) {
+                EXPECT_TRUE(ours);
+                EXPECT_STREQ(e.what(), "No space left on device");
+            } catch (const std::logic_error& e) {
+                EXPECT_FALSE(ours);
+                EXPECT_STREQ(e.what(), "not ours");
+            }
+            EXPECT_EQ(calls, throwAt);
+        }
     }
-    EXPECT_EQ(calls, 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/base/error.h"
@@ -321,6 +322,69 @@ TEST_F(GifProjectTest, OpeningAGifStopsBeforeAFrameFileThatLeavesTooLittleDiskSp
     }
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(fs::file_size(project.frameFile(1)), kFrameFile);
+}
+
+TEST_F(GifProjectTest, OpeningALongGifStopsCleanlyWhenTheProgressOrTheDiskGivesOut) {
+    // Ten frames, more than are decoded ahead of the frame files.
+    test::gif::TestGif gif{3, 2, true, 0, {}};
+    for (int i = 0; i < 10; ++i) {
+        gif.images.push_back({i % 3, i % 2, "1", test::gif::Control(1, 20)});
+    }
+    const fs::path file = dir / "ten.gif";
+    test::gif::WriteGif(file, gif);
+    constexpr std::uint64_t kFrameFile = 54 + 2 * 12;
+    const struct {
+        const char* name;
+        int throwBefore;     // the progress callback throws before this frame; -1 never
+        std::uint64_t room;  // frame files that fit besides the reserve
+        std::string error;
+    } cases[] = {
+        {"the progress callback throws", 4, 100, "Stopped"},
+        {"the disk fills up", -1, 4,
+         "Not enough free disk space for the frames of ten.gif: 4 frames were opened, the rest "
+         "were not."},
+        {"the first frame", 0, 100, "Stopped"},
+    };
+    const std::thread::id caller = std::this_thread::get_id();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir work;
+        GifProject p(work.path());
+        std::uint64_t free = kMinFreeBytes + c.room * kFrameFile;
+        std::string error;
+        try {
+            p.openGif(
+                file, 100,
+                [&](int i) {
+                    // The window runs its events here: on its own thread.
+                    EXPECT_EQ(std::this_thread::get_id(), caller);
+                    if (i == c.throwBefore) {
+                        throw Error("Stopped");
+                    }
+                },
+                [&](const fs::path&) {
+                    const std::uint64_t now = free;
+                    free -= std::min(free, kFrameFile);
+                    return std::optional<std::uint64_t>(now);
+                });
+        } catch (const Error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error);
+        const int opened = c.throwBefore >= 0 ? c.throwBefore : static_cast<int>(c.room);
+        EXPECT_EQ(p.count(), opened);
+        // The frame files of the frames opened and nothing else.
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(work.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        std::vector<std::string> expected;
+        for (int i = 0; i < opened; ++i) {
+            expected.push_back("g" + std::to_string(i) + ".zek");
+        }
+        EXPECT_EQ(names, expected);
+    }
 }
 
 TEST_F(GifProjectTest, SixDigitNumbers) {
