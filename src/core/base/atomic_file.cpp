@@ -76,54 +76,75 @@ void SyncFolder(const fs::path& folder, const fs::path& shownPath) {
 
 }  // namespace
 
-void WriteFileAtomically(const fs::path& path, const std::function<void(const fs::path&)>& write) {
+PendingFile::PendingFile(const fs::path& path) : path_(path), target_(FinalTarget(path)) {
     // A link stays a link: the file it leads to is replaced, from a temporary
     // beside that file so that the rename stays on one file system.
-    //
+    if (struct stat st{}; ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        replaced_ = st;
+    }
+    std::string name = ".";
+    name += target_.filename().string();
+    name += '.';
+    name += std::to_string(::getpid());
+    name += ".part";
+    temporary_ = target_;
+    temporary_.replace_filename(name);
+}
+
+PendingFile::~PendingFile() {
+    discard();
+}
+
+void PendingFile::commit() {
+    if (done_) {
+        return;
+    }
     // Only a file replaced is synced: there the rename must not reach the disk
     // before the new bytes do, or a power loss leaves neither the old file nor
     // the new one. A sync takes some 15 ms on an ordinary disk, as long as
     // encoding a frame, so new files (a range of hundreds, every capture) are
     // left to the file system like any other program's output.
-    const fs::path target = FinalTarget(path);
-    std::optional<struct stat> replaced;
-    if (struct stat st{}; ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-        replaced = st;
-    }
-
-    std::string name = ".";
-    name += target.filename().string();
-    name += '.';
-    name += std::to_string(::getpid());
-    name += ".part";
-    fs::path temporary = target;
-    temporary.replace_filename(name);
     try {
-        write(temporary);
-        if (replaced) {
-            SettleTemporary(temporary, *replaced, path);
+        if (replaced_) {
+            SettleTemporary(temporary_, *replaced_, path_);
         }
-    } catch (const Error& e) {
-        // The user knows the file by its real name, not the temporary one.
-        std::remove(temporary.c_str());
-        std::string message = e.what();
-        const std::string shown = temporary.string();
-        if (const auto at = message.find(shown); at != std::string::npos) {
-            message.replace(at, shown.size(), path.string());
+        if (std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+            FailWrite(path_, errno);
         }
-        throw Error(message);
     } catch (...) {
-        std::remove(temporary.c_str());
+        discard();
         throw;
     }
-    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        std::remove(temporary.c_str());
-        FailWrite(path, err);
+    done_ = true;
+    if (replaced_) {
+        SyncFolder(target_.parent_path(), path_);
     }
-    if (replaced) {
-        SyncFolder(target.parent_path(), path);
+}
+
+void PendingFile::discard() noexcept {
+    if (!done_) {
+        std::remove(temporary_.c_str());
+        done_ = true;
     }
+}
+
+std::string PendingFile::shownMessage(std::string message) const {
+    const std::string shown = temporary_.string();
+    if (const auto at = message.find(shown); at != std::string::npos) {
+        message.replace(at, shown.size(), path_.string());
+    }
+    return message;
+}
+
+void WriteFileAtomically(const fs::path& path, const std::function<void(const fs::path&)>& write) {
+    PendingFile file(path);
+    try {
+        write(file.temporary());
+    } catch (const Error& e) {
+        file.discard();
+        throw Error(file.shownMessage(e.what()));
+    }
+    file.commit();
 }
 
 }  // namespace rw
