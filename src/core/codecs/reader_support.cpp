@@ -1,5 +1,7 @@
 #include "core/codecs/reader_support.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -22,7 +24,14 @@ std::vector<std::uint8_t> ReadWholeFile(const std::filesystem::path& path) {
     if (!file) {
         Refuse(std::strerror(errno));
     }
+    // A plain file is read in one go at the size it has, with no copy and no
+    // growing; what is left (a file that grew, a pipe) comes in chunks.
     std::vector<std::uint8_t> bytes;
+    if (struct stat st{};
+        ::fstat(::fileno(file.get()), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file.get()));
+    }
     std::uint8_t chunk[65536];
     std::size_t n = 0;
     while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
