@@ -1,0 +1,86 @@
+#include "media/images_avi.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "core/base/bak_file.h"
+#include "core/base/error.h"
+#include "core/codecs/image_readers.h"
+#include "core/image/copy_rect.h"
+#include "media/avi_writer.h"
+
+namespace rw::media {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMaxSeriesRate = 30;
+constexpr int kMaxSeriesSide = 10000;
+
+std::string LowerCaseName(const fs::path& file) {
+    std::string name = file.filename().string();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
+bool Exists(const fs::path& file) {
+    std::error_code ec;
+    return fs::exists(file, ec);
+}
+
+}  // namespace
+
+void SortSeriesNames(std::vector<fs::path>& files) {
+    // Names equal but for case keep a fixed order: by their bytes.
+    std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+        const std::string lowerA = LowerCaseName(a);
+        const std::string lowerB = LowerCaseName(b);
+        return lowerA != lowerB ? lowerA < lowerB : a.filename() < b.filename();
+    });
+}
+
+int WriteImagesAvi(const std::vector<fs::path>& files, const fs::path& path,
+                   const ImagesAviSettings& settings, const BeforeItem& beforeItem) {
+    if (files.size() < 2) {
+        throw Error("The images quantity must be more, than 1");
+    }
+    if (settings.framesPerSecond < 1 || settings.framesPerSecond > kMaxSeriesRate) {
+        throw Error("The frame rate must be from 1 to " + std::to_string(kMaxSeriesRate) +
+                    " frames per second.");
+    }
+    if (settings.width < 1 || settings.width > kMaxSeriesSide || settings.height < 1 ||
+        settings.height > kMaxSeriesSide) {
+        throw Error("The frame width and height must be from 1 to " +
+                    std::to_string(kMaxSeriesSide) + ".");
+    }
+    Image background(settings.width, settings.height);
+    background.fill(settings.background.blue, settings.background.green, settings.background.red);
+
+    MoveAsideToBak(path);
+    AviWriter writer;
+    writer.create(path, settings.framesPerSecond, "msvc", settings.background);
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        if (beforeItem) {
+            beforeItem(static_cast<int>(k));
+        }
+        if (!Exists(files[k])) {
+            continue;
+        }
+        Image picture = ReadImageFile(files[k]);
+        if (picture.width() == settings.width && picture.height() == settings.height) {
+            writer.append(std::move(picture));
+            continue;
+        }
+        Image frame = background;
+        CopyRect(picture, 0, 0, picture.width(), picture.height(), frame, 0, 0);
+        writer.append(std::move(frame));
+    }
+    writer.close();
+    return writer.framesWritten();
+}
+
+}  // namespace rw::media
