@@ -1,5 +1,6 @@
 #include "cli/builtin_subcommands.h"
 
+#include "cli/avi_subcommand.h"
 #include "cli/convert_subcommand.h"
 #include "cli/edit_subcommand.h"
 #include "cli/transition_subcommand.h"
@@ -8,6 +9,7 @@
 namespace rw::cli {
 
 void RegisterBuiltinSubcommands(Registry& registry) {
+    registry.add(MakeAviSubcommand());
     registry.add(MakeConvertSubcommand());
     registry.add(MakeEditSubcommand());
     registry.add(MakeGrabSubcommand());
