@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -9,6 +10,7 @@
 #include "core/base/bak_file.h"
 #include "core/base/error.h"
 #include "core/codecs/image_readers.h"
+#include "core/gif/gif_output.h"
 #include "core/image/copy_rect.h"
 #include "media/avi_writer.h"
 
@@ -78,6 +80,31 @@ int WriteImagesAvi(const std::vector<fs::path>& files, const fs::path& path,
         Image frame = background;
         CopyRect(picture, 0, 0, picture.width(), picture.height(), frame, 0, 0);
         writer.append(std::move(frame));
+    }
+    writer.close();
+    return writer.framesWritten();
+}
+
+int WriteProjectAvi(const GifProject& project, const fs::path& path, const BeforeItem& beforeItem) {
+    if (const std::optional<std::string> problem = AviDelayProblem(project.frameDelay())) {
+        throw Error(*problem);
+    }
+    project.requireCanvas();
+
+    MoveAsideToBak(path);
+    AviWriter writer;
+    writer.create(path, AviRateForDelay(project.frameDelay()), "msvc", project.background());
+    const std::vector<int> positions = OutputPositions(project.count(), project.backward());
+    for (std::size_t k = 0; k < positions.size(); ++k) {
+        if (beforeItem) {
+            beforeItem(static_cast<int>(k));
+        }
+        const Image picture = project.frameImage(positions[k]);
+        if (picture.isEmpty()) {  // the frame file is gone
+            continue;
+        }
+        // The movie shows every frame at the top-left: offsets are the GIF's.
+        writer.append(project.ComposeCanvas(picture, 0, 0));
     }
     writer.close();
     return writer.framesWritten();

@@ -14,6 +14,7 @@
 #include "core/base/write_bytes.h"
 #include "core/codecs/image_readers.h"
 #include "core/codecs/picture_encoders.h"
+#include "core/gif/gif_output.h"
 
 namespace rw::media {
 namespace {
@@ -202,6 +203,64 @@ TEST_F(ImagesAviTest, TheOldMovieBecomesTheBakUnlessOneIsThere) {
         std::set<std::string> names = pictureNames();
         names.insert({"movie.avi", "movie.bak"});
         EXPECT_EQ(test::EntryNames(dir_.path()), names);
+    }
+}
+
+// The project's frames in output order at the top-left of its canvas, offsets
+// left out, frames whose files are gone skipped, at 1000 / delay frames a second.
+TEST_F(ImagesAviTest, AProjectGivesItsFramesInOutputOrderWithoutOffsets) {
+    GifProject project(dir_ / "work");
+    fs::create_directory(dir_ / "work");
+    const Rgb red{220, 20, 20};
+    const Rgb green{20, 220, 20};
+    const Rgb background{250, 250, 0};
+    project.appendFrame(Picture(8, 8, red, red), 72);
+    project.appendFrame(Picture(8, 8, red, red), 72);
+    project.appendFrame(Picture(30, 30, green, green), 72);
+    project.setGlobalSize(18, 10);
+    project.setOffset(0, 4, 4);
+    project.setBackground(background);
+    project.setFrameDelayText("250");
+    project.setBackward(true);
+    fs::remove(project.frameFile(1));
+
+    std::vector<int> before;
+    const int frames =
+        WriteProjectAvi(project, movie_, [&](int index) { before.push_back(index); });
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(before, (std::vector<int>{0, 1, 2}));
+    const test::AviStream stream = test::ProbeAvi(movie_);
+    EXPECT_EQ(stream.rate, "4/1");
+    EXPECT_EQ(stream.frames, 2);
+    EXPECT_EQ(stream.width, 20);
+    EXPECT_EQ(stream.height, 12);
+    EXPECT_EQ(test::DecodingErrors(movie_), "");
+    const std::vector<Image> decoded = test::DecodeAvi(movie_, 20, 12);
+    ASSERT_EQ(decoded.size(), 2u);
+    EXPECT_TRUE(test::ShowsColour(decoded[0], 1, 1, green));
+    EXPECT_TRUE(test::ShowsColour(decoded[0], 13, 5, green));
+    EXPECT_TRUE(test::ShowsColour(decoded[1], 1, 1, red));
+    EXPECT_TRUE(test::ShowsColour(decoded[1], 9, 5, background));
+    EXPECT_TRUE(test::ShowsColour(decoded[1], 19, 11, background, 20));
+}
+
+TEST_F(ImagesAviTest, AProjectDelayOutsideTheMovieRatesTouchesNothing) {
+    GifProject project(dir_ / "work");
+    fs::create_directory(dir_ / "work");
+    project.appendFrame(Picture(8, 8, {1, 2, 3}, {1, 2, 3}), 72);
+    project.setGlobalSize(8, 8);
+    test::WriteTextFile(movie_, "old movie");
+    for (const char* delay : {"39", "1001"}) {
+        SCOPED_TRACE(delay);
+        project.setFrameDelayText(delay);
+        try {
+            WriteProjectAvi(project, movie_, nullptr);
+            ADD_FAILURE() << "written";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.what(), *AviDelayProblem(project.frameDelay()));
+        }
+        EXPECT_EQ(ReadText(movie_), "old movie");
+        EXPECT_FALSE(fs::exists(dir_ / "movie.bak"));
     }
 }
 
