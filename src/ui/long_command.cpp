@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QProgressBar>
+#include <algorithm>
 
 namespace rw::ui {
 namespace {
@@ -24,6 +25,8 @@ LongCommand::LongCommand(int itemCount) {
 LongCommand::~LongCommand() {
     if (progressBar) {
         progressBar->setValue(progressBar->maximum());
+        // A range of 0..0 is the busy animation, which must not outlast the command.
+        progressBar->setMaximum(std::max(progressBar->maximum(), 1));
         progressBar->setValue(0);
     }
     QApplication::restoreOverrideCursor();

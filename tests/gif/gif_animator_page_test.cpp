@@ -331,6 +331,9 @@ TEST_F(GifAnimatorPageTest, OpenedGifIsAppendedShownAndSetsTheDelay) {
     EXPECT_EQ(p.GSizeH()->text(), "3");
     EXPECT_EQ(p.selectedIndex(), 0);
     EXPECT_EQ(p.Label77()->text(), "2x2");
+    // The bar is idle again, not left in its busy animation.
+    EXPECT_EQ(w->ProgressBar()->value(), 0);
+    EXPECT_GT(w->ProgressBar()->maximum(), w->ProgressBar()->minimum());
 
     p.SpeedButton3Click();
     EXPECT_EQ(w->frameStore().caption(2), "clip.gif[000003]");
