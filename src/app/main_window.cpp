@@ -317,19 +317,25 @@ void TForm1::Openvideo1Click() {
     }
 }
 
+OutputLink TForm1::outputLink() {
+    return {[this] {
+                return OutputChoice{Panel5_->DirectoryEdit1()->text(),
+                                    static_cast<OutputFormat>(Panel5_->ComboBox6()->currentIndex()),
+                                    Panel5_->ResolutionEdit()->text()};
+            },
+            [this]() -> const SaveParams& { return SaveParams_; },
+            [this](const Image& firstFrame, OutputFormat format) {
+                if (!firstFrame.isEmpty()) {
+                    SAVEparam_->setSourceImage(firstFrame, IEn_.dpi);
+                }
+                SAVEparam_->showOnlyTab(format);
+                runModal_(*SAVEparam_);
+                return SAVEparam_->result() == QDialog::Accepted;
+            }};
+}
+
 void TForm1::SpeedButton115Click() {
-    const OutputChoice choice{Panel5_->DirectoryEdit1()->text(),
-                              static_cast<OutputFormat>(Panel5_->ComboBox6()->currentIndex()),
-                              Panel5_->ResolutionEdit()->text()};
-    SaveAllFrames(*store_, IEn_, choice, SaveParams_,
-                  [this](const Image& firstFrame, OutputFormat format) {
-                      if (!firstFrame.isEmpty()) {
-                          SAVEparam_->setSourceImage(firstFrame, IEn_.dpi);
-                      }
-                      SAVEparam_->showOnlyTab(format);
-                      runModal_(*SAVEparam_);
-                      return SAVEparam_->result() == QDialog::Accepted;
-                  });
+    SaveAllFrames(*store_, IEn_, outputLink());
 }
 
 void TForm1::SpeedButton5Click() {

@@ -9,6 +9,7 @@
 #include "core/frames/frame_store.h"
 #include "core/frames/work_folder.h"
 #include "core/image/work_image.h"
+#include "ui/save_frames_to_folder.h"
 
 class QAction;
 class QDialog;
@@ -96,6 +97,9 @@ private:
     // At start: offers back the frames a crashed run left in the work folder.
     void restoreFramesLeftBehind();
     void showHelp(const QString& section);
+    // The output bar, the save parameters and their dialog, for the commands
+    // that write frames out.
+    OutputLink outputLink();
 
     ShellEnvironment env_;
     std::optional<WorkFolder> workFolder_;

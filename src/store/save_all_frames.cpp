@@ -1,64 +1,11 @@
 #include "store/save_all_frames.h"
 
-#include <QDir>
-#include <filesystem>
-
-#include "core/codecs/frame_file.h"
-#include "core/codecs/output_writer.h"
-#include "core/rules/save_dialog_rules.h"
-#include "ui/long_command.h"
-#include "ui/resolution_text.h"
-#include "ui/user_dialogs.h"
-
 namespace rw::ui {
 
-void SaveAllFrames(const FrameStore& store, WorkImage& workImage, const OutputChoice& choice,
-                   const SaveParams& params, const AskSaveParams& askParams) {
-    if (store.isEmpty() || LongCommand::running()) {
-        return;
-    }
-    UserDialogs& dialogs = UserDialogs::instance();
-    if (choice.directory.isEmpty()) {
-        dialogs.information("Choose an output directory.");
-        return;
-    }
-    QString directory = choice.directory;
-    if (!directory.endsWith('/')) {
-        directory += '/';
-    }
-    if (!QDir(choice.directory).exists() &&
-        dialogs.confirm("The folder:\r\n" + choice.directory +
-                        "\r\ndoes not exist. Do you want the folder to be created?")) {
-        // A failure shows at the first write, which names the file.
-        QDir().mkdir(choice.directory);
-    }
-
-    if (TabForFormat(choice.format)) {
-        Image first;
-        if (const std::filesystem::path file = store.frameFile(0); std::filesystem::exists(file)) {
-            first = ReadFrameFile(file).image;
-        }
-        if (!askParams(first, choice.format)) {
-            return;
-        }
-    }
-
-    const int dpi = ResolutionFromText(choice.resolutionText);
-    workImage.dpi = dpi;
-    LongCommand command(store.count());
-    for (int i = 0; i < store.count(); ++i) {
-        command.beforeItem(i);
-        const std::filesystem::path file = store.frameFile(i);
-        if (!std::filesystem::exists(file)) {
-            continue;
-        }
-        workImage.image = ReadFrameFile(file).image;
-        const std::string base = directory.toStdString() + store.caption(i);
-        WriteOutputImage(workImage.image, choice.format, dpi, params, base,
-                         [&dialogs](const std::string& question) {
-                             return dialogs.confirm(QString::fromStdString(question));
-                         });
-    }
+void SaveAllFrames(const FrameStore& store, WorkImage& workImage, const OutputLink& output) {
+    WriteFramesToFolder({store.count(), [&store](int i) { return store.frameFile(i); },
+                         [&store](int i) { return store.caption(i); }},
+                        workImage, output);
 }
 
 }  // namespace rw::ui
