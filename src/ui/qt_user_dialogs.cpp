@@ -48,9 +48,17 @@ QStringList QtUserDialogs::openFiles(const QString& caption, const QString& fold
     return QFileDialog::getOpenFileNames(dialogParent(), caption, folder, filter);
 }
 
-QString QtUserDialogs::saveFile(const QString& caption, const QString& path,
-                                const QString& filter) {
-    return QFileDialog::getSaveFileName(dialogParent(), caption, path, filter);
+QString QtUserDialogs::saveFile(const QString& caption, const QString& path, const QString& filter,
+                                const SaveFileOptions& options) {
+    QFileDialog dialog(dialogParent(), caption, path, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(options.defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirmReplace);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
 }
 
 QString QtUserDialogs::folder(const QString& caption, const QString& start) {

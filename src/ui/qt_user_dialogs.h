@@ -14,7 +14,8 @@ public:
     QString openFile(const QString& caption, const QString& folder, const QString& filter) override;
     QStringList openFiles(const QString& caption, const QString& folder,
                           const QString& filter) override;
-    QString saveFile(const QString& caption, const QString& path, const QString& filter) override;
+    QString saveFile(const QString& caption, const QString& path, const QString& filter,
+                     const SaveFileOptions& options = {}) override;
     QString folder(const QString& caption, const QString& start) override;
     std::optional<QColor> colour(const QColor& initial) override;
     std::optional<QColor> paletteColour(const QList<QColor>& palette,

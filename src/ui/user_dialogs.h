@@ -8,6 +8,15 @@
 
 namespace rw::ui {
 
+// How a save picker treats the name the user gives.
+struct SaveFileOptions {
+    // Added to a name that has no extension ("gif").
+    QString defaultSuffix;
+    // Whether the picker itself asks before an existing file is chosen; off
+    // where the command asks its own question.
+    bool confirmReplace = true;
+};
+
 // Every message box and picker the program shows goes through this interface,
 // so tests can answer them from a script and see what was said.
 class UserDialogs {
@@ -31,8 +40,8 @@ public:
                              const QString& filter) = 0;
     virtual QStringList openFiles(const QString& caption, const QString& folder,
                                   const QString& filter) = 0;
-    virtual QString saveFile(const QString& caption, const QString& path,
-                             const QString& filter) = 0;
+    virtual QString saveFile(const QString& caption, const QString& path, const QString& filter,
+                             const SaveFileOptions& options = {}) = 0;
     virtual QString folder(const QString& caption, const QString& start) = 0;
     virtual std::optional<QColor> colour(const QColor& initial) = 0;
     // One entry of `palette`, shown as swatches with `initial` marked.

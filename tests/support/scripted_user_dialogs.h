@@ -28,6 +28,9 @@ public:
     QStringList questions;
     std::vector<DefaultAnswer> questionDefaults;  // one per question, in order
     QString lastFilter;                           // of the last single-file picker
+    QString lastSaveCaption;                      // of the last save picker
+    QString lastSavePath;                         // the name it proposed
+    ui::SaveFileOptions lastSaveOptions;
 
     void information(const QString& text) override { shown << text; }
     bool confirm(const QString& text, DefaultAnswer byDefault = DefaultAnswer::No) override {
@@ -54,7 +57,14 @@ public:
         const QString path = nextPath();
         return path.isEmpty() ? QStringList{} : QStringList{path};
     }
-    QString saveFile(const QString&, const QString&, const QString&) override { return nextPath(); }
+    QString saveFile(const QString& caption, const QString& path, const QString& filter,
+                     const ui::SaveFileOptions& options = {}) override {
+        lastSaveCaption = caption;
+        lastSavePath = path;
+        lastFilter = filter;
+        lastSaveOptions = options;
+        return nextPath();
+    }
     QString folder(const QString&, const QString&) override { return nextPath(); }
     std::optional<QColor> colour(const QColor&) override {
         if (colourAnswers.empty()) {
