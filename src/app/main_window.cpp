@@ -85,7 +85,7 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
     PageControl2_->setObjectName("PageControl2");
     editorPage_ = new EditorPage(*store_, IEn_, PageControl2_);
     gifPage_ = new GifAnimatorPage(
-        *store_, IEn_, [this](QDialog& window) { runModal_(window); }, PageControl2_);
+        *store_, IEn_, [this](QDialog& window) { runModal_(window); }, outputLink(), PageControl2_);
     PageControl2_->addTab(editorPage_, "Image Editor");
     PageControl2_->addTab(gifPage_, "GIF animator");
     PageControl2_->setCurrentIndex(0);

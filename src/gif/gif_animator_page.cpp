@@ -1,5 +1,6 @@
 #include "gif/gif_animator_page.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -20,6 +23,7 @@
 
 #include "core/gif/transition_effects.h"
 #include "gif/gif_frame_view.h"
+#include "gif/gif_preview.h"
 #include "gif/series_dialog.h"
 #include "ui/handler.h"
 #include "ui/number_fields.h"
@@ -33,11 +37,12 @@ constexpr int kOffsetLimit = 999;
 }  // namespace
 
 GifAnimatorPage::GifAnimatorPage(FrameStore& store, WorkImage& workImage, ModalRunner runModal,
-                                 QWidget* parent)
+                                 OutputLink output, QWidget* parent)
     : QWidget(parent),
       store_(store),
       IEn_(workImage),
       runModal_(std::move(runModal)),
+      output_(std::move(output)),
       project_(store.workFolder()),
       Form22_(new TForm22(this)) {
     setObjectName("TabSheet2");
@@ -59,8 +64,10 @@ GifAnimatorPage::GifAnimatorPage(FrameStore& store, WorkImage& workImage, ModalR
     viewLayout->addStretch(1);
     auto* previewTab = new QWidget(PageControl3_);
     previewTab->setObjectName("GIFpreviewTab");
-    GIFpreview_ = new QLabel(previewTab);
+    // Placed by hand: the preview is centred across the tab as it starts.
+    GIFpreview_ = new GifPreview(previewTab);
     GIFpreview_->setObjectName("GIFpreview");
+    GIFpreview_->hide();
     PageControl3_->addWidget(viewTab);
     PageControl3_->addWidget(previewTab);
 
@@ -134,8 +141,51 @@ QWidget* GifAnimatorPage::buildCommands() {
     return bar;
 }
 
+QGroupBox* GifAnimatorPage::buildOutputCommands(QWidget* panel) {
+    auto* output = new QGroupBox(" Output ", panel);
+    output->setObjectName("GifOutput");
+    auto* grid = new QGridLayout(output);
+    grid->setVerticalSpacing(2);
+    const struct {
+        const char* name;
+        const char* text;
+        const char* hint;
+        const char* icon;
+    } buttons[] = {
+        {"btGIFpreview", "Preview", "Preview", ":/gif/icons/preview.svg"},
+        {"SpeedButton9", "Save GIF", "Save GIF", ":/gif/icons/save_gif.svg"},
+        {"SplitGIF", "Split", "Saves an images to disk separately", ":/gif/icons/split.svg"},
+        {"SpeedButton24", "Export To AVI", "Export To AVI", ":/gif/icons/export_avi.svg"},
+    };
+    int row = 0;
+    for (const auto& b : buttons) {
+        QToolButton* tool = makeButton(b.name, b.text, b.hint);
+        tool->setIcon(QIcon(b.icon));
+        tool->setIconSize(QSize(16, 16));
+        tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        tool->setAutoRaise(false);
+        tool->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        grid->addWidget(tool, row++, 0);
+    }
+    btGIFpreview_ = button("btGIFpreview");
+    btGIFpreview_->setCheckable(true);
+    OptimiseGIF_ = new QCheckBox("Optimise", output);
+    OptimiseGIF_->setObjectName("OptimiseGIF");
+    OptimiseGIF_->setToolTip(
+        "Saves a smaller file: each frame after the first stores only\n"
+        "the part that changed from the frame before");
+    grid->addWidget(OptimiseGIF_, 1, 1);
+    return output;
+}
+
 QWidget* GifAnimatorPage::buildSettings() {
-    auto* panel = new QWidget(this);
+    // A window too low for the whole column scrolls it rather than squeezing its groups.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("GifSettingsScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    auto* panel = new QWidget(scroll);
     panel->setObjectName("GifSettings");
     panel->setFixedWidth(220);
     auto* column = new QVBoxLayout(panel);
@@ -230,8 +280,14 @@ QWidget* GifAnimatorPage::buildSettings() {
     transitionLayout->addWidget(add, 1, 0);
     transitionLayout->addWidget(sample, 1, 1);
     column->addWidget(transition);
+    column->addWidget(buildOutputCommands(panel));
     column->addStretch(1);
-    return panel;
+    scroll->setWidget(panel);
+    // The page shows through, as it does around the other groups.
+    panel->setAutoFillBackground(false);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setFixedWidth(panel->width() + scroll->verticalScrollBar()->sizeHint().width());
+    return scroll;
 }
 
 void GifAnimatorPage::connectHandlers() {
@@ -254,6 +310,10 @@ void GifAnimatorPage::connectHandlers() {
         {"SpeedButton2", &GifAnimatorPage::SpeedButton2Click},
         {"SpeedButton27", &GifAnimatorPage::SpeedButton27Click},
         {"SpeedButton4", &GifAnimatorPage::SpeedButton4Click},
+        {"btGIFpreview", &GifAnimatorPage::btGIFpreviewClick},
+        {"SpeedButton9", &GifAnimatorPage::SpeedButton9Click},
+        {"SplitGIF", &GifAnimatorPage::SplitGIFClick},
+        {"SpeedButton24", &GifAnimatorPage::SpeedButton24Click},
     };
     for (const auto& c : clicks) {
         connect(button(c.name), &QToolButton::clicked, this,
@@ -322,11 +382,14 @@ void GifAnimatorPage::applyCommandStates(const CommandStates& states) {
         {"SpeedButton22", states.SpeedButton22}, {"SpeedButton15", states.SpeedButton15},
         {"SpeedButton16", states.SpeedButton16}, {"SpeedButton21", states.SpeedButton21},
         {"SpeedButton17", states.SpeedButton17}, {"SpeedButton18", states.SpeedButton18},
-        {"SpeedButton2", states.SpeedButton2},
+        {"SpeedButton2", states.SpeedButton2},   {"btGIFpreview", states.btGIFpreview},
+        {"SpeedButton9", states.SpeedButton9},   {"SplitGIF", states.SplitGIF},
+        {"SpeedButton24", states.SpeedButton24},
     };
     for (const auto& row : rows) {
         button(row.name)->setEnabled(row.enabled);
     }
+    OptimiseGIF_->setEnabled(states.SpeedButton9);
 }
 
 void GifAnimatorPage::projectChanged() {
@@ -362,7 +425,15 @@ void GifAnimatorPage::showBackground() {
 }
 
 void GifAnimatorPage::clearView() {
+    endPreview();
     GIFview_->setCanvas(Image());
+}
+
+void GifAnimatorPage::endPreview() {
+    btGIFpreview_->setChecked(false);
+    GIFpreview_->clear();
+    GIFpreview_->hide();
+    PageControl3_->setCurrentIndex(0);
 }
 
 }  // namespace rw::ui

@@ -9,8 +9,10 @@
 #include "core/gif/gif_project.h"
 #include "core/image/work_image.h"
 #include "core/rules/command_enabling.h"
+#include "ui/save_frames_to_folder.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QDialog;
 class QGroupBox;
@@ -24,6 +26,7 @@ class QToolButton;
 namespace rw::ui {
 
 class GifFrameView;
+class GifPreview;
 class SpinButtons;
 class TForm22;
 
@@ -35,7 +38,7 @@ public:
     using ModalRunner = std::function<void(QDialog& window)>;
 
     GifAnimatorPage(FrameStore& store, WorkImage& workImage, ModalRunner runModal,
-                    QWidget* parent = nullptr);
+                    OutputLink output, QWidget* parent = nullptr);
     ~GifAnimatorPage() override;
 
     int frameCount() const;
@@ -73,9 +76,14 @@ public:
     void Edit5Change();
     void GSizeWChange();
     void Edit2Change();
+    void btGIFpreviewClick();   // Preview
+    void SpeedButton9Click();   // Save GIF
+    void SplitGIFClick();       // Saves an images to disk separately
+    void SpeedButton24Click();  // Export To AVI
 
     QListWidget* ListBox3() const { return ListBox3_; }
     GifFrameView* GIFview() const { return GIFview_; }
+    GifPreview* GIFpreview() const { return GIFpreview_; }
     QStackedWidget* PageControl3() const { return PageControl3_; }
     QLabel* Label77() const { return Label77_; }
     QLineEdit* Edit3() const { return Edit3_; }
@@ -91,6 +99,7 @@ public:
     QRadioButton* forwardButton() const { return forward_; }
     QRadioButton* backwardButton() const { return backward_; }
     QComboBox* ComboBox8() const { return ComboBox8_; }
+    QCheckBox* OptimiseGIF() const { return OptimiseGIF_; }
     QToolButton* button(const char* name) const;
     TForm22* seriesDialog() const { return Form22_; }
 
@@ -100,6 +109,7 @@ protected:
 private:
     QToolButton* makeButton(const char* name, const QString& text, const QString& hint);
     QWidget* buildCommands();
+    QGroupBox* buildOutputCommands(QWidget* panel);
     QWidget* buildSettings();
     void connectHandlers();
 
@@ -109,6 +119,8 @@ private:
     void showGlobalSize();
     void showBackground();
     void clearView();
+    // Releases the preview toggle: the frame view comes back, the preview is emptied.
+    void endPreview();
     // Grows the main window so a large canvas fits, never shrinking it.
     void growWindowFor(int canvasWidth, int canvasHeight);
     int positionOrZero() const;
@@ -116,13 +128,16 @@ private:
     FrameStore& store_;
     WorkImage& IEn_;
     ModalRunner runModal_;
+    OutputLink output_;
     GifProject project_;
+    // The last GIF chosen in the Open GIF dialog; Save GIF proposes its name.
+    QString lastOpenGifPath_;
     TForm22* Form22_ = nullptr;
 
     QListWidget* ListBox3_ = nullptr;
     QStackedWidget* PageControl3_ = nullptr;
     GifFrameView* GIFview_ = nullptr;
-    QLabel* GIFpreview_ = nullptr;
+    GifPreview* GIFpreview_ = nullptr;
     QLabel* Label77_ = nullptr;
     QLineEdit* Edit3_ = nullptr;
     QLineEdit* Edit5_ = nullptr;
@@ -138,6 +153,8 @@ private:
     QRadioButton* forward_ = nullptr;
     QRadioButton* backward_ = nullptr;
     QComboBox* ComboBox8_ = nullptr;
+    QToolButton* btGIFpreview_ = nullptr;
+    QCheckBox* OptimiseGIF_ = nullptr;
     // The page's tool buttons by name; the series dialog has buttons of the same names.
     std::map<QString, QToolButton*> buttons_;
 };

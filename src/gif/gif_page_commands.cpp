@@ -49,6 +49,7 @@ const QString kAddImageFilter =
 }  // namespace
 
 void GifAnimatorPage::ListBox3Click() {
+    endPreview();
     const int p = selectedIndex();
     if (project_.isEmpty() || p < 0) {
         return;
@@ -158,6 +159,7 @@ void GifAnimatorPage::SpeedButton8Click() {
     if (path.isEmpty()) {
         return;
     }
+    lastOpenGifPath_ = path;
     LongCommand command(0);
     project_.openGif(path.toStdString(), IEn_.dpi, [&](int i) { command.beforeItem(i); });
 }

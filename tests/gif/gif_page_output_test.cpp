@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../core/run_command.h"
+#include "../core/test_gif.h"
+#include "app/bottom_bar.h"
+#include "core/codecs/output_format.h"
+#include "core/gif/gif_output.h"
+#include "core/rules/save_dialog_rules.h"
+#include "gif/gif_animator_page.h"
+#include "gif/gif_preview.h"
+#include "main_window_fixture.h"
+#include "store/save_params_dialog.h"
+#include "ui/directory_edit.h"
+
+namespace rw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const Rgb kRed{220, 30, 30};
+const Rgb kGreen{30, 200, 60};
+const Rgb kBlue{30, 60, 220};
+
+Image Flat(int width, int height, Rgb c) {
+    Image image(width, height);
+    image.fill(c.blue, c.green, c.red);
+    return image;
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Frame `index` of a movie or animation as ffmpeg decodes it, RGB rows.
+struct Decoded {
+    std::string rgb;
+    int width = 0;
+    Rgb at(int x, int y) const {
+        const auto i = static_cast<std::size_t>((y * width + x) * 3);
+        return {static_cast<std::uint8_t>(rgb.at(i)), static_cast<std::uint8_t>(rgb.at(i + 1)),
+                static_cast<std::uint8_t>(rgb.at(i + 2))};
+    }
+};
+
+Decoded DecodeFrame(const fs::path& file, int index, int width) {
+    return {RunCommand("ffmpeg -v error -i '" + file.string() + "' -vf 'select=eq(n\\," +
+                       std::to_string(index) + ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 -"),
+            width};
+}
+
+// "codec,width,height,frames" of the first video stream.
+std::string Probe(const fs::path& file) {
+    std::string out = RunCommand(
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" +
+        file.string() + "'");
+    while (!out.empty() && (out.back() == '\n' || out.back() == ',')) {
+        out.pop_back();
+    }
+    return out;
+}
+
+void ExpectNear(Rgb actual, Rgb expected, int tolerance, const char* where) {
+    EXPECT_NEAR(actual.red, expected.red, tolerance) << where;
+    EXPECT_NEAR(actual.green, expected.green, tolerance) << where;
+    EXPECT_NEAR(actual.blue, expected.blue, tolerance) << where;
+}
+
+class GifPageOutputTest : public MainWindowFixture {
+protected:
+    static ui::GifAnimatorPage& page(ui::TForm1& w) { return *w.gifPage(); }
+
+    fs::path path(const std::string& name) const {
+        return fs::path(dir.path().toStdString()) / name;
+    }
+
+    // Three frames on a 48 x 32 red canvas: red, a small green one at
+    // (30, 20), blue; 100 ms each. The second changes only a corner of the first.
+    static void addOffsetProject(ui::TForm1& w) {
+        GifProject& project = page(w).project();
+        project.appendFrame(Flat(48, 32, kRed), 100);
+        project.appendFrame(Flat(12, 8, kGreen), 100);
+        project.appendFrame(Flat(48, 32, kBlue), 100);
+        project.setOffset(1, 30, 20);
+        project.setGlobalSize(48, 32);
+        project.setBackground(kRed);
+        page(w).projectChanged();
+        page(w).Edit2()->setText("100");
+    }
+};
+
+TEST_F(GifPageOutputTest, PreviewPlaysTheOutputOrderUntilTheFrameViewIsRefreshed) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    GifProject& project = p.project();
+    for (int tag = 0; tag < 3; ++tag) {
+        Image picture(6, 4);
+        picture.fill(static_cast<std::uint8_t>(tag), 0, 0);
+        project.appendFrame(picture, 100);
+    }
+    project.setGlobalSize(6, 4);
+    p.projectChanged();
+    p.backwardButton()->setChecked(true);
+    p.Edit2()->setText("0200");
+    w->PageControl2()->setCurrentWidget(&p);
+    w->show();
+    w->ControlTimerTimer();
+    QToolButton* preview = p.button("btGIFpreview");
+    ASSERT_TRUE(preview->isEnabled());
+
+    preview->click();
+    EXPECT_TRUE(preview->isChecked());
+    EXPECT_EQ(p.PageControl3()->currentWidget()->objectName(), "GIFpreviewTab");
+    EXPECT_EQ(p.Edit2()->text(), "200");
+    ui::GifPreview& shown = *p.GIFpreview();
+    ASSERT_EQ(shown.frameCount(), 3);
+    std::vector<int> order;
+    for (int i = 0; i < 3; ++i) {
+        order.push_back(shown.frame(i).row(0)[0]);
+    }
+    EXPECT_EQ(order, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(shown.size(), QSize(6, 4));
+    const int tabWidth = p.PageControl3()->currentWidget()->width();
+    EXPECT_GT(tabWidth, 100);
+    EXPECT_EQ(shown.x(), (tabWidth - 6) / 2);
+    EXPECT_EQ(w->ProgressBar()->value(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // It loops: after the last frame comes the first again.
+    QTRY_COMPARE(shown.currentFrame(), 2);
+    QTRY_COMPARE(shown.currentFrame(), 0);
+
+    // Choosing a frame in the list brings the frame view back.
+    p.ListBox3()->setCurrentRow(1);
+    EXPECT_FALSE(preview->isChecked());
+    EXPECT_EQ(shown.frameCount(), 0);
+    EXPECT_FALSE(shown.playing());
+    EXPECT_EQ(p.PageControl3()->currentWidget()->objectName(), "GIFframeViewTab");
+}
+
+TEST_F(GifPageOutputTest, DelayOutsideItsRangeIsReportedAndNothingIsMade) {
+    const struct {
+        const char* name;
+        const char* delay;
+        void (ui::GifAnimatorPage::*command)();
+        bool gifRange;
+    } cases[] = {
+        {"preview", "39", &ui::GifAnimatorPage::btGIFpreviewClick, true},
+        {"save GIF", "39", &ui::GifAnimatorPage::SpeedButton9Click, true},
+        {"save GIF", "5001", &ui::GifAnimatorPage::SpeedButton9Click, true},
+        {"export AVI", "1001", &ui::GifAnimatorPage::SpeedButton24Click, false},
+    };
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    addOffsetProject(*w);
+    const fs::path out = path("out.file");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.delay);
+        dialogs.shown.clear();
+        dialogs.lastSaveCaption.clear();
+        dialogs.pathAnswers = {QString::fromStdString(out.string())};
+        p.Edit2()->setText(c.delay);
+        p.button("btGIFpreview")->setChecked(c.command == &ui::GifAnimatorPage::btGIFpreviewClick);
+        (p.*c.command)();
+        const int d = p.project().frameDelay();
+        const std::optional<std::string> problem =
+            c.gifRange ? GifDelayProblem(d) : AviDelayProblem(d);
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(dialogs.shown, QStringList{QString::fromStdString(*problem)});
+        EXPECT_TRUE(dialogs.lastSaveCaption.isEmpty());
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_EQ(p.GIFpreview()->frameCount(), 0);
+        EXPECT_EQ(p.Edit2()->text(), c.delay);
+    }
+    // The warned preview stays down; releasing it shows the frame view.
+    p.Edit2()->setText("39");
+    p.button("btGIFpreview")->click();
+    EXPECT_TRUE(p.button("btGIFpreview")->isChecked());
+    p.button("btGIFpreview")->click();
+    EXPECT_FALSE(p.button("btGIFpreview")->isChecked());
+    EXPECT_EQ(p.PageControl3()->currentIndex(), 0);
+}
+
+TEST_F(GifPageOutputTest, SaveGifShowsWhatWasBuiltAndReplacesAFileOnlyOnYes) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    addOffsetProject(*w);
+    const fs::path file = path("anim.gif");
+    std::ofstream(file) << "old";
+
+    dialogs.pathAnswers = {QString::fromStdString(file.string())};
+    dialogs.confirmAnswers = {false};
+    p.SpeedButton9Click();
+    EXPECT_EQ(dialogs.shown, QStringList{QString::fromStdString(file.string()) +
+                                         " already exists.\r\nDo you want to replace it?"});
+    EXPECT_EQ(ReadAll(file), "old");
+    EXPECT_TRUE(dialogs.lastSaveCaption.startsWith("Save GIF \u2014 3 frames, 48 x 32, "))
+        << dialogs.lastSaveCaption.toStdString();
+    EXPECT_EQ(dialogs.lastFilter, "GIF Image (*.gif)");
+    EXPECT_EQ(dialogs.lastSaveOptions.defaultSuffix, "gif");
+    EXPECT_EQ(w->ProgressBar()->value(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    dialogs.shown.clear();
+    dialogs.pathAnswers = {QString::fromStdString(file.string())};
+    dialogs.confirmAnswers = {true};
+    p.SpeedButton9Click();
+    EXPECT_EQ(dialogs.shown.size(), 1);  // the question, nothing after it
+    EXPECT_EQ(Probe(file), "gif,48,32,3");
+    // The caption's size is the file's.
+    EXPECT_TRUE(dialogs.lastSaveCaption.endsWith(QLocale().formattedDataSize(
+        static_cast<qint64>(fs::file_size(file)), 1, QLocale::DataSizeTraditionalFormat)));
+    // The small frame sits at its offsets on the canvas.
+    const Decoded second = DecodeFrame(file, 1, 48);
+    ExpectNear(second.at(36, 24), kGreen, 4, "frame at its offsets");
+    ExpectNear(second.at(4, 4), kRed, 4, "background");
+    ExpectNear(DecodeFrame(file, 2, 48).at(4, 4), kBlue, 4, "last frame");
+
+    // Optimised: the same frames, a smaller file.
+    const fs::path small = path("small.gif");
+    p.OptimiseGIF()->setChecked(true);
+    dialogs.pathAnswers = {QString::fromStdString(small.string())};
+    p.SpeedButton9Click();
+    EXPECT_EQ(Probe(small), "gif,48,32,3");
+    EXPECT_LT(fs::file_size(small), fs::file_size(file));
+    const Decoded optimised = DecodeFrame(small, 1, 48);
+    ExpectNear(optimised.at(36, 24), kGreen, 4, "optimised frame");
+    ExpectNear(optimised.at(4, 4), kRed, 4, "kept from the frame before");
+}
+
+TEST_F(GifPageOutputTest, SaveGifProposesTheLastOpenedGifAndCancelWritesNothing) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    addOffsetProject(*w);
+    p.SpeedButton9Click();  // cancelled
+    EXPECT_EQ(dialogs.lastSavePath, QString::fromStdString(ProposedGifName("")));
+    EXPECT_TRUE(dialogs.shown.isEmpty());
+
+    const fs::path opened = path("clip.gif");
+    test::gif::WriteGif(opened, {2, 2, true, 0, {{0, 0, "01|23", test::gif::Control(1, 10)}}});
+    dialogs.pathAnswers = {QString::fromStdString(opened.string())};
+    p.SpeedButton8Click();
+    p.SpeedButton9Click();
+    EXPECT_EQ(dialogs.lastSavePath, QString::fromStdString(ProposedGifName(opened.string())));
+}
+
+TEST_F(GifPageOutputTest, SplitWritesEveryFrameAtItsOwnSizeInProjectOrder) {
+    if (!HaveImageMagick()) {
+        GTEST_SKIP() << "ImageMagick is not installed";
+    }
+    const fs::path out = path("out");
+    fs::create_directory(out);
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    w->bottomBar()->DirectoryEdit1()->setText(QString::fromStdString(out.string()));
+    w->bottomBar()->ComboBox6()->setCurrentIndex(static_cast<int>(OutputFormat::BMP));
+    std::vector<std::pair<SaveTab, QSize>> dialogsShown;
+    w->setModalRunner([&](QDialog& dialog) {
+        auto& parameters = dynamic_cast<ui::TSAVEparam&>(dialog);
+        parameters.FormActivate();
+        const Image& source = parameters.ImageEn1()->picture();
+        dialogsShown.emplace_back(parameters.activeTab(), QSize(source.width(), source.height()));
+        parameters.Button1Click();
+    });
+    addOffsetProject(*w);
+    p.backwardButton()->setChecked(true);
+    p.SplitGIFClick();
+
+    EXPECT_EQ(dialogsShown, (std::vector<std::pair<SaveTab, QSize>>{{SaveTab::BMP, {48, 32}}}));
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+    // Size and the colour of the top-left pixel: no canvas, no offsets, no background.
+    const std::string described =
+        RunCommand("cd '" + out.string() +
+                   "' && convert Image000001.bmp Image000002.bmp Image000003.bmp -format "
+                   "'%f %wx%h %[pixel:p{0,0}]\\n' info:");
+    EXPECT_EQ(described,
+              "Image000001.bmp 48x32 srgb(220,30,30)\n"
+              "Image000002.bmp 12x8 srgb(30,200,60)\n"
+              "Image000003.bmp 48x32 srgb(30,60,220)\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 3);
+
+    // Splitting again asks before each file is replaced; No skips it quietly.
+    fs::remove(out / "Image000002.bmp");
+    p.SplitGIFClick();
+    EXPECT_EQ(dialogs.questions.size(), 2);
+    EXPECT_TRUE(fs::exists(out / "Image000002.bmp"));
+}
+
+TEST_F(GifPageOutputTest, ExportToAviKeepsTheOldMovieAndDrawsFramesAtTheCorner) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    addOffsetProject(*w);
+    const fs::path movie = path("movie.avi");
+    std::ofstream(movie) << "old movie";
+
+    p.SpeedButton24Click();  // cancelled
+    EXPECT_EQ(ReadAll(movie), "old movie");
+    EXPECT_EQ(dialogs.lastSaveCaption, "Export AVI");
+    EXPECT_EQ(dialogs.lastFilter, "AVI files (*.avi)");
+
+    dialogs.pathAnswers = {QString::fromStdString(movie.string())};
+    p.SpeedButton24Click();
+    EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
+    EXPECT_EQ(ReadAll(path("movie.bak")), "old movie");
+    EXPECT_EQ(Probe(movie), "msvideo1,48,32,3");
+    // The small frame is drawn at (0, 0): its offsets are not applied.
+    const Decoded second = DecodeFrame(movie, 1, 48);
+    ExpectNear(second.at(4, 4), kGreen, 12, "frame at the corner");
+    ExpectNear(second.at(36, 24), kRed, 12, "background");
+    EXPECT_EQ(w->ProgressBar()->value(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
+}  // namespace rw::test
