@@ -5,71 +5,36 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QStorageInfo>
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <cmath>
-#include <utility>
 
 #include "core/base/error.h"
 #include "core/codecs/image_readers.h"
 #include "core/ops/resample_image.h"
+#include "ui/folder_browser.h"
 #include "ui/handler.h"
 #include "ui/image_conversion.h"
 
 namespace rw::ui {
-namespace {
-
-struct Filter {
-    const char* name;
-    const char* patterns;
-};
-
-constexpr Filter kFilters[] = {
-    {"All graphics",
-     "*.tif;*.tiff;*.gif;*.jpg;*.jpeg;*.jpe;*.pcx;*.bmp;*.dib;*.rle;*.ico;*.cur;*.png;*.wmf;*.emf"},
-    {"TIF, TIFF", "*.tif;*.tiff"},
-    {"GIF", "*.gif"},
-    {"JPG, JPEG, JPE", "*.jpg;*.jpeg;*.jpe"},
-    {"PCX", "*.pcx"},
-    {"BMP, DIB, RLE", "*.bmp;*.dib;*.rle"},
-    {"ICO", "*.ico"},
-    {"CUR", "*.cur"},
-    {"PNG", "*.png"},
-    {"WMF", "*.wmf"},
-    {"EMF", "*.emf"},
-};
-
-const char* const kParentEntry = "..";
-
-}  // namespace
 
 TForm22::TForm22(QWidget* parent) : QDialog(parent) {
     setObjectName("Form22");
     setWindowTitle("Add an images series");
 
-    DriveComboBox_ = new QComboBox(this);
-    DriveComboBox_->setObjectName("DriveComboBox");
-    DirectoryListBox_ = new QListWidget(this);
-    DirectoryListBox_->setObjectName("DirectoryListBox");
-    DirectoryListBox_->setToolTip("Double-click a folder to open it");
+    browser_ = new FolderBrowser(this);
     Label1_ = new QLabel(this);
     Label1_->setObjectName("Label1");
     Label1_->hide();
     FilterComboBox1_ = new QComboBox(this);
     FilterComboBox1_->setObjectName("FilterComboBox1");
-    for (const Filter& f : kFilters) {
-        FilterComboBox1_->addItem(f.name, QString(f.patterns).split(';'));
-    }
+    AddImageFilters(*FilterComboBox1_);
     FileListBox1_ = new QListWidget(this);
     FileListBox1_->setObjectName("FileListBox1");
     FileListBox1_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -108,8 +73,8 @@ TForm22::TForm22(QWidget* parent) : QDialog(parent) {
     folderCaption_->setObjectName("FolderCaption");
     folderCaption_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* browser = new QVBoxLayout;
-    browser->addWidget(DriveComboBox_);
-    browser->addWidget(DirectoryListBox_, 1);
+    browser->addWidget(browser_->drives());
+    browser->addWidget(browser_->folders(), 1);
     browser->addWidget(FilterComboBox1_);
     auto* preview = new QVBoxLayout;
     preview->addWidget(ImageEn1_);
@@ -143,11 +108,11 @@ TForm22::TForm22(QWidget* parent) : QDialog(parent) {
     resize(900, 380);
     setFixedSize(size().expandedTo(minimumSizeHint()));
 
-    connect(DriveComboBox_, &QComboBox::activated, this,
-            Handler([this](int index) { setFolder(DriveComboBox_->itemData(index).toString()); }));
-    connect(
-        DirectoryListBox_, &QListWidget::itemActivated, this,
-        Handler([this](QListWidgetItem* item) { setFolder(item->data(Qt::UserRole).toString()); }));
+    connect(browser_, &FolderBrowser::folderChanged, this, Handler([this](const QString& path) {
+                Label1_->setText(path);
+                folderCaption_->setText(path);
+                listFiles();
+            }));
     connect(FilterComboBox1_, &QComboBox::currentIndexChanged, this,
             Handler([this] { listFiles(); }));
     connect(FileListBox1_, &QListWidget::itemSelectionChanged, this,
@@ -159,7 +124,6 @@ TForm22::TForm22(QWidget* parent) : QDialog(parent) {
     connect(JvXPButton2_, &QPushButton::clicked, this, &QDialog::reject);
     connect(Timer1_, &QTimer::timeout, this, Handler([this] { Timer1Timer(); }));
 
-    fillDrives();
     setFolder(QDir::homePath());
     Timer1Timer();
 }
@@ -176,96 +140,27 @@ void TForm22::clearChosen() {
     ListBox1_->clear();
 }
 
-QString TForm22::JoinFolderAndFile(const QString& folder, const QString& name) {
-    QString base = folder;
-    if (base.endsWith('/')) {
-        base.chop(1);
-    }
-    return base + '/' + name;
-}
-
-QSize TForm22::PreviewSize(QSize picture) {
-    if (picture.width() <= kPreviewWidth && picture.height() <= kPreviewHeight) {
-        return picture;
-    }
-    const double scale = std::min(static_cast<double>(kPreviewWidth) / picture.width(),
-                                  static_cast<double>(kPreviewHeight) / picture.height());
-    return {std::clamp(static_cast<int>(std::lround(picture.width() * scale)), 1, kPreviewWidth),
-            std::clamp(static_cast<int>(std::lround(picture.height() * scale)), 1, kPreviewHeight)};
-}
-
 QString TForm22::folder() const {
     return Label1_->text();
 }
 
+QComboBox* TForm22::DriveComboBox() const {
+    return browser_->drives();
+}
+
+QListWidget* TForm22::DirectoryListBox() const {
+    return browser_->folders();
+}
+
 void TForm22::setFolder(const QString& folder) {
-    QString path = QDir::cleanPath(QDir(folder).absolutePath());
-    // A folder removed meanwhile: its nearest parent that is still there.
-    while (!QFileInfo(path).isDir() && path != QDir::rootPath()) {
-        path = QFileInfo(path).absolutePath();
-    }
-    Label1_->setText(path);
-    folderCaption_->setText(path);
-    selectDriveOf(Label1_->text());
-    listFolders();
-    listFiles();
-}
-
-void TForm22::fillDrives() {
-    QStringList roots{QDir::rootPath()};
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady()) {
-            roots << volume.rootPath();
-        }
-    }
-    roots << QDir::homePath();
-    roots.removeDuplicates();
-    std::sort(roots.begin() + 1, roots.end());
-    for (const QString& root : std::as_const(roots)) {
-        DriveComboBox_->addItem(root, root);
-    }
-}
-
-// The entry holding the folder: the longest root that is a prefix of it.
-void TForm22::selectDriveOf(const QString& folder) {
-    int best = -1;
-    qsizetype bestLength = -1;
-    for (int i = 0; i < DriveComboBox_->count(); ++i) {
-        const QString root = DriveComboBox_->itemData(i).toString();
-        const bool holds = folder == root || root == "/" || folder.startsWith(root + '/');
-        if (holds && root.size() > bestLength) {
-            best = i;
-            bestLength = root.size();
-        }
-    }
-    DriveComboBox_->setCurrentIndex(best);
-}
-
-void TForm22::listFolders() {
-    DirectoryListBox_->clear();
-    const QDir dir(folder());
-    if (!dir.isRoot()) {
-        auto* up = new QListWidgetItem(kParentEntry, DirectoryListBox_);
-        up->setData(Qt::UserRole, QFileInfo(dir.absolutePath()).absolutePath());
-        up->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
-    }
-    const QIcon icon = style()->standardIcon(QStyle::SP_DirIcon);
-    for (const QString& name :
-         dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                       QDir::Name | QDir::IgnoreCase)) {
-        auto* item = new QListWidgetItem(icon, name, DirectoryListBox_);
-        item->setData(Qt::UserRole, JoinFolderAndFile(folder(), name));
-    }
+    browser_->setFolder(folder);
 }
 
 void TForm22::listFiles() {
     // Refilling is not a click: the preview stays as it was.
     const QSignalBlocker blocker(FileListBox1_);
     FileListBox1_->clear();
-    const QDir dir(folder());
-    const QStringList patterns = FilterComboBox1_->currentData().toStringList();
-    FileListBox1_->addItems(dir.entryList(patterns, QDir::Files | QDir::Hidden | QDir::System,
-                                          QDir::Name | QDir::IgnoreCase));
+    FileListBox1_->addItems(FilesInFolder(folder(), ChosenMasks(*FilterComboBox1_)));
 }
 
 void TForm22::SpeedButton3Click() {

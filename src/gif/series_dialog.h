@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "ui/image_files.h"
+#include "ui/picture_fit.h"
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -15,6 +18,8 @@ class QTimer;
 class QToolButton;
 
 namespace rw::ui {
+
+class FolderBrowser;
 
 // "Add an images series": browse folders, pick image files into an ordered
 // list. Made once and kept, so the folder, the filter and a list not yet
@@ -41,10 +46,14 @@ public:
 
     // folder + "/" + name, with one trailing "/" of the folder dropped first,
     // so the root gives "/a.png".
-    static QString JoinFolderAndFile(const QString& folder, const QString& name);
+    static QString JoinFolderAndFile(const QString& folder, const QString& name) {
+        return ui::JoinFolderAndFile(folder, name);
+    }
     // The size a picture is shown at in the preview: unchanged when it fits,
     // else fitted whole with its aspect ratio kept.
-    static QSize PreviewSize(QSize picture);
+    static QSize PreviewSize(QSize picture) {
+        return FitSize(picture, {kPreviewWidth, kPreviewHeight});
+    }
 
     // What the preview shows; null when empty.
     const QImage& previewImage() const { return preview_; }
@@ -54,8 +63,8 @@ public:
     void FileListBox1Click();
     void Timer1Timer();
 
-    QComboBox* DriveComboBox() const { return DriveComboBox_; }
-    QListWidget* DirectoryListBox() const { return DirectoryListBox_; }
+    QComboBox* DriveComboBox() const;
+    QListWidget* DirectoryListBox() const;
     QLabel* Label1() const { return Label1_; }
     QComboBox* FilterComboBox1() const { return FilterComboBox1_; }
     QListWidget* FileListBox1() const { return FileListBox1_; }
@@ -73,15 +82,11 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void fillDrives();
-    void selectDriveOf(const QString& folder);
-    void listFolders();
     void listFiles();
     void showPreview(const QImage& image);
 
-    QComboBox* DriveComboBox_ = nullptr;
-    QListWidget* DirectoryListBox_ = nullptr;
-    QLabel* folderCaption_ = nullptr;  // the current folder, for the user to see
+    FolderBrowser* browser_ = nullptr;  // DriveComboBox and DirectoryListBox
+    QLabel* folderCaption_ = nullptr;   // the current folder, for the user to see
     QLabel* Label1_ = nullptr;
     QComboBox* FilterComboBox1_ = nullptr;
     QListWidget* FileListBox1_ = nullptr;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ui/image_conversion.h"
+#include "ui/picture_fit.h"
 
 namespace rw::ui {
 namespace {
@@ -44,12 +45,7 @@ void PreviewView::setView(double zoom, QPointF scroll) {
 }
 
 void PreviewView::fit() {
-    double zoom = 100;
-    if (!picture_.isEmpty()) {
-        zoom = std::min(
-            {100.0, 100.0 * width() / picture_.width(), 100.0 * height() / picture_.height()});
-    }
-    setView(zoom, QPointF(0, 0));
+    setView(100 * FitScale({picture_.width(), picture_.height()}, size()), QPointF(0, 0));
 }
 
 QPointF PreviewView::clampedScroll(QPointF scroll) const {
