@@ -23,6 +23,7 @@
 #include "app/bottom_bar.h"
 #include "app/help_links.h"
 #include "app/help_window.h"
+#include "avitools/avi_export_form.h"
 #include "core/base/version.h"
 #include "core/codecs/frame_file.h"
 #include "core/codecs/output_format.h"
@@ -192,6 +193,13 @@ void TForm1::buildMenus() {
     openVideo->setShortcut(QKeySequence::Open);
     connect(openVideo, &QAction::triggered, this, Handler([this] { Openvideo1Click(); }));
 
+    QMenu* options = menuBar()->addMenu("Options");
+    options->setObjectName("Options1");
+    QAction* exportAvi = options->addAction("Create AVI file from a series of image files");
+    exportAvi->setObjectName("ExportAVIfromanimagesequence1");
+    connect(exportAvi, &QAction::triggered, this,
+            Handler([this] { ExportAVIfromanimagesequence1Click(); }));
+
     QMenu* help = menuBar()->addMenu("Help");
     help->setObjectName("Help1");
     auto add = [this, help](const char* name, const QString& text, auto handler) {
@@ -288,6 +296,11 @@ void TForm1::PageControl2Change(int) {
         editorPage_->LoadEditorFrame(store_->CurrentFrameIndex());
         FramePanel_->selectThumbnail(store_->CurrentFrameIndex());
     }
+}
+
+void TForm1::ExportAVIfromanimagesequence1Click() {
+    TAVIexportForm window(this);
+    runModal_(window);
 }
 
 void TForm1::Openvideo1Click() {

@@ -49,6 +49,8 @@ public:
     void AppendFrame(const QString& caption);
 
     void Openvideo1Click();
+    // Options > "Create AVI file from a series of image files".
+    void ExportAVIfromanimagesequence1Click();
     // "Saves an images to disk" and "Prints an images".
     void SpeedButton115Click();
     void SpeedButton5Click();

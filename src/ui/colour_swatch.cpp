@@ -25,4 +25,10 @@ void ColourSwatch::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
+void ColourSwatch::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        emit doubleClicked();
+    }
+}
+
 }  // namespace rw::ui

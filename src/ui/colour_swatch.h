@@ -6,7 +6,7 @@
 
 namespace rw::ui {
 
-// A colour swatch the user clicks to choose another colour.
+// A colour swatch the user clicks (or double-clicks) to choose another colour.
 class ColourSwatch : public QFrame {
     Q_OBJECT
 public:
@@ -17,9 +17,11 @@ public:
 
 signals:
     void clicked();
+    void doubleClicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     Rgb colour_;

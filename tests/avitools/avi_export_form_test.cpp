@@ -1,0 +1,386 @@
+#include "avitools/avi_export_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include "main_window_fixture.h"
+#include "qt_printers.h"
+#include "scripted_user_dialogs.h"
+#include "ui/colour_swatch.h"
+#include "ui/cursors.h"
+#include "ui/preview_view.h"
+#include "ui/spin_buttons.h"
+
+namespace rw::ui {
+namespace {
+
+QStringList Texts(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) {
+        texts << list->item(i)->text();
+    }
+    return texts;
+}
+
+QImage Filled(int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// What ffprobe reads from a movie's first video stream:
+// "codec,width,height,frames", or its complaint.
+QString ProbeMovie(const QString& path) {
+    QProcess probe;
+    probe.start("ffprobe",
+                {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                 "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", path});
+    if (!probe.waitForFinished(30000)) {
+        return "ffprobe did not finish";
+    }
+    return QString::fromUtf8(probe.readAllStandardOutput() + probe.readAllStandardError())
+        .trimmed();
+}
+
+class AviExportFormTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        folder_ = QDir(dir_.path()).canonicalPath();
+        ASSERT_TRUE(QDir(folder_).mkdir("pictures"));
+        pictures_ = folder_ + "/pictures";
+    }
+
+    QString picture(const QString& name) const { return pictures_ + "/" + name; }
+    void save(const QString& name, const QImage& image) {
+        ASSERT_TRUE(image.save(picture(name))) << name.toStdString();
+    }
+    void touch(const QString& name) {
+        QFile f(picture(name));  // listed by name, never read
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // Shows the window over the pictures folder, as the user sees it.
+    void open() {
+        form_.show();
+        form_.setFolder(pictures_);
+    }
+    void preview(const QString& name) {
+        const QList<QListWidgetItem*> found =
+            form_.FileListBox1()->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        form_.FileListBox1()->setCurrentItem(found.front());
+    }
+
+    test::ScriptedUserDialogs dialogs_;
+    QTemporaryDir dir_;
+    QString folder_;
+    QString pictures_;
+    TAVIexportForm form_;
+};
+
+TEST_F(AviExportFormTest, ControlsAsTheUserFindsThem) {
+    EXPECT_EQ(form_.windowTitle(), "Create AVI file from a series of image files");
+    EXPECT_EQ(form_.size(), QSize(560, 427));
+    for (const char* name :
+         {"DriveComboBox", "DirectoryListBox", "FilterComboBox1", "FileListBox1", "SpinEdit6",
+          "SpinEdit7", "Panel6", "SpeedButton28", "Edit2", "UpDown1", "SpeedButton36", "Label6",
+          "Label1", "ImageDisplay", "Gauge1"}) {
+        EXPECT_NE(form_.findChild<QObject*>(name), nullptr) << name;
+    }
+    const struct {
+        QSpinBox* field;
+        const char* hint;
+    } sides[] = {{form_.SpinEdit6(), "Frame width"}, {form_.SpinEdit7(), "Frame height"}};
+    for (const auto& side : sides) {
+        EXPECT_EQ(side.field->value(), 100);
+        EXPECT_EQ(side.field->minimum(), 0);
+        EXPECT_EQ(side.field->maximum(), 10000);
+        EXPECT_EQ(side.field->toolTip(), side.hint);
+    }
+    EXPECT_EQ(form_.Panel6()->colour(), (Rgb{255, 255, 255}));
+    EXPECT_EQ(form_.Panel6()->toolTip(), "Background color - Double Click to Edit");
+    EXPECT_TRUE(form_.SpeedButton28()->isCheckable());
+    EXPECT_EQ(form_.Edit2()->text(), "10");
+    EXPECT_TRUE(form_.Edit2()->isReadOnly());
+    EXPECT_EQ(form_.UpDown1()->minimum(), 1);
+    EXPECT_EQ(form_.UpDown1()->maximum(), 30);
+    EXPECT_EQ(form_.SpeedButton36()->text(), "Save");
+    EXPECT_TRUE(form_.SpeedButton36()->font().bold());
+
+    // The three parameter groups sit inside " AVI parameters ".
+    QStringList inner;
+    for (const QGroupBox* group : form_.AviParameters()->findChildren<QGroupBox*>()) {
+        inner << group->title();
+    }
+    EXPECT_EQ(form_.AviParameters()->title(), " AVI parameters ");
+    EXPECT_EQ(inner, QStringList({" size ", "background", " Frame Rate "}));
+    EXPECT_EQ(qobject_cast<QGroupBox*>(form_.Panel6()->parentWidget())->title(), "background");
+    EXPECT_EQ(qobject_cast<QGroupBox*>(form_.Edit2()->parentWidget())->title(), " Frame Rate ");
+    bool rateLabel = false;
+    for (const QLabel* label : form_.findChildren<QLabel*>()) {
+        rateLabel = rateLabel || label->text() == "frames\nper second";
+    }
+    EXPECT_TRUE(rateLabel) << "the rate's caption on two lines";
+}
+
+TEST_F(AviExportFormTest, ListsTheFolderFilesOfTheFilterByNameIgnoringCase) {
+    for (const char* name : {"img2.png", "img10.png", "IMG3.PNG", ".hidden.png", "b.gif", "c.jpeg",
+                             "notes.txt", "d.emf"}) {
+        touch(name);
+    }
+    ASSERT_TRUE(QDir(pictures_).mkdir("sub.png"));
+    open();
+    QComboBox* filter = form_.FilterComboBox1();
+    const QStringList names = {"All graphics", "TIF, TIFF",     "GIF", "JPG, JPEG, JPE",
+                               "PCX",          "BMP, DIB, RLE", "ICO", "CUR",
+                               "PNG",          "WMF",           "EMF"};
+    ASSERT_EQ(filter->count(), names.size());
+    for (int i = 0; i < filter->count(); ++i) {
+        EXPECT_EQ(filter->itemText(i), names[i]);
+    }
+    EXPECT_EQ(filter->currentIndex(), 0);
+    const struct {
+        const char* filter;
+        QStringList files;
+    } cases[] = {
+        {"All graphics",
+         {".hidden.png", "b.gif", "c.jpeg", "d.emf", "img10.png", "img2.png", "IMG3.PNG"}},
+        {"PNG", {".hidden.png", "img10.png", "img2.png", "IMG3.PNG"}},
+        {"GIF", {"b.gif"}},
+        {"TIF, TIFF", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        filter->setCurrentText(c.filter);
+        EXPECT_EQ(Texts(form_.FileListBox1()), c.files);
+    }
+    filter->setCurrentText("PNG");
+    EXPECT_EQ(form_.listedFiles(), QStringList({picture(".hidden.png"), picture("img10.png"),
+                                                picture("img2.png"), picture("IMG3.PNG")}));
+
+    // The folder list moves into sub-folders and back up.
+    EXPECT_EQ(Texts(form_.DirectoryListBox()), QStringList({"..", "sub.png"}));
+    emit form_.DirectoryListBox()->itemActivated(form_.DirectoryListBox()->item(0));
+    EXPECT_EQ(form_.folder(), folder_);
+    EXPECT_EQ(Texts(form_.FileListBox1()), QStringList());
+    EXPECT_GE(form_.DriveComboBox()->findData("/"), 0);
+}
+
+TEST_F(AviExportFormTest, PreviewGrowsTheFrameSizeNeverShrinksItAndDescribesTheFile) {
+    save("photo1.bmp", Filled(640, 480, Qt::blue));
+    save("small.png", Filled(320, 240, Qt::red));
+    save("tall.png", Filled(50, 700, Qt::red));
+    save("tiny.png", Filled(20, 10, Qt::red));
+    ASSERT_EQ(QFileInfo(picture("photo1.bmp")).size(), 921'654) << "a 24-bit BMP";
+    open();
+
+    preview("photo1.bmp");
+    EXPECT_EQ(form_.Label6()->text(), "photo1.bmp (640x480 pixels; 900 Kb)");
+    EXPECT_EQ(form_.SpinEdit6()->value(), 640);
+    EXPECT_EQ(form_.SpinEdit7()->value(), 480);
+    PreviewView* view = form_.ImageDisplay();
+    EXPECT_EQ(view->picture().width(), 640);
+    EXPECT_LT(view->zoom(), 100);
+    EXPECT_LE(640 * view->zoom() / 100, view->width()) << "shrunk to fit";
+    EXPECT_LE(480 * view->zoom() / 100, view->height());
+    EXPECT_EQ(form_.Label1()->text(), QString::number(static_cast<int>(view->zoom())) + "%");
+
+    const struct {
+        const char* file;
+        int width, height;  // the frame size after previewing it
+        const char* zoom;   // "" where it depends on the preview's size
+    } cases[] = {
+        {"small.png", 640, 480, ""},
+        {"tall.png", 640, 700, ""},
+        {"tiny.png", 640, 700, "100%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        preview(c.file);
+        EXPECT_EQ(form_.SpinEdit6()->value(), c.width);
+        EXPECT_EQ(form_.SpinEdit7()->value(), c.height);
+        if (*c.zoom) {
+            EXPECT_EQ(form_.Label1()->text(), QString(c.zoom));
+        }
+    }
+    EXPECT_TRUE(form_.Label6()->text().startsWith("tiny.png (20x10 pixels; "));
+    EXPECT_TRUE(form_.Label6()->text().endsWith(" bytes)"));
+
+    // A file gone since the listing changes nothing.
+    const QString shown = form_.Label6()->text();
+    ASSERT_TRUE(QFile::remove(picture("photo1.bmp")));
+    preview("photo1.bmp");
+    EXPECT_EQ(form_.Label6()->text(), shown);
+    EXPECT_EQ(form_.ImageDisplay()->picture().width(), 20);
+    EXPECT_TRUE(dialogs_.shown.isEmpty());
+}
+
+TEST_F(AviExportFormTest, SaveNeedsTwoPicturesAndAsksNothingElse) {
+    for (int files : {0, 1}) {
+        SCOPED_TRACE(files);
+        if (files == 1) {
+            save("only.png", Filled(4, 4, Qt::red));
+        }
+        open();
+        dialogs_.shown.clear();
+        dialogs_.pathAnswers = {folder_ + "/movie.avi"};
+        form_.SpeedButton36()->click();
+        EXPECT_EQ(dialogs_.shown, QStringList({"The images quantity must be more, than 1"}));
+        EXPECT_EQ(dialogs_.pathAnswers.size(), 1u) << "no save dialog";
+        EXPECT_FALSE(QFile::exists(folder_ + "/movie.avi"));
+    }
+}
+
+TEST_F(AviExportFormTest, SaveWritesTheListedPicturesAsAnAviFrameByFrame) {
+    save("a.png", Filled(64, 48, Qt::red));
+    save("b.png", Filled(40, 30, Qt::green));
+    save("c.png", Filled(64, 48, Qt::blue));
+    open();
+    preview("a.png");
+    form_.SpinEdit6()->setValue(80);
+
+    // Cancelling the save dialog writes nothing.
+    form_.SpeedButton36Click();
+    EXPECT_TRUE(QDir(folder_).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // A name typed without an extension gets ".avi".
+    dialogs_.pathAnswers = {folder_ + "/movie"};
+    form_.SpeedButton36Click();
+    EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
+    EXPECT_EQ(ProbeMovie(folder_ + "/movie.avi"), "msvideo1,80,48,3");
+    EXPECT_EQ(form_.Gauge1()->maximum(), 2);
+    EXPECT_EQ(form_.Gauge1()->value(), 2);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(form_.SpeedButton36()->isEnabled());
+}
+
+TEST_F(AviExportFormTest, AFailedSaveShowsTheErrorAndRestoresTheCursor) {
+    save("a.png", Filled(8, 8, Qt::red));
+    touch("b.png");  // not a picture
+    open();
+    dialogs_.pathAnswers = {folder_ + "/movie.avi"};
+    form_.SpeedButton36()->click();
+    EXPECT_EQ(dialogs_.errors.size(), 1);
+    EXPECT_FALSE(QFile::exists(folder_ + "/movie.avi"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(form_.SpeedButton36()->isEnabled());
+}
+
+TEST_F(AviExportFormTest, BackgroundFromTheColourDialogOrThePreviewPixelUnderThePipette) {
+    QImage image = Filled(640, 480, Qt::white);
+    image.setPixel(5, 7, qRgb(10, 20, 30));
+    save("spot.png", image);
+    open();
+    preview("spot.png");
+    ASSERT_LT(form_.ImageDisplay()->zoom(), 100) << "shown shrunk and centred";
+
+    dialogs_.colourAnswers = {QColor(200, 100, 50)};
+    emit form_.Panel6()->doubleClicked();
+    EXPECT_EQ(form_.Panel6()->colour(), (Rgb{200, 100, 50}));
+    emit form_.Panel6()->doubleClicked();  // cancelled
+    EXPECT_EQ(form_.Panel6()->colour(), (Rgb{200, 100, 50}));
+
+    QTest::mouseClick(form_.ImageDisplay(), Qt::LeftButton, {}, QPoint(5, 7));
+    EXPECT_EQ(form_.Panel6()->colour(), (Rgb{200, 100, 50})) << "no pipette, no colour";
+
+    form_.SpeedButton28()->click();
+    EXPECT_EQ(form_.ImageDisplay()->cursor().pixmap().cacheKey(),
+              PipetteCursor().pixmap().cacheKey());
+    // The press position is read as picture coordinates, whatever the zoom.
+    QTest::mouseClick(form_.ImageDisplay(), Qt::LeftButton, {}, QPoint(5, 7));
+    EXPECT_EQ(form_.Panel6()->colour(), (Rgb{10, 20, 30}));
+    EXPECT_FALSE(form_.SpeedButton28()->isChecked());
+    EXPECT_EQ(form_.ImageDisplay()->cursor().shape(), Qt::OpenHandCursor);
+}
+
+TEST_F(AviExportFormTest, ListAndPreviewTakeAllButTwoHundredPixelsOfTheHeight) {
+    open();
+    const struct {
+        QSize asked;
+        QSize got;
+    } cases[] = {
+        {{700, 500}, {700, 500}},
+        {{300, 200}, {560, 400}},
+        {{560, 427}, {560, 427}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.asked.width() << "x" << c.asked.height());
+        form_.resize(c.asked);
+        QApplication::processEvents();
+        EXPECT_EQ(form_.size(), c.got);
+        EXPECT_EQ(form_.FileListBox1()->height(), c.got.height() - 200);
+        EXPECT_EQ(form_.ImageDisplay()->height(), c.got.height() - 200);
+    }
+}
+
+TEST_F(AviExportFormTest, KeyboardPreviewsWithEnterStepsTheRateAndClosesWithEscape) {
+    save("a.png", Filled(30, 20, Qt::red));
+    save("b.png", Filled(40, 20, Qt::red));
+    open();
+    QApplication::setActiveWindow(&form_);
+    form_.FileListBox1()->setFocus();
+    form_.FileListBox1()->setCurrentRow(1);
+    form_.ImageDisplay()->setPicture({});
+    dialogs_.pathAnswers = {folder_ + "/movie.avi"};
+    QTest::keyClick(form_.FileListBox1(), Qt::Key_Return);
+    EXPECT_EQ(form_.ImageDisplay()->picture().width(), 40) << "Enter previews";
+    EXPECT_EQ(dialogs_.pathAnswers.size(), 1u) << "and does not save";
+
+    // The rate field steps with the arrow keys, within 1..30.
+    form_.Edit2()->setFocus();
+    for (int i = 0; i < 25; ++i) {
+        QTest::keyClick(form_.Edit2(), Qt::Key_Up);
+    }
+    EXPECT_EQ(form_.Edit2()->text(), "30");
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(form_.Edit2(), Qt::Key_Down);
+    }
+    EXPECT_EQ(form_.Edit2()->text(), "1");
+
+    QTest::keyClick(&form_, Qt::Key_Escape);
+    EXPECT_FALSE(form_.isVisible());
+    EXPECT_EQ(form_.result(), QDialog::Rejected);
+}
+
+using AviExportMenuTest = test::MainWindowFixture;
+
+TEST_F(AviExportMenuTest, OptionsMenuOpensTheWindowModally) {
+    auto w = openWindow();
+    QStringList menus;
+    for (const QAction* action : w->menuBar()->actions()) {
+        menus << action->text();
+    }
+    EXPECT_EQ(menus, QStringList({"Open video", "Options", "Help"}));
+    auto* item = w->findChild<QAction*>("ExportAVIfromanimagesequence1");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "Create AVI file from a series of image files");
+
+    QString shown;
+    w->setModalRunner([&](QDialog& window) { shown = window.objectName(); });
+    item->trigger();
+    EXPECT_EQ(shown, "AVIexportForm");
+    EXPECT_EQ(w->findChild<TAVIexportForm*>(), nullptr) << "gone once closed";
+}
+
+}  // namespace
+}  // namespace rw::ui
