@@ -154,7 +154,7 @@ TAVIexportForm::TAVIexportForm(QWidget* parent) : QDialog(parent) {
 QWidget* TAVIexportForm::makeParameters() {
     auto* row = new QWidget(this);
     aviParameters_ = new QGroupBox(" AVI parameters ", row);
-    aviParameters_->setObjectName("GroupBox1");
+    aviParameters_->setObjectName("AviParameters");
 
     auto* size = new QGroupBox(" size ", aviParameters_);
     SpinEdit6_ = MakeSideField(size, "SpinEdit6", "Frame width");
