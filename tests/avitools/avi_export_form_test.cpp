@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <cstdlib>
+#include <vector>
 
 #include "main_window_fixture.h"
 #include "qt_printers.h"
@@ -48,17 +50,44 @@ QImage Filled(int width, int height, QColor colour) {
 }
 
 // What ffprobe reads from a movie's first video stream:
-// "codec,width,height,frames", or its complaint.
+// "codec,width,height,rate,frames", or its complaint.
 QString ProbeMovie(const QString& path) {
     QProcess probe;
-    probe.start("ffprobe",
-                {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-                 "stream=codec_name,width,height,nb_read_frames", "-of", "csv=p=0", path});
+    probe.start(
+        "ffprobe",
+        {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+         "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "csv=p=0", path});
     if (!probe.waitForFinished(30000)) {
         return "ffprobe did not finish";
     }
     return QString::fromUtf8(probe.readAllStandardOutput() + probe.readAllStandardError())
         .trimmed();
+}
+
+// The movie's frames decoded by ffmpeg, as 24-bit RGB pictures of `size`.
+std::vector<QImage> DecodeMovie(const QString& path, QSize size) {
+    QProcess decode;
+    decode.start("ffmpeg", {"-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    if (!decode.waitForFinished(30000)) {
+        return {};
+    }
+    const QByteArray bytes = decode.readAllStandardOutput();
+    const qsizetype frameBytes = qsizetype{3} * size.width() * size.height();
+    std::vector<QImage> frames;
+    for (qsizetype at = 0; at + frameBytes <= bytes.size(); at += frameBytes) {
+        frames.push_back(QImage(reinterpret_cast<const uchar*>(bytes.constData() + at),
+                                size.width(), size.height(), 3 * size.width(),
+                                QImage::Format_RGB888)
+                             .copy());
+    }
+    return frames;
+}
+
+// MS Video 1 keeps 5 bits a channel: a flat colour comes back within 8.
+bool Near(QRgb got, QColor expected) {
+    return std::abs(qRed(got) - expected.red()) <= 8 &&
+           std::abs(qGreen(got) - expected.green()) <= 8 &&
+           std::abs(qBlue(got) - expected.blue()) <= 8;
 }
 
 class AviExportFormTest : public testing::Test {
@@ -251,12 +280,16 @@ TEST_F(AviExportFormTest, SaveNeedsTwoPicturesAndAsksNothingElse) {
 }
 
 TEST_F(AviExportFormTest, SaveWritesTheListedPicturesAsAnAviFrameByFrame) {
-    save("a.png", Filled(64, 48, Qt::red));
-    save("b.png", Filled(40, 30, Qt::green));
-    save("c.png", Filled(64, 48, Qt::blue));
+    save("b.png", Filled(64, 48, Qt::red));
+    save("C.png", Filled(40, 30, Qt::green));
+    save("a.png", Filled(64, 48, Qt::blue));
     open();
-    preview("a.png");
+    preview("b.png");
     form_.SpinEdit6()->setValue(80);
+    form_.SpinEdit7()->setValue(60);
+    form_.Panel6()->setColour(Rgb{255, 255, 0});
+    form_.UpDown1()->step(+1);
+    form_.UpDown1()->step(+1);
 
     // Cancelling the save dialog writes nothing.
     form_.SpeedButton36Click();
@@ -267,11 +300,24 @@ TEST_F(AviExportFormTest, SaveWritesTheListedPicturesAsAnAviFrameByFrame) {
     dialogs_.pathAnswers = {folder_ + "/movie"};
     form_.SpeedButton36Click();
     EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
-    EXPECT_EQ(ProbeMovie(folder_ + "/movie.avi"), "msvideo1,80,48,3");
+    EXPECT_EQ(ProbeMovie(folder_ + "/movie.avi"), "msvideo1,80,60,12/1,3");
     EXPECT_EQ(form_.Gauge1()->maximum(), 2);
     EXPECT_EQ(form_.Gauge1()->value(), 2);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(form_.SpeedButton36()->isEnabled());
+
+    // The frames in list order, each picture at the top left on the background.
+    const std::vector<QImage> frames = DecodeMovie(folder_ + "/movie.avi", {80, 60});
+    ASSERT_EQ(frames.size(), 3u);
+    const struct {
+        QColor corner;
+        QColor beside;  // at (70, 50): background for every picture here
+    } expected[] = {{Qt::blue, Qt::yellow}, {Qt::red, Qt::yellow}, {Qt::green, Qt::yellow}};
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Near(frames[i].pixel(2, 2), expected[i].corner));
+        EXPECT_TRUE(Near(frames[i].pixel(70, 50), expected[i].beside));
+    }
 }
 
 TEST_F(AviExportFormTest, AFailedSaveShowsTheErrorAndRestoresTheCursor) {
