@@ -302,14 +302,12 @@ void TAVIexportForm::SpeedButton36Click() {
     }
     Gauge1_->setRange(0, static_cast<int>(files.size()) - 1);
     Gauge1_->setValue(0);
-    QString path = UserDialogs::instance().saveFile("Export AVI", folder(), "AVI files (*.avi)");
+    // The picker adds ".avi" to a name typed without an extension; one with
+    // another extension is taken as the user typed it.
+    const QString path = UserDialogs::instance().saveFile(
+        "Export AVI", folder(), "AVI files (*.avi)", {.defaultSuffix = "avi"});
     if (path.isEmpty()) {
         return;
-    }
-    // A name typed without an extension gets ".avi"; one with another
-    // extension is taken as the user typed it.
-    if (QFileInfo(path).suffix().isEmpty()) {
-        path += ".avi";
     }
     std::vector<std::filesystem::path> frames;
     frames.reserve(files.size());

@@ -296,9 +296,11 @@ TEST_F(AviExportFormTest, SaveWritesTheListedPicturesAsAnAviFrameByFrame) {
     EXPECT_TRUE(QDir(folder_).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    // A name typed without an extension gets ".avi".
-    dialogs_.pathAnswers = {folder_ + "/movie"};
+    dialogs_.pathAnswers = {folder_ + "/movie.avi"};
     form_.SpeedButton36Click();
+    EXPECT_EQ(dialogs_.lastSaveCaption, "Export AVI");
+    EXPECT_EQ(dialogs_.lastFilter, "AVI files (*.avi)");
+    EXPECT_EQ(dialogs_.lastSaveOptions.defaultSuffix, "avi") << "added to a bare name";
     EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
     EXPECT_EQ(ProbeMovie(folder_ + "/movie.avi"), "msvideo1,80,60,12/1,3");
     EXPECT_EQ(form_.Gauge1()->maximum(), 2);
