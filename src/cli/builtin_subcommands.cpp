@@ -3,6 +3,7 @@
 #include "cli/avi_subcommand.h"
 #include "cli/convert_subcommand.h"
 #include "cli/edit_subcommand.h"
+#include "cli/gif_subcommand.h"
 #include "cli/transition_subcommand.h"
 #include "cli/video_subcommands.h"
 
@@ -12,6 +13,7 @@ void RegisterBuiltinSubcommands(Registry& registry) {
     registry.add(MakeAviSubcommand());
     registry.add(MakeConvertSubcommand());
     registry.add(MakeEditSubcommand());
+    registry.add(MakeGifSubcommand());
     registry.add(MakeGrabSubcommand());
     registry.add(MakeInfoSubcommand());
     registry.add(MakeTransitionSubcommand());

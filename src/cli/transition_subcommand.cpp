@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/format_options.h"
+#include "cli/transition_kind_option.h"
 #include "core/base/error.h"
 #include "core/base/write_bytes.h"
 #include "core/codecs/image_readers.h"
@@ -25,14 +26,6 @@ struct Request {
     OutputOptions options;
 };
 
-std::string KindList() {
-    std::string list;
-    for (const std::string_view name : TransitionKindNames()) {
-        list += (list.empty() ? "" : ", ") + std::string(name);
-    }
-    return list;
-}
-
 Request ParseTransition(const std::vector<std::string>& args) {
     Request request;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -44,11 +37,7 @@ Request ParseTransition(const std::vector<std::string>& args) {
         if (arg == "-o") {
             request.output = NextValue(args, i);
         } else if (arg == "--kind") {
-            const std::string& name = NextValue(args, i);
-            request.kind = TransitionKindFromName(name);
-            if (!request.kind) {
-                throw UsageError("--kind is one of " + KindList() + ", not '" + name + "'");
-            }
+            request.kind = TransitionKindOption(arg, NextValue(args, i));
         } else if (arg == "--background") {
             request.background = ColourOptionValue(arg, NextValue(args, i));
         } else if (arg.starts_with('-') && arg != "-") {
@@ -74,24 +63,6 @@ Request ParseTransition(const std::vector<std::string>& args) {
 }
 
 // DIR/stem.EXT -> DIR/stem_NN.EXT
-// The names for the help, a few to a line under the option's text.
-std::string KindHelp() {
-    std::string help;
-    std::size_t lineLength = 0;
-    for (const std::string_view name : TransitionKindNames()) {
-        if (lineLength + name.size() > 48) {
-            help += ",\n" + std::string(30, ' ');
-            lineLength = 0;
-        } else if (lineLength > 0) {
-            help += ", ";
-            lineLength += 2;
-        }
-        help += name;
-        lineLength += name.size();
-    }
-    return help;
-}
-
 std::filesystem::path FramePath(const std::string& output, int step) {
     const std::filesystem::path path(output);
     char number[8];
@@ -143,7 +114,7 @@ Subcommand MakeTransitionSubcommand() {
         "to TO with one transition effect, as DIR/STEM_01.EXT to DIR/STEM_09.EXT in the "
         "format the extension names.\n\n"
         "  --kind NAME                 " +
-            KindHelp() +
+            TransitionKindHelp() +
             "\n"
             "  --background COLOR          the blank colour FadeOutIn passes through, as\n"
             "                              #RRGGBB or R,G,B (default white; so the\n"

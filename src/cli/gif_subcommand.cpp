@@ -1,0 +1,217 @@
+#include "cli/gif_subcommand.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/format_options.h"
+#include "cli/transition_kind_option.h"
+#include "core/base/error.h"
+#include "core/base/whole_number.h"
+#include "core/base/write_bytes.h"
+#include "core/codecs/animated_gif_encoder.h"
+#include "core/codecs/image_readers.h"
+#include "core/gif/gif_output.h"
+#include "core/gif/gif_project.h"
+#include "core/gif/transition_effects.h"
+#include "core/image/copy_rect.h"
+
+namespace rw::cli {
+namespace {
+
+struct Request {
+    std::vector<std::string> pictures;
+    std::optional<std::string> output;
+    int delayMs = kGifDefaultFrameDelay;
+    bool backward = false;
+    std::optional<std::pair<int, int>> size;
+    Rgb background{255, 255, 255};
+    std::optional<TransitionKind> transition;
+    bool optimise = false;
+};
+
+std::pair<int, int> SizeValue(const std::string& text) {
+    const std::size_t x = text.find('x');
+    const std::optional<int> width =
+        x == std::string::npos ? std::nullopt : ParseWholeNumber(text.substr(0, x));
+    const std::optional<int> height =
+        x == std::string::npos ? std::nullopt : ParseWholeNumber(text.substr(x + 1));
+    if (!width || !height || *width < 1 || *height < 1 || *width > Image::kMaxSide ||
+        *height > Image::kMaxSide) {
+        throw UsageError("--size takes WxH with each side from 1 to " +
+                         std::to_string(Image::kMaxSide) + ", not '" + text + "'");
+    }
+    return {*width, *height};
+}
+
+Request ParseGif(const std::vector<std::string>& args) {
+    Request request;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-o") {
+            request.output = NextValue(args, i);
+        } else if (arg == "--delay") {
+            const std::string& text = NextValue(args, i);
+            const std::optional<int> delay = ParseWholeNumber(text);
+            if (!delay) {
+                throw UsageError("--delay takes a whole number of milliseconds, not '" + text +
+                                 "'");
+            }
+            request.delayMs = *delay;
+        } else if (arg == "--order") {
+            const std::string& order = NextValue(args, i);
+            if (order != "forward" && order != "backward") {
+                throw UsageError("--order is forward or backward, not '" + order + "'");
+            }
+            request.backward = order == "backward";
+        } else if (arg == "--size") {
+            request.size = SizeValue(NextValue(args, i));
+        } else if (arg == "--background") {
+            request.background = ColourOptionValue(arg, NextValue(args, i));
+        } else if (arg == "--transition") {
+            request.transition = TransitionKindOption(arg, NextValue(args, i));
+        } else if (arg == "--optimize") {
+            request.optimise = true;
+        } else if (arg.starts_with('-') && arg != "-") {
+            throw UsageError("unknown option '" + arg + "'");
+        } else {
+            request.pictures.push_back(arg);
+        }
+    }
+    if (request.pictures.empty()) {
+        throw UsageError("missing IMAGES");
+    }
+    if (!request.output) {
+        throw UsageError("missing -o OUT.gif");
+    }
+    return request;
+}
+
+// The pictures in output order. Without a size given, every picture is read
+// once up front for its size and kept, up to a total that leaves the rest to
+// be read again when its turn comes.
+class PictureSource {
+public:
+    PictureSource(const Request& request, ProgressBar& progress) {
+        for (const std::string& path : request.pictures) {
+            paths_.push_back(path);
+        }
+        if (request.backward) {
+            std::reverse(paths_.begin(), paths_.end());
+        }
+        kept_.resize(paths_.size());
+        if (request.size) {
+            size_ = *request.size;
+            return;
+        }
+        progress.start(paths_.size(), "reading");
+        std::uint64_t keptBytes = 0;
+        for (std::size_t i = 0; i < paths_.size(); ++i) {
+            Image picture = ReadImageFile(paths_[i]);
+            size_.first = std::max(size_.first, picture.width());
+            size_.second = std::max(size_.second, picture.height());
+            keptBytes += picture.byteCount();
+            if (keptBytes <= kKeepBytes) {
+                kept_[i] = std::move(picture);
+            }
+            progress.set(i + 1);
+        }
+        progress.finish();
+    }
+
+    int count() const { return static_cast<int>(paths_.size()); }
+    std::pair<int, int> size() const { return size_; }
+
+    // Picture `index` drawn at (0, 0) on a canvas of the background.
+    Image composed(std::size_t index, Rgb background) {
+        Image picture = kept_[index] ? std::move(*kept_[index]) : ReadImageFile(paths_[index]);
+        kept_[index].reset();
+        if (picture.width() == size_.first && picture.height() == size_.second) {
+            return picture;
+        }
+        Image canvas(size_.first, size_.second);
+        canvas.fill(background.blue, background.green, background.red);
+        CopyRect(picture, 0, 0, picture.width(), picture.height(), canvas, 0, 0);
+        return canvas;
+    }
+
+private:
+    static constexpr std::uint64_t kKeepBytes = std::uint64_t{512} << 20;
+
+    std::vector<std::filesystem::path> paths_;
+    std::vector<std::optional<Image>> kept_;
+    std::pair<int, int> size_{0, 0};
+};
+
+int RunGif(const std::vector<std::string>& args, Context& context) {
+    const Request request = ParseGif(args);
+    if (const auto problem = GifDelayProblem(request.delayMs)) {
+        throw Error(*problem);
+    }
+    const int delay = GifDelayHundredths(request.delayMs);
+
+    PictureSource pictures(request, context.progress);
+    const auto [width, height] = pictures.size();
+    Image blank(width, height);
+    blank.fill(request.background.blue, request.background.green, request.background.red);
+    const int steps = request.transition ? kTransitionSteps - 1 : 0;
+    const int total = pictures.count() + (pictures.count() - 1) * steps;
+
+    AnimatedGifEncoder encoder(width, height, {.optimise = request.optimise});
+    context.progress.start(static_cast<std::uint64_t>(total), "gif");
+    Image previous;
+    for (int i = 0; i < pictures.count(); ++i) {
+        Image current = pictures.composed(static_cast<std::size_t>(i), request.background);
+        if (request.transition && i > 0) {
+            Image step = previous;
+            int randomTotal = 0;
+            for (int s = 1; s <= steps; ++s) {
+                RenderTransitionStep(*request.transition, s, previous, current, blank, step,
+                                     randomTotal);
+                encoder.add(step, delay);
+                context.progress.advance();
+            }
+        }
+        encoder.add(current, delay);
+        context.progress.advance();
+        previous = std::move(current);
+    }
+    WriteBytesToFile(*request.output, encoder.finish());
+    context.progress.finish();
+    context.out << *request.output << ": " << encoder.frameCount() << " frames, " << width << " x "
+                << height << '\n';
+    return kExitOk;
+}
+
+}  // namespace
+
+Subcommand MakeGifSubcommand() {
+    return {"gif", "Make an animated GIF of pictures",
+            "IMAGES... -o OUT.gif [--delay MS] [--order forward|backward] [--size WxH] "
+            "[--background COLOR] [--transition KIND] [--optimize]",
+            "Reads the pictures (any format `reelwright convert` reads) and writes them as the frames of "
+            "an animated GIF that repeats forever, each drawn at the top left of a canvas of "
+            "the background colour. Every frame has its own palette of 256 colours: the 20 "
+            "system colours and 236 chosen for it.\n\n"
+            "  --delay MS                  how long each frame shows, 40 to 5000 ms\n"
+            "                              (default 500; stored in hundredths)\n"
+            "  --order forward|backward    the pictures in the order given (default) or\n"
+            "                              the other way round\n"
+            "  --size WxH                  the canvas (default: the largest picture's size)\n"
+            "  --background COLOR          the canvas colour, as #RRGGBB or R,G,B\n"
+            "                              (default white)\n"
+            "  --transition KIND           9 in-between frames from each picture to the\n"
+            "                              next, one of:\n"
+            "                              " +
+                TransitionKindHelp() +
+                "\n"
+                "  --optimize                  store each frame after the first as the\n"
+                "                              rectangle that changed, what stays the same\n"
+                "                              transparent (a smaller file)\n",
+            RunGif};
+}
+
+}  // namespace rw::cli
