@@ -1,10 +1,13 @@
 #include "cli/gif_subcommand.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli/format_options.h"
@@ -18,6 +21,7 @@
 #include "core/gif/gif_project.h"
 #include "core/gif/transition_effects.h"
 #include "core/image/copy_rect.h"
+#include "core/image/parallel_rows.h"
 
 namespace rw::cli {
 namespace {
@@ -91,8 +95,8 @@ Request ParseGif(const std::vector<std::string>& args) {
 }
 
 // The pictures in output order. Without a size given, every picture is read
-// once up front for its size and kept, up to a total that leaves the rest to
-// be read again when its turn comes.
+// up front for its size, on every core, and kept up to a total beyond which
+// the rest are read again when their turn comes.
 class PictureSource {
 public:
     PictureSource(const Request& request, ProgressBar& progress) {
@@ -108,17 +112,34 @@ public:
             return;
         }
         progress.start(paths_.size(), "reading");
-        std::uint64_t keptBytes = 0;
-        for (std::size_t i = 0; i < paths_.size(); ++i) {
-            Image picture = ReadImageFile(paths_[i]);
-            size_.first = std::max(size_.first, picture.width());
-            size_.second = std::max(size_.second, picture.height());
-            keptBytes += picture.byteCount();
-            if (keptBytes <= kKeepBytes) {
-                kept_[i] = std::move(picture);
-            }
-            progress.set(i + 1);
-        }
+        std::atomic<std::uint64_t> keptBytes = 0;
+        std::atomic<std::uint64_t> read = 0;
+        std::mutex sizeMutex;
+        const std::thread::id caller = std::this_thread::get_id();
+        // Bands of files in order, each stopping at its first error: the first
+        // band's error is rethrown first, so the first unreadable file is named.
+        ParallelRows(
+            count(),
+            [&](int first, int end) {
+                for (int i = first; i < end; ++i) {
+                    Image picture = ReadImageFile(paths_[static_cast<std::size_t>(i)]);
+                    {
+                        const std::lock_guard lock(sizeMutex);
+                        size_.first = std::max(size_.first, picture.width());
+                        size_.second = std::max(size_.second, picture.height());
+                    }
+                    if (keptBytes.fetch_add(picture.byteCount()) + picture.byteCount() <=
+                        kKeepBytes) {
+                        kept_[static_cast<std::size_t>(i)] = std::move(picture);
+                    }
+                    const std::uint64_t done = ++read;
+                    if (std::this_thread::get_id() == caller) {
+                        progress.set(done);
+                    }
+                }
+            },
+            2);
+        progress.set(paths_.size());
         progress.finish();
     }
 
@@ -192,7 +213,8 @@ Subcommand MakeGifSubcommand() {
     return {"gif", "Make an animated GIF of pictures",
             "IMAGES... -o OUT.gif [--delay MS] [--order forward|backward] [--size WxH] "
             "[--background COLOR] [--transition KIND] [--optimize]",
-            "Reads the pictures (any format `reelwright convert` reads) and writes them as the frames of "
+            "Reads the pictures (any format `reelwright convert` reads) and writes them as the "
+            "frames of "
             "an animated GIF that repeats forever, each drawn at the top left of a canvas of "
             "the background colour. Every frame has its own palette of 256 colours: the 20 "
             "system colours and 236 chosen for it.\n\n"

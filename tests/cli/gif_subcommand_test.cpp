@@ -181,6 +181,7 @@ TEST_F(GifSubcommandTest, BadArgumentsAndPicturesAreReportedAndNothingIsWritten)
         {{"a.bmp", "-o", "x.gif", "--background", "pink"}, kExitUsage, "--background"},
         {{"a.bmp", "-o", "x.gif", "--loop"}, kExitUsage, "unknown option '--loop'"},
         {{"a.bmp", "missing.png", "-o", "x.gif"}, kExitFailure, "Cannot read the image"},
+        {{"a.bmp", "missing.png", "gone.png", "b.png", "-o", "x.gif"}, kExitFailure, "missing.png"},
         {{"a.bmp", "missing.png", "-o", "x.gif", "--size", "8x8"},
          kExitFailure,
          "Cannot read the image"},
