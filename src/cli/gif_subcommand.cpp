@@ -1,13 +1,10 @@
 #include "cli/gif_subcommand.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli/format_options.h"
@@ -17,11 +14,11 @@
 #include "core/base/write_bytes.h"
 #include "core/codecs/animated_gif_encoder.h"
 #include "core/codecs/image_readers.h"
+#include "core/codecs/image_size.h"
 #include "core/gif/gif_output.h"
 #include "core/gif/gif_project.h"
 #include "core/gif/transition_effects.h"
 #include "core/image/copy_rect.h"
-#include "core/image/parallel_rows.h"
 
 namespace rw::cli {
 namespace {
@@ -94,9 +91,10 @@ Request ParseGif(const std::vector<std::string>& args) {
     return request;
 }
 
-// The pictures in output order. Without a size given, every picture is read
-// up front for its size, on every core, and kept up to a total beyond which
-// the rest are read again when their turn comes.
+// The pictures in output order. Without a size given, each picture's size
+// comes from its file's header where the format tells it; a picture that must
+// be decoded for it is kept, up to a total beyond which the rest are read
+// again when their turn comes.
 class PictureSource {
 public:
     PictureSource(const Request& request, ProgressBar& progress) {
@@ -111,35 +109,22 @@ public:
             size_ = *request.size;
             return;
         }
-        progress.start(paths_.size(), "reading");
-        std::atomic<std::uint64_t> keptBytes = 0;
-        std::atomic<std::uint64_t> read = 0;
-        std::mutex sizeMutex;
-        const std::thread::id caller = std::this_thread::get_id();
-        // Bands of files in order, each stopping at its first error: the first
-        // band's error is rethrown first, so the first unreadable file is named.
-        ParallelRows(
-            count(),
-            [&](int first, int end) {
-                for (int i = first; i < end; ++i) {
-                    Image picture = ReadImageFile(paths_[static_cast<std::size_t>(i)]);
-                    {
-                        const std::lock_guard lock(sizeMutex);
-                        size_.first = std::max(size_.first, picture.width());
-                        size_.second = std::max(size_.second, picture.height());
-                    }
-                    if (keptBytes.fetch_add(picture.byteCount()) + picture.byteCount() <=
-                        kKeepBytes) {
-                        kept_[static_cast<std::size_t>(i)] = std::move(picture);
-                    }
-                    const std::uint64_t done = ++read;
-                    if (std::this_thread::get_id() == caller) {
-                        progress.set(done);
-                    }
+        progress.start(paths_.size(), "sizes");
+        std::uint64_t keptBytes = 0;
+        for (std::size_t i = 0; i < paths_.size(); ++i) {
+            std::optional<ImageSize> size = ReadImageSize(paths_[i]);
+            if (!size) {
+                Image picture = ReadImageFile(paths_[i]);
+                size = ImageSize{picture.width(), picture.height()};
+                keptBytes += picture.byteCount();
+                if (keptBytes <= kKeepBytes) {
+                    kept_[i] = std::move(picture);
                 }
-            },
-            2);
-        progress.set(paths_.size());
+            }
+            size_.first = std::max(size_.first, size->width);
+            size_.second = std::max(size_.second, size->height);
+            progress.set(i + 1);
+        }
         progress.finish();
     }
 

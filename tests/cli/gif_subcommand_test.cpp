@@ -55,6 +55,8 @@ protected:
         WriteBytesToFile(path("a.bmp"), EncodeBmp(a, 72, {3, 8}, {}));
         WriteBytesToFile(path("b.png"), EncodePng(b, 72, {3, 8}, {}));
         WriteBytesToFile(path("c.bmp"), EncodeBmp(c, 72, {3, 8}, {}));
+        // Targa headers are not read for sizes: this one is decoded for it.
+        WriteBytesToFile(path("c.tga"), EncodeTga(c, {3, 8}, {}));
     }
     std::string path(const std::string& name) const { return (dir.path() / name).string(); }
 
@@ -82,8 +84,10 @@ TEST_F(GifSubcommandTest, WritesThePicturesInOrderOnTheBackground) {
         Bgr background;
         std::vector<const Image*> order;
         int delay;
+        std::string third = "c.bmp";
     } cases[] = {
         {{}, 30, 20, white, {&a, &b, &c}, 50},
+        {{}, 30, 20, white, {&a, &b, &c}, 50, "c.tga"},
         {{"--order", "backward", "--delay", "45", "--background", "#808080"},
          30,
          20,
