@@ -26,17 +26,7 @@ fi
 work=$(mktemp -d "$dir/avi.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-# One timed run: prints "wall_ms cpu_s peak_mb".
-timed() {
-    local start end
-    start=$(date +%s%N)
-    /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    awk -v ms="$(( (end - start) / 1000000 ))" '{ printf "%d %.2f %.0f\n", ms, $1 + $2, $3 / 1024 }' \
-        "$work/time"
-}
+. "$(dirname "$0")/common.sh"
 
 ours=("$build/reelwright" avi "$pictures" -o "$work/ours.avi" --fps 10)
 theirs=(ffmpeg -hide_banner -loglevel error -y -framerate 10 -i "$pictures/%03d.png"

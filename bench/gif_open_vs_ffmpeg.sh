@@ -22,7 +22,7 @@ fi
 work=$(mktemp -d "$dir/gif.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$(dirname "$0")/common.sh"
 
 # One timed run: prints "wall_s cpu_s".
 timed() {

@@ -32,17 +32,7 @@ fi
 work=$(mktemp -d "$dir/gif.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-# One timed run: prints "wall_ms cpu_s peak_mb".
-timed() {
-    local start end
-    start=$(date +%s%N)
-    /usr/bin/time -f "%U %S %M" -o "$work/time" "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    awk -v ms="$(( (end - start) / 1000000 ))" '{ printf "%d %.2f %.0f\n", ms, $1 + $2, $3 / 1024 }' \
-        "$work/time"
-}
+. "$(dirname "$0")/common.sh"
 
 # The mean of the per-frame PSNR of a GIF's frames against the sources.
 mean_psnr() {

@@ -48,7 +48,7 @@ fi
 work=$(mktemp -d "$dir/range.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.3f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+. "$(dirname "$0")/common.sh"
 
 # One timed run into an empty folder $work/out: prints "wall_ms cpu_s peak_mb files".
 timed() {
