@@ -1,0 +1,37 @@
+#pragma once
+
+// The source side of AviSplitter: an AVI file opened for its packets as
+// stored, and what it tells about its own completeness. Private to the media
+// sources.
+
+#include <cstdint>
+#include <filesystem>
+
+#include "media/ffmpeg_handles.h"
+
+namespace rw::media {
+
+// Media times in 100 ns units.
+inline constexpr AVRational kHundredNanoseconds{1, 10'000'000};
+
+struct SplitSource {
+    FormatContextPtr format;
+    int video = -1;  // the first video stream, -1 when there is none
+    int audio = -1;  // the first audio stream, -1 when there is none
+};
+
+// Opens `path` with libavformat, its packets coming out exactly as stored (no
+// parser joins or splits them) and `interrupt` able to end a blocked read.
+// Reads the headers only, decodes nothing. Throws rw::Error naming the file
+// when it cannot be read or is not an AVI file.
+SplitSource OpenSplitSource(const std::filesystem::path& path, const AVIOInterruptCB& interrupt);
+
+// The source's duration in 100 ns units: the container's when it states one,
+// else its longest stream's; 0 when unknown.
+std::int64_t SourceDuration(const AVFormatContext& format);
+
+// Whether one of the file's top-level RIFF chunks ('AVI ', then 'AVIX' for
+// large files) claims more bytes than the file holds: the file was cut short.
+bool RiffChunksPassTheEnd(const std::filesystem::path& path);
+
+}  // namespace rw::media
