@@ -4,6 +4,7 @@
 #include "cli/convert_subcommand.h"
 #include "cli/edit_subcommand.h"
 #include "cli/gif_subcommand.h"
+#include "cli/split_subcommand.h"
 #include "cli/transition_subcommand.h"
 #include "cli/video_subcommands.h"
 
@@ -16,6 +17,7 @@ void RegisterBuiltinSubcommands(Registry& registry) {
     registry.add(MakeGifSubcommand());
     registry.add(MakeGrabSubcommand());
     registry.add(MakeInfoSubcommand());
+    registry.add(MakeSplitSubcommand());
     registry.add(MakeTransitionSubcommand());
 }
 

@@ -1,0 +1,127 @@
+#include "cli/split_subcommand.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/help_text.h"
+#include "core/base/error.h"
+#include "media/avi_splitter.h"
+
+namespace rw::cli {
+namespace {
+
+// The bar counts seconds of the source.
+constexpr std::int64_t kUnitsPerSecond = 10'000'000;
+constexpr std::chrono::milliseconds kProgressInterval{100};
+
+struct SplitRequest {
+    std::string file;
+    std::optional<std::string> video;
+    std::optional<std::string> audio;
+};
+
+SplitRequest ParseSplit(const std::vector<std::string>& args) {
+    SplitRequest request;
+    std::optional<std::string> file;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--video") {
+            request.video = NextValue(args, i);
+        } else if (arg == "--audio") {
+            request.audio = NextValue(args, i);
+        } else if (arg.starts_with('-') && arg != "-") {
+            throw UsageError("unknown option '" + arg + "'");
+        } else if (!file) {
+            file = arg;
+        } else {
+            throw UsageError("unexpected argument '" + arg + "'");
+        }
+    }
+    if (!file) {
+        throw UsageError("missing IN.avi");
+    }
+    if (!request.video && !request.audio) {
+        throw UsageError("missing --video OUT.avi or --audio OUT.wav");
+    }
+    for (const std::optional<std::string>* out : {&request.video, &request.audio}) {
+        if (*out && (*out)->empty()) {
+            throw UsageError("an output file name cannot be empty");
+        }
+    }
+    request.file = std::move(*file);
+    return request;
+}
+
+int RunSplit(const std::vector<std::string>& args, Context& context) {
+    const SplitRequest request = ParseSplit(args);
+    media::AviSplitter splitter(request.file);
+    if (request.video && !splitter.hasVideo()) {
+        throw Error(request.file + " has no video stream.");
+    }
+    if (request.audio && !splitter.hasAudio()) {
+        throw Error(request.file + " has no audio stream.");
+    }
+
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::optional<media::SplitEnd> end;
+    const auto seconds = [](std::int64_t time) {
+        return static_cast<std::uint64_t>((time + kUnitsPerSecond - 1) / kUnitsPerSecond);
+    };
+    splitter.run(request.video.value_or(""), request.audio.value_or(""),
+                 [&](const media::SplitEnd& how) {
+                     const std::lock_guard lock(mutex);
+                     end = how;
+                     ended.notify_one();
+                 });
+    const std::uint64_t total = seconds(splitter.duration());
+    context.progress.start(total, "split");
+    {
+        std::unique_lock lock(mutex);
+        while (!ended.wait_for(lock, kProgressInterval, [&] { return end.has_value(); })) {
+            context.progress.set(seconds(splitter.position()));
+        }
+    }
+    if (end->kind != media::SplitEnd::Kind::Completed) {
+        throw Error(end->message);
+    }
+    context.progress.set(total);
+    context.progress.finish();
+    if (!end->message.empty()) {
+        context.err << kProgramName << ": " << end->message << '\n';
+    }
+    if (request.video) {
+        context.out << *request.video << ": the video of " << request.file << '\n';
+    }
+    if (request.audio) {
+        context.out << *request.audio << ": the audio of " << request.file << '\n';
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+Subcommand MakeSplitSubcommand() {
+    return {"split", "Take the video and the audio of an AVI file apart",
+            "IN.avi [--video OUT.avi] [--audio OUT.wav]",
+            "Copies the first video stream of IN into an AVI file of its own and the first "
+            "audio stream into a WAV file, without re-encoding either: the video keeps its "
+            "codec, FourCC, frame rate and dropped frames, and the audio's bytes are the "
+            "source's, behind a header whose format block is the source's own (PCM gives an "
+            "ordinary WAV file, MP3 its frames in a WAV wrapper). At least one of --video and "
+            "--audio is needed; asking for a stream IN does not have is an error and nothing "
+            "is written. The files are written under temporary names and take their names only "
+            "when the whole split has worked, replacing files of those names.\n\n"
+            "A source that is damaged or cut short is split as far as it can be read: the "
+            "files are written and a warning on standard error says up to which time.\n\n"
+            "  --video OUT.avi             the video stream's file\n"
+            "  --audio OUT.wav             the audio stream's file",
+            RunSplit};
+}
+
+}  // namespace rw::cli
