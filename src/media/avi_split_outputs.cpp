@@ -1,6 +1,7 @@
 #include "media/avi_split_outputs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "core/base/error.h"
@@ -24,6 +25,24 @@ unsigned OutputCodecTag(const AVOutputFormat& avi, const AVCodecParameters& sour
         return source.codec_tag;
     }
     return 0;
+}
+
+// Runs `write`, making sure an error it throws names the file: the WAV
+// writer's own limits (a file past 4 GiB) do not.
+template <typename Write>
+void NamingTheFile(const std::filesystem::path& path, Write&& write) {
+    try {
+        write();
+    } catch (const Error& e) {
+        std::string message = e.what();
+        if (message.find(path.string()) != std::string::npos) {
+            throw;
+        }
+        if (!message.empty()) {
+            message[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(message[0])));
+        }
+        throw Error("Cannot write the file " + path.string() + ": " + message);
+    }
 }
 
 }  // namespace
@@ -106,7 +125,7 @@ void VideoCopyOutput::discard() noexcept {
 AudioWavOutput::AudioWavOutput(const std::filesystem::path& path,
                                std::span<const std::uint8_t> formatBlock)
     : file_(path), sink_(file_.temporary(), path), writer_(sink_) {
-    writer_.start(formatBlock);
+    NamingTheFile(path, [&] { writer_.start(formatBlock); });
     gathered_.reserve(kGatheredBytes);
 }
 
@@ -115,7 +134,7 @@ void AudioWavOutput::write(std::span<const std::uint8_t> bytes) {
         flush();
     }
     if (bytes.size() >= kGatheredBytes) {
-        writer_.write(bytes);
+        NamingTheFile(file_.path(), [&] { writer_.write(bytes); });
     } else {
         gathered_.insert(gathered_.end(), bytes.begin(), bytes.end());
     }
@@ -123,7 +142,7 @@ void AudioWavOutput::write(std::span<const std::uint8_t> bytes) {
 
 void AudioWavOutput::flush() {
     if (!gathered_.empty()) {
-        writer_.write(gathered_);
+        NamingTheFile(file_.path(), [&] { writer_.write(gathered_); });
         gathered_.clear();
     }
 }

@@ -113,6 +113,8 @@ void AviSplitter::State::work(Job& job) {
     if (job.onEnd) {
         job.onEnd(end);
     }
+    // A thread made later may get this one's id.
+    workerId = std::thread::id();
 }
 
 SplitEnd AviSplitter::State::split(Job& job) {
@@ -263,7 +265,7 @@ AviSplitter::AviSplitter(const fs::path& source) : state_(std::make_unique<State
 
 AviSplitter::~AviSplitter() {
     abort();
-    if (state_->worker.joinable() && !state_->onWorker()) {
+    if (state_->worker.joinable()) {
         state_->worker.join();
     }
 }

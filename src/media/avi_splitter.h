@@ -37,7 +37,8 @@ public:
     // Throws rw::Error naming the file when it cannot be read or is not an AVI
     // file.
     explicit AviSplitter(const std::filesystem::path& source);
-    // Aborts a split still running and waits for its thread.
+    // Aborts a split still running and waits for its thread (so onEnd must
+    // not destroy the splitter).
     ~AviSplitter();
     AviSplitter(const AviSplitter&) = delete;
     AviSplitter& operator=(const AviSplitter&) = delete;
@@ -50,20 +51,29 @@ public:
     // Starts the split on the worker thread. An empty path leaves that stream
     // out; with neither, it ends at once as Completed with nothing written.
     // `onEnd` is called once, from the worker thread, after the outputs are in
-    // place or removed. Throws rw::Error when a split is already running or an
-    // output cannot be created (e.g. a read-only folder), writing nothing.
+    // place or removed and closed; running() is already false then, so a
+    // handler posted from it may start the next run. Throws rw::Error when a
+    // split is already running (or run() is called from onEnd), the source
+    // lacks a stream asked for, an output is the source or both are one file,
+    // or an output cannot be created (a missing or read-only folder, a folder
+    // of that name), writing nothing.
     void run(const std::filesystem::path& videoOut, const std::filesystem::path& audioOut,
              std::function<void(const SplitEnd&)> onEnd);
-    // Holds the worker between packets; resume() lets it go on.
+    // Holds the worker between packets; resume() lets it go on. Nothing when
+    // not running.
     void pause();
     void resume();
     // Stops the split and removes what it wrote; returns once the worker has
-    // ended (its onEnd has run with Kind::Aborted). Nothing when not running.
+    // ended (its onEnd has run with Kind::Aborted, or Completed when the split
+    // was already putting its files in place). Nothing when not running, or
+    // when called from onEnd.
     void abort();
 
-    bool running() const;  // from run() until onEnd has been called
-    bool paused() const;
-    // The time of the last packet written, 0 before the first.
+    bool running() const;  // from run() until just before onEnd is called
+    bool paused() const;   // between pause() and resume() while running
+    // The time of the latest packet written so far, from its stream's start
+    // (it never goes back, though audio and video packets interleave); 0
+    // before the first.
     std::int64_t position() const;
 
 private:
