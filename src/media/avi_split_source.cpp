@@ -67,10 +67,14 @@ std::int64_t SourceDuration(const AVFormatContext& format) {
     }
     std::int64_t longest = 0;
     for (unsigned i = 0; i < format.nb_streams; ++i) {
+        // The demuxer leaves the duration of a PCM track unset; its length in
+        // the header counts in the same time base.
         const AVStream& stream = *format.streams[i];
-        if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0) {
-            longest = std::max(
-                longest, av_rescale_q(stream.duration, stream.time_base, kHundredNanoseconds));
+        const std::int64_t length =
+            stream.duration != AV_NOPTS_VALUE ? stream.duration : stream.nb_frames;
+        if (length > 0) {
+            longest =
+                std::max(longest, av_rescale_q(length, stream.time_base, kHundredNanoseconds));
         }
     }
     return longest;

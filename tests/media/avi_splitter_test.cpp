@@ -259,6 +259,7 @@ TEST_F(AviSplitterTest, AStreamTheSourceLacksIsRefusedAndTheOtherSplitAlone) {
         AviSplitter splitter(c.source);
         EXPECT_EQ(splitter.hasVideo(), c.hasVideo);
         EXPECT_EQ(splitter.hasAudio(), c.hasAudio);
+        EXPECT_NEAR(static_cast<double>(splitter.duration()), 1e7, 1e6);
         if (!c.missing.empty()) {
             try {
                 splitter.run(video, audio, [](const SplitEnd&) { ADD_FAILURE() << "ran"; });
