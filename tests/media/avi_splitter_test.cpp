@@ -492,6 +492,23 @@ TEST_F(AviSplitterControlTest, AbortStopsTheSplitAndLeavesThePathsAsTheyWere) {
     ADD_FAILURE() << "every split ended before abort()";
 }
 
+// Read while the worker writes it, the position only ever goes forward.
+TEST_F(AviSplitterControlTest, ThePositionRisesWhileTheSplitRuns) {
+    AviSplitter splitter(source_);
+    EndReports reports;
+    splitter.run(video_, audio_, reports.callback());
+    std::int64_t last = 0;
+    while (splitter.running()) {
+        const std::int64_t now = splitter.position();
+        EXPECT_GE(now, last);
+        last = now;
+        EXPECT_FALSE(splitter.paused());
+    }
+    EXPECT_EQ(reports.wait().kind, SplitEnd::Kind::Completed);
+    EXPECT_GE(splitter.position(), last);
+    EXPECT_GT(splitter.position(), 199'000'000);
+}
+
 TEST_F(AviSplitterControlTest, PauseHoldsTheWorkerUntilResumeOrAbort) {
     AviSplitter splitter(source_);
     for (const bool resumed : {true, false}) {
