@@ -24,6 +24,7 @@
 #include "app/help_links.h"
 #include "app/help_window.h"
 #include "avitools/avi_export_form.h"
+#include "avitools/split_form.h"
 #include "core/base/version.h"
 #include "core/codecs/frame_file.h"
 #include "core/codecs/output_format.h"
@@ -199,6 +200,9 @@ void TForm1::buildMenus() {
     exportAvi->setObjectName("ExportAVIfromanimagesequence1");
     connect(exportAvi, &QAction::triggered, this,
             Handler([this] { ExportAVIfromanimagesequence1Click(); }));
+    QAction* splitAvi = options->addAction("Split AVI file into audio and video files");
+    splitAvi->setObjectName("SplitAVIfile1");
+    connect(splitAvi, &QAction::triggered, this, Handler([this] { SplitAVIfile1Click(); }));
 
     QMenu* help = menuBar()->addMenu("Help");
     help->setObjectName("Help1");
@@ -300,6 +304,11 @@ void TForm1::PageControl2Change(int) {
 
 void TForm1::ExportAVIfromanimagesequence1Click() {
     TAVIexportForm window(this);
+    runModal_(window);
+}
+
+void TForm1::SplitAVIfile1Click() {
+    TSplitForm window(this);
     runModal_(window);
 }
 

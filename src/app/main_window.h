@@ -51,6 +51,8 @@ public:
     void Openvideo1Click();
     // Options > "Create AVI file from a series of image files".
     void ExportAVIfromanimagesequence1Click();
+    // Options > "Split AVI file into audio and video files".
+    void SplitAVIfile1Click();
     // "Saves an images to disk" and "Prints an images".
     void SpeedButton115Click();
     void SpeedButton5Click();

@@ -1,0 +1,478 @@
+#include "avitools/split_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <memory>
+#include <utility>
+
+#include "main_window_fixture.h"
+#include "qt_printers.h"
+#include "scripted_user_dialogs.h"
+
+namespace rw::ui {
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// What a program prints to its standard output, or its complaint.
+QString RunProgram(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000)) {
+        return program + " did not finish";
+    }
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError())
+        .trimmed();
+}
+
+// The hashes of a file's packets of one stream ("v" or "a"), in order.
+QStringList PacketHashes(const QString& path, const char* stream) {
+    const QString out =
+        RunProgram("ffmpeg", {"-v", "error", "-i", path, "-map", QString("0:") + stream, "-c",
+                              "copy", "-f", "framemd5", "-"});
+    QStringList hashes;
+    for (const QString& line : out.split('\n')) {
+        if (!line.startsWith('#')) {
+            hashes << line.section(',', -1).trimmed();
+        }
+    }
+    return hashes;
+}
+
+// A file's streams as ffprobe reads them: "codec_name,codec_type" a line.
+QString Streams(const QString& path) {
+    return RunProgram("ffprobe", {"-v", "error", "-show_entries", "stream=codec_type,codec_name",
+                                  "-of", "csv=p=0", path});
+}
+
+// The decoded samples of a file's first audio stream as 16-bit PCM.
+QByteArray Samples(const QString& path) {
+    QProcess process;
+    process.start("ffmpeg", {"-v", "error", "-i", path, "-map", "0:a:0", "-f", "s16le", "-"});
+    process.waitForFinished(60000);
+    return process.readAllStandardOutput();
+}
+
+class SplitFormTest : public testing::Test {
+protected:
+    enum class Clip { Both, VideoOnly, AudioOnly, Long };
+
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        folder_ = QDir(dir_.path()).canonicalPath();
+        form_ = std::make_unique<TSplitForm>();
+    }
+
+    QString path(const QString& name) const { return folder_ + "/" + name; }
+
+    // Makes a small AVI clip of mpeg4 video (25 frames a second) and 16-bit
+    // PCM audio, or only one of them, and returns its path.
+    QString clip(Clip kind) {
+        const QStringList video = {"-f", "lavfi", "-i", "testsrc=size=96x72:rate=25:duration=2"};
+        const QStringList audio = {"-f", "lavfi", "-i",
+                                   "sine=frequency=440:sample_rate=8000:duration=2"};
+        QStringList arguments = {"-v", "error", "-y"};
+        QString name;
+        switch (kind) {
+            case Clip::Both:
+                name = "source.avi";
+                arguments << video << audio;
+                break;
+            case Clip::VideoOnly:
+                name = "silent.avi";
+                arguments << video;
+                break;
+            case Clip::AudioOnly:
+                name = "sound.avi";
+                arguments << audio;
+                break;
+            case Clip::Long:
+                // Long enough in packets for the split to be caught running.
+                name = "long.avi";
+                arguments << "-f"
+                          << "lavfi"
+                          << "-i"
+                          << "testsrc=size=32x24:rate=100:duration=60"
+                          << "-f"
+                          << "lavfi"
+                          << "-i"
+                          << "sine=frequency=440:sample_rate=8000:duration=60";
+                break;
+        }
+        arguments << "-c:v"
+                  << "mpeg4"
+                  << "-c:a"
+                  << "pcm_s16le" << path(name);
+        const QString complaint = RunProgram("ffmpeg", arguments);
+        EXPECT_TRUE(complaint.isEmpty()) << complaint.toStdString();
+        return path(name);
+    }
+
+    void names(const QString& source, const QString& video, const QString& audio) {
+        form_->Edit1()->setText(source);
+        form_->Edit2()->setText(video);
+        form_->Edit3()->setText(audio);
+    }
+
+    // Clicks Run and waits for the split to end.
+    void runToTheEnd() {
+        form_->Button1()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->splitHeld(); }, kWaitMs));
+    }
+
+    QString status() const { return form_->Label4()->text(); }
+
+    void expectWholeSplit(const QString& source, const QString& video, const QString& audio) {
+        EXPECT_EQ(Streams(video), "mpeg4,video");
+        EXPECT_EQ(PacketHashes(video, "v"), PacketHashes(source, "v")) << "copied unchanged";
+        EXPECT_EQ(Streams(audio), "pcm_s16le,audio");
+        EXPECT_EQ(Samples(audio), Samples(source));
+    }
+
+    // The files in the folder other than the clips the test made.
+    QStringList outputs() const {
+        QStringList files = QDir(folder_).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        files.removeIf([](const QString& f) {
+            return f == "source.avi" || f == "silent.avi" || f == "sound.avi" || f == "long.avi";
+        });
+        return files;
+    }
+
+    test::ScriptedUserDialogs dialogs_;
+    QTemporaryDir dir_;
+    QString folder_;
+    std::unique_ptr<TSplitForm> form_;
+};
+
+TEST_F(SplitFormTest, ControlsAsTheUserFindsThem) {
+    TSplitForm& form = *form_;
+    EXPECT_EQ(form.windowTitle(), "Split AVI file into audio and video files");
+    EXPECT_EQ(form.objectName(), "SplitForm");
+    EXPECT_EQ(form.size(), QSize(362, 307));
+    EXPECT_EQ(form.note()->text(),
+              "if \"Source.avi\" is DivX/mp3, then result will be \n- Video.avi (DivX) \n- "
+              "Audio.mp3 (mp3)");
+    const struct {
+        const char* name;
+        QString text;
+    } texts[] = {
+        {"Label1", "Source AVI file"},
+        {"Label2", "AVI Video output"},
+        {"Label3", "Audio output"},
+        {"Label4", "Closed"},
+        {"Button1", "Run"},
+        {"Button2", "Open"},
+        {"Button3", "Open"},
+        {"Button4", "Open"},
+        {"Button5", "Pause"},
+        {"Button6", "Close"},
+    };
+    for (const auto& t : texts) {
+        const QObject* control = form.findChild<QObject*>(t.name);
+        ASSERT_NE(control, nullptr) << t.name;
+        EXPECT_EQ(control->property("text").toString(), t.text) << t.name;
+    }
+    for (const char* name : {"Edit1", "Edit2", "Edit3"}) {
+        const auto* edit = form.findChild<QLineEdit*>(name);
+        ASSERT_NE(edit, nullptr) << name;
+        EXPECT_EQ(edit->text(), "") << name;
+    }
+    ASSERT_NE(form.findChild<QProgressBar*>("progress1"), nullptr);
+    EXPECT_EQ(form.progress1()->value(), 0);
+    ASSERT_NE(form.findChild<QTimer*>("Timer1"), nullptr);
+    EXPECT_FALSE(form.Timer1()->isActive());
+    EXPECT_EQ(form.Timer1()->interval(), 100);
+
+    // Tab goes down the names, each followed by its picker, then the commands.
+    QStringList order;
+    for (QWidget* w = form.Edit1(); order.size() < 9; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus) {
+            order << w->objectName();
+        }
+    }
+    EXPECT_EQ(order, QStringList({"Edit1", "Button2", "Edit2", "Button3", "Edit3", "Button4",
+                                  "Button1", "Button5", "Button6"}));
+}
+
+TEST_F(SplitFormTest, PickersFillTheNamesAndCancellingKeepsThem) {
+    TSplitForm& form = *form_;
+    dialogs_.pathAnswers = {"/videos/in.avi"};
+    form.Button2()->click();
+    EXPECT_EQ(form.Edit1()->text(), "/videos/in.avi");
+    EXPECT_EQ(dialogs_.lastFilter, "AVI files (*.avi)");
+
+    dialogs_.pathAnswers = {"/out/video.avi"};
+    form.Button3()->click();
+    EXPECT_EQ(form.Edit2()->text(), "/out/video.avi");
+    EXPECT_EQ(dialogs_.lastFilter, "AVI files (*.avi)");
+    EXPECT_EQ(dialogs_.lastSaveOptions.defaultSuffix, "avi");
+    EXPECT_FALSE(dialogs_.lastSaveOptions.confirmReplace) << "Run asks its own question";
+
+    dialogs_.pathAnswers = {"/out/sound.mp3"};
+    form.Button4()->click();
+    EXPECT_EQ(form.Edit3()->text(), "/out/sound.mp3");
+    EXPECT_EQ(dialogs_.lastFilter, "MP3 files (*.mp3)");
+    EXPECT_EQ(dialogs_.lastSaveOptions.defaultSuffix, "mp3");
+    EXPECT_FALSE(dialogs_.lastSaveOptions.confirmReplace);
+
+    // Cancelled pickers leave every name as it was.
+    for (QPushButton* button : {form.Button2(), form.Button3(), form.Button4()}) {
+        button->click();
+    }
+    EXPECT_EQ(form.Edit1()->text(), "/videos/in.avi");
+    EXPECT_EQ(dialogs_.lastSavePath, "/out/sound.mp3") << "proposes the name already given";
+    EXPECT_EQ(form.Edit2()->text(), "/out/video.avi");
+    EXPECT_EQ(form.Edit3()->text(), "/out/sound.mp3");
+    EXPECT_TRUE(dialogs_.shown.isEmpty());
+}
+
+TEST_F(SplitFormTest, RunSplitsTheVideoAndTheAudioIntoTheirFiles) {
+    const QString source = clip(Clip::Both);
+    names(source, path("video.avi"), path("audio.mp3"));
+    form_->Button1()->click();
+    EXPECT_EQ(status(), "Running...");
+    EXPECT_EQ(form_->progress1()->maximum(), 2);
+    EXPECT_TRUE(form_->Timer1()->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->splitHeld(); }, kWaitMs));
+
+    EXPECT_EQ(status(), "Completed");
+    EXPECT_EQ(form_->progress1()->value(), 0);
+    EXPECT_FALSE(form_->Timer1()->isActive());
+    EXPECT_TRUE(dialogs_.shown.isEmpty()) << dialogs_.shown.join("\n").toStdString();
+    EXPECT_EQ(outputs(), QStringList({"audio.mp3", "video.avi"})) << "nothing else left";
+    // The audio dialog proposes ".mp3", but PCM comes out as an ordinary WAV file.
+    QFile audio(path("audio.mp3"));
+    ASSERT_TRUE(audio.open(QIODevice::ReadOnly));
+    const QByteArray head = audio.read(12);
+    EXPECT_TRUE(head.startsWith("RIFF") && head.endsWith("WAVE"));
+    expectWholeSplit(source, path("video.avi"), path("audio.mp3"));
+}
+
+TEST_F(SplitFormTest, ReplaceQuestionsForExistingOutputsAndNoCancelsTheRun) {
+    const QString source = clip(Clip::Both);
+    const QString video = path("video.avi");
+    const QString audio = path("audio.mp3");
+    names(source, video, audio);
+    const QString videoQuestion = video + " already exists.\nDo you want to replace it?";
+    const QString audioQuestion = audio + " already exists.\nDo you want to replace it?";
+    const struct {
+        bool videoExists, audioExists;
+        std::deque<bool> answers;
+        QStringList questions;
+        bool runs;
+    } cases[] = {
+        {true, true, {false}, {videoQuestion}, false},
+        {true, true, {true, false}, {videoQuestion, audioQuestion}, false},
+        {false, true, {false}, {audioQuestion}, false},
+        {true, false, {true}, {videoQuestion}, true},
+        {true, true, {true, true}, {videoQuestion, audioQuestion}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.questions.join(" / ").toStdString());
+        for (const auto& [name, exists] :
+             {std::pair{video, c.videoExists}, {audio, c.audioExists}}) {
+            QFile::remove(name);
+            if (exists) {
+                QFile file(name);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("old");
+            }
+        }
+        form_->Label4()->setText("Closed");
+        dialogs_.questions.clear();
+        dialogs_.confirmAnswers = c.answers;
+
+        runToTheEnd();
+        EXPECT_EQ(dialogs_.questions, c.questions);
+        if (c.runs) {
+            EXPECT_EQ(status(), "Completed");
+            expectWholeSplit(source, video, audio);
+        } else {
+            EXPECT_EQ(status(), "Closed") << "nothing runs";
+            EXPECT_EQ(QFileInfo(video).size(), c.videoExists ? 3 : 0);
+            EXPECT_EQ(QFileInfo(audio).size(), c.audioExists ? 3 : 0);
+        }
+    }
+    EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
+}
+
+TEST_F(SplitFormTest, MissingStreamsAreToldAndOnlyWhatIsThereIsSplit) {
+    const struct {
+        Clip clip;
+        const char* message;
+        bool videoWritten;
+    } cases[] = {
+        {Clip::VideoOnly, "Audio pin not found", true},
+        {Clip::AudioOnly, "Video pin not found", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const QString source = clip(c.clip);
+        QFile::remove(path("video.avi"));
+        names(source, path("video.avi"), path("audio.mp3"));
+        dialogs_.shown.clear();
+
+        runToTheEnd();
+        EXPECT_EQ(dialogs_.shown, QStringList({c.message}));
+        EXPECT_EQ(status(), "Completed");
+        EXPECT_EQ(QFileInfo::exists(path("video.avi")), c.videoWritten);
+        EXPECT_FALSE(QFileInfo::exists(path("audio.mp3")));
+        if (c.videoWritten) {
+            EXPECT_EQ(PacketHashes(path("video.avi"), "v"), PacketHashes(source, "v"));
+        }
+    }
+}
+
+TEST_F(SplitFormTest, AMissingSourceRunsNothingAndWhatCannotBeReadOrWrittenIsAnError) {
+    names(path("nowhere.avi"), path("video.avi"), path("audio.mp3"));
+    form_->Button1()->click();
+    EXPECT_EQ(status(), "Initializing...");
+    EXPECT_FALSE(form_->splitHeld());
+    EXPECT_TRUE(dialogs_.shown.isEmpty()) << "no message";
+
+    QFile text(path("notes.avi"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("these are not the frames you are looking for");
+    text.close();
+    const QString source = clip(Clip::Both);
+    const struct {
+        const char* what;
+        QString source, video;
+    } cases[] = {
+        {"not an AVI file", path("notes.avi"), path("video.avi")},
+        {"no folder for the video", source, path("missing/video.avi")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs_.errors.clear();
+        names(c.source, c.video, path("audio.mp3"));
+        runToTheEnd();
+        EXPECT_EQ(dialogs_.errors.size(), 1);
+        EXPECT_EQ(status(), "Closed");
+        EXPECT_FALSE(form_->Timer1()->isActive());
+        EXPECT_EQ(form_->progress1()->value(), 0);
+        EXPECT_EQ(outputs(), QStringList({"notes.avi"})) << "nothing written";
+    }
+
+    // The window stays usable.
+    dialogs_.shown.clear();
+    names(source, path("video.avi"), path("audio.mp3"));
+    runToTheEnd();
+    EXPECT_EQ(status(), "Completed");
+    EXPECT_TRUE(dialogs_.shown.isEmpty()) << dialogs_.shown.join("\n").toStdString();
+    expectWholeSplit(source, path("video.avi"), path("audio.mp3"));
+}
+
+TEST_F(SplitFormTest, RunAfterPauseRestartsWithTheSourceAndResumesWithoutOne) {
+    const QString source = clip(Clip::Long);
+    const struct {
+        const char* what;
+        QString sourceOnResume;
+    } cases[] = {{"restarts", source}, {"resumes", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path("video.avi"));
+        QFile::remove(path("audio.mp3"));
+        names(source, path("video.avi"), path("audio.mp3"));
+        form_->Button1()->click();
+        form_->Button5()->click();
+        ASSERT_TRUE(form_->splitHeld()) << "the clip is too short to be caught running";
+        QTest::qWait(300);
+        EXPECT_TRUE(form_->splitHeld()) << "paused";
+        EXPECT_EQ(status(), "Running...");
+        EXPECT_FALSE(outputs().contains("video.avi") || outputs().contains("audio.mp3"))
+            << "nothing under the names before the end";
+
+        form_->Edit1()->setText(c.sourceOnResume);
+        runToTheEnd();
+        EXPECT_TRUE(dialogs_.questions.isEmpty()) << "the outputs were not in place yet";
+        EXPECT_EQ(status(), "Completed");
+        EXPECT_EQ(outputs(), QStringList({"audio.mp3", "video.avi"}));
+        expectWholeSplit(source, path("video.avi"), path("audio.mp3"));
+    }
+    EXPECT_TRUE(dialogs_.shown.isEmpty()) << dialogs_.shown.join("\n").toStdString();
+}
+
+TEST_F(SplitFormTest, ClosingDuringARunLeavesNothingUnderTheOutputNames) {
+    const QString source = clip(Clip::Long);
+    for (const bool byButton : {true, false}) {
+        SCOPED_TRACE(byButton ? "Close" : "window destroyed");
+        if (!form_) {
+            form_ = std::make_unique<TSplitForm>();
+        }
+        form_->show();
+        names(source, path("video.avi"), path("audio.mp3"));
+        form_->Button1()->click();
+        ASSERT_TRUE(form_->splitHeld());
+        if (byButton) {
+            form_->Button6()->click();
+            EXPECT_FALSE(form_->isVisible());
+            EXPECT_FALSE(form_->splitHeld());
+        } else {
+            form_.reset();
+        }
+        QTest::qWait(200);  // anything still queued arrives now
+        EXPECT_TRUE(outputs().isEmpty()) << outputs().join(", ").toStdString();
+        EXPECT_TRUE(dialogs_.shown.isEmpty()) << "an abort shows nothing";
+    }
+}
+
+TEST_F(SplitFormTest, EnterInANameDoesNotRunButPressesAFocusedButton) {
+    const QString source = clip(Clip::Both);
+    names(source, path("video.avi"), path("audio.mp3"));
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    for (QLineEdit* edit : {form_->Edit1(), form_->Edit2(), form_->Edit3()}) {
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    EXPECT_EQ(status(), "Closed");
+    EXPECT_FALSE(form_->splitHeld());
+    EXPECT_TRUE(dialogs_.lastFilter.isEmpty()) << "no button pressed, not even Open";
+
+    dialogs_.pathAnswers = {path("other.avi")};
+    form_->Button3()->setFocus();
+    QTest::keyClick(form_->Button3(), Qt::Key_Return);
+    EXPECT_EQ(form_->Edit2()->text(), path("other.avi"));
+
+    QTest::keyClick(form_.get(), Qt::Key_Escape);
+    EXPECT_FALSE(form_->isVisible());
+}
+
+using SplitMenuTest = test::MainWindowFixture;
+
+TEST_F(SplitMenuTest, OptionsMenuOpensTheWindowModally) {
+    auto w = openWindow();
+    auto* options = w->findChild<QMenu*>("Options1");
+    ASSERT_NE(options, nullptr);
+    QStringList items;
+    for (const QAction* action : options->actions()) {
+        items << action->text();
+    }
+    EXPECT_EQ(items, QStringList({"Create AVI file from a series of image files",
+                                  "Split AVI file into audio and video files"}));
+
+    QString shown;
+    w->setModalRunner([&](QDialog& window) { shown = window.objectName(); });
+    w->findChild<QAction*>("SplitAVIfile1")->trigger();
+    EXPECT_EQ(shown, "SplitForm");
+    EXPECT_EQ(w->findChild<TSplitForm*>(), nullptr) << "gone once closed";
+}
+
+}  // namespace
+}  // namespace rw::ui
