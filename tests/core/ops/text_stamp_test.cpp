@@ -43,7 +43,7 @@ TEST(TextStampTest, DrawsWhiteSmallTextAtTheTopLeftAndNothingElse) {
     const Inked dateInk = Compare(before, date);
     EXPECT_GT(dateInk.white, 20);
     EXPECT_EQ(dateInk.white, dateInk.changed);  // whole pixels, none blended
-    EXPECT_LT(dateInk.bottom, 16);  // an 8-point line is about 14 pixels high
+    EXPECT_LT(dateInk.bottom, 16);              // an 8-point line is about 14 pixels high
     EXPECT_LT(dateInk.right, 100);
 
     Image both = before;
