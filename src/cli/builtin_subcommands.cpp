@@ -2,6 +2,7 @@
 
 #include "cli/avi_subcommand.h"
 #include "cli/convert_subcommand.h"
+#include "cli/devices_subcommand.h"
 #include "cli/edit_subcommand.h"
 #include "cli/gif_subcommand.h"
 #include "cli/split_subcommand.h"
@@ -13,10 +14,12 @@ namespace rw::cli {
 void RegisterBuiltinSubcommands(Registry& registry) {
     registry.add(MakeAviSubcommand());
     registry.add(MakeConvertSubcommand());
+    registry.add(MakeDevicesSubcommand());
     registry.add(MakeEditSubcommand());
     registry.add(MakeGifSubcommand());
     registry.add(MakeGrabSubcommand());
     registry.add(MakeInfoSubcommand());
+    registry.add(MakeSnapshotSubcommand());
     registry.add(MakeSplitSubcommand());
     registry.add(MakeTransitionSubcommand());
 }
