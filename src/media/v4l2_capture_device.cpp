@@ -360,7 +360,7 @@ private:
             }
             const MappedBuffer& mapped = buffers_.at(buffer.index);
             const bool complete =
-                (buffer.flags & V4L2_BUF_FLAG_ERROR) == 0 &&
+                (buffer.flags & V4L2_BUF_FLAG_ERROR) == 0 && width_ > 0 && height_ > 0 &&
                 bytesPerLine_ * static_cast<std::size_t>(height_ - 1) +
                         static_cast<std::size_t>(width_) * 3 <=
                     std::min<std::size_t>(mapped.length,
