@@ -97,10 +97,15 @@ Image TestPatternPainter::paint(std::int64_t frame, int brightness) const {
     DrawNumber(image, frame, kPatternNumberX, kPatternNumberY, PatternNumberScale(size()));
 
     if (brightness != 0) {
+        std::array<std::uint8_t, 256> map;
+        for (int i = 0; i < 256; ++i) {
+            map[static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(std::clamp(i + brightness, 0, 255));
+        }
         for (int y = 0; y < height; ++y) {
             std::uint8_t* byte = image.row(y);
             for (int i = 0; i < width * 3; ++i) {
-                byte[i] = static_cast<std::uint8_t>(std::clamp(byte[i] + brightness, 0, 255));
+                byte[i] = map[byte[i]];
             }
         }
     }
