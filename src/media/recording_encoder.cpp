@@ -118,11 +118,17 @@ RecordingEncoder::RecordingEncoder(RecordingCodec codec, int width, int height, 
     }
     if (codec == RecordingCodec::MotionJpeg || codec == RecordingCodec::Mpeg4Part2 ||
         codec == RecordingCodec::H264) {
-        scale_.reset(sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, c.pix_fmt,
-                                    SWS_BILINEAR, nullptr, nullptr, nullptr));
+        // yuvj420p is yuv420p at full range; swscale is told the range
+        // rather than the old format name.
+        scale_.reset(sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height,
+                                    AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!scale_) {
             throw Error("Not enough memory for the video encoder.");
         }
+        const int fullRange = codec == RecordingCodec::MotionJpeg ? 1 : 0;
+        const int* coefficients = sws_getCoefficients(SWS_CS_ITU601);
+        sws_setColorspaceDetails(scale_.get(), coefficients, 1, coefficients, fullRange, 0, 1 << 16,
+                                 1 << 16);
     }
 }
 
