@@ -8,8 +8,9 @@
 //    worst milliseconds.
 // 2. Per codec, a recording of 640x480 at 30 frames per second for SECONDS
 //    (10) of pictures pushed in real time (a sleep until each frame's time,
-//    as a camera delivers them): frames pushed, written, dropped (queue
-//    full), the file's size and the writer's CPU share. The movie goes to
+//    stamped with that time, as a camera delivers them): frames pushed,
+//    written, dropped (queue full), the file's size and the process's CPU
+//    time over the wall time. The movie goes to
 //    REELWRIGHT_BENCH_DIR or the system's temporary folder and is removed.
 
 #include <sys/resource.h>
@@ -108,9 +109,10 @@ void RealTimeRecording(RecordingCodec codec, const fs::path& folder, int seconds
     for (int k = 0; k < frames; ++k) {
         const auto due = start + std::chrono::microseconds(std::int64_t{k} * 1'000'000 / kRate);
         std::this_thread::sleep_until(due);
-        const auto now = Clock::now();
+        // A camera stamps each frame with its capture time, regular however
+        // late the frame reaches the program.
         recorder.push(pictures[static_cast<std::size_t>(k) % pictures.size()],
-                      std::chrono::duration_cast<std::chrono::microseconds>(now - start).count());
+                      std::int64_t{k} * 1'000'000 / kRate);
     }
     recorder.close();
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
