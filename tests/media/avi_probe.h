@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "../core/run_command.h"
+#include "../core/temp_dir.h"
 #include "core/image/image.h"
 #include "core/image/rgb.h"
 
@@ -24,6 +25,19 @@ inline bool HaveFfmpegTools() {
     return std::system("command -v ffmpeg >/dev/null 2>&1 && command -v ffprobe >/dev/null 2>&1") ==
            0;
 }
+
+// A test that writes movie.avi in a folder of its own and reads it back with
+// ffmpeg's tools; skipped where they are not installed.
+class MovieFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveFfmpegTools()) {
+            GTEST_SKIP() << "ffmpeg and ffprobe read the movies back";
+        }
+    }
+    TempDir dir_;
+    const std::filesystem::path movie_ = dir_ / "movie.avi";
+};
 
 inline std::string Quoted(const std::filesystem::path& path) {
     return "'" + path.string() + "'";

@@ -46,16 +46,7 @@ std::string ReadText(const fs::path& path) {
     return text.str();
 }
 
-class AviWriterTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (!test::HaveFfmpegTools()) {
-            GTEST_SKIP() << "ffmpeg and ffprobe read the movies back";
-        }
-    }
-    test::TempDir dir_;
-    const fs::path movie_ = dir_ / "movie.avi";
-};
+using AviWriterTest = test::MovieFileTest;
 
 // MS Video 1 keeps a 4 x 4 block of one colour exactly (but for the 5 bits a
 // channel) and may average a block of several, so colours are looked at in

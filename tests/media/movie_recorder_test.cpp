@@ -122,16 +122,7 @@ private:
     Callback callback_;
 };
 
-class MovieRecorderTest : public testing::Test {
-protected:
-    void SetUp() override {
-        if (!test::HaveFfmpegTools()) {
-            GTEST_SKIP() << "ffmpeg and ffprobe read the movies back";
-        }
-    }
-    test::TempDir dir_;
-    const fs::path movie_ = dir_ / "movie.avi";
-};
+using MovieRecorderTest = test::MovieFileTest;
 
 TEST(RecordingCodecs, TheListKeepsItsOrderAndTexts) {
     const std::vector<RecordingCodec> codecs = AvailableRecordingCodecs();
