@@ -5,6 +5,7 @@
 #include "cli/devices_subcommand.h"
 #include "cli/edit_subcommand.h"
 #include "cli/gif_subcommand.h"
+#include "cli/record_subcommand.h"
 #include "cli/split_subcommand.h"
 #include "cli/transition_subcommand.h"
 #include "cli/video_subcommands.h"
@@ -19,6 +20,7 @@ void RegisterBuiltinSubcommands(Registry& registry) {
     registry.add(MakeGifSubcommand());
     registry.add(MakeGrabSubcommand());
     registry.add(MakeInfoSubcommand());
+    registry.add(MakeRecordSubcommand());
     registry.add(MakeSnapshotSubcommand());
     registry.add(MakeSplitSubcommand());
     registry.add(MakeTransitionSubcommand());

@@ -4,23 +4,18 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
-#include <string_view>
 #include <utility>
 
+#include "cli/device_options.h"
 #include "cli/format_options.h"
 #include "cli/help_text.h"
 #include "core/base/error.h"
-#include "core/base/whole_number.h"
 #include "core/base/write_bytes.h"
 #include "core/codecs/output_writer.h"
 #include "media/capture_rules.h"
 
 namespace rw::cli {
 namespace {
-
-std::string SizeText(media::FrameSize size) {
-    return std::to_string(size.width) + "x" + std::to_string(size.height);
-}
 
 void DescribeDevice(media::CaptureDevice& device, std::ostream& out) {
     out << "   Inputs:";
@@ -58,23 +53,8 @@ int RunDevices(const std::vector<std::string>& args, Context& context) {
     return status;
 }
 
-constexpr int kMaxSide = 16384;
 // A device that gives no picture for this long counts as stopped.
 constexpr std::chrono::seconds kSnapshotPatience{10};
-
-media::FrameSize SizeValue(const std::string& text) {
-    const std::size_t x = text.find_first_of("xX");
-    const auto side = [&](std::string_view part) {
-        const std::optional<int> value = ParseWholeNumber(part);
-        if (x == std::string::npos || !value || *value < 1 || *value > kMaxSide) {
-            throw UsageError("--size takes WIDTHxHEIGHT, each from 1 to " +
-                             std::to_string(kMaxSide) + ", not '" + text + "'");
-        }
-        return *value;
-    };
-    return {side(std::string_view(text).substr(0, x)),
-            side(x == std::string::npos ? "" : std::string_view(text).substr(x + 1))};
-}
 
 struct SnapshotRequest {
     std::size_t device = 0;
@@ -107,15 +87,10 @@ SnapshotRequest ParseSnapshot(const std::vector<std::string>& args) {
     if (!device) {
         throw UsageError("missing --device N");
     }
-    const std::optional<int> index = ParseWholeNumber(*device);
-    if (!index || *index < 0) {
-        throw UsageError("--device takes a device number as `reelwright devices` lists it, not '" +
-                         *device + "'");
-    }
+    request.device = DeviceNumberValue(*device);
     if (!output) {
         throw UsageError("missing -o OUT.EXT");
     }
-    request.device = static_cast<std::size_t>(*index);
     request.output = std::move(*output);
     return request;
 }
@@ -167,22 +142,9 @@ int RunSnapshot(const std::vector<std::string>& args, Context& context) {
     const OutputFormat format = OutputFormatOfOption(request.output);
     const SaveParams params = request.options.paramsFor(format);
 
-    const std::vector<media::CaptureDeviceEntry> entries = media::ListCaptureDevices();
-    if (request.device >= entries.size()) {
-        throw Error("There is no capture device " + std::to_string(request.device) + ": " +
-                    (entries.empty()
-                         ? std::string("no capture devices were found.")
-                         : "the devices are numbered 0 to " + std::to_string(entries.size() - 1) +
-                               " (see `reelwright devices`)."));
-    }
-    const auto device = media::OpenCaptureDevice(entries[request.device]);
+    const auto device = OpenListedDevice(request.device);
     if (request.size) {
-        const media::FrameSize granted = device->setSize(*request.size);
-        if (granted != *request.size) {
-            context.err << kProgramName << ": " << device->name() << " takes no "
-                        << SizeText(*request.size) << " pictures; took " << SizeText(granted)
-                        << '\n';
-        }
+        RequestSize(*device, *request.size, context);
     }
     FirstPicture first;
     device->start(first.frames(), first.errors());

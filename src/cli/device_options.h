@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/subcommand.h"
+#include "media/capture_device.h"
+
+namespace rw::cli {
+
+// "640x480".
+std::string SizeText(media::FrameSize size);
+
+// The value of --size: WIDTHxHEIGHT. Throws UsageError otherwise.
+media::FrameSize SizeValue(const std::string& text);
+
+// The value of --device: a device number. Throws UsageError otherwise.
+std::size_t DeviceNumberValue(const std::string& text);
+
+// Opens device `number` as `reelwright devices` lists it. Throws rw::Error when
+// there is no such device or it cannot be opened.
+std::unique_ptr<media::CaptureDevice> OpenListedDevice(std::size_t number);
+
+// Asks the stopped device for `wanted`; when it grants another size, says so on
+// the context's error stream.
+void RequestSize(media::CaptureDevice& device, media::FrameSize wanted, Context& context);
+
+}  // namespace rw::cli

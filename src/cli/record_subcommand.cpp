@@ -1,0 +1,227 @@
+#include "cli/record_subcommand.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "cli/device_options.h"
+#include "cli/help_text.h"
+#include "core/base/error.h"
+#include "core/base/whole_number.h"
+#include "core/ops/text_stamp.h"
+#include "core/rules/capture_texts.h"
+#include "media/movie_recorder.h"
+
+namespace rw::cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultSeconds = 10;
+constexpr int kMaxSeconds = 24 * 60 * 60;
+constexpr int kDefaultFramesPerSecond = 15;
+
+struct CodecName {
+    std::string_view name;
+    media::RecordingCodec codec;
+};
+constexpr CodecName kCodecNames[] = {
+    {"msvideo1", media::RecordingCodec::MsVideo1}, {"mjpeg", media::RecordingCodec::MotionJpeg},
+    {"mpeg4", media::RecordingCodec::Mpeg4Part2},  {"h264", media::RecordingCodec::H264},
+    {"raw", media::RecordingCodec::Uncompressed},
+};
+
+std::string CodecNamesText() {
+    std::string text;
+    for (const CodecName& entry : kCodecNames) {
+        text += (text.empty() ? "" : ", ") + std::string(entry.name);
+    }
+    return text;
+}
+
+struct RecordRequest {
+    std::size_t device = 0;
+    std::string output;
+    int seconds = kDefaultSeconds;
+    int framesPerSecond = kDefaultFramesPerSecond;
+    media::RecordingCodec codec = media::RecordingCodec::MsVideo1;
+    std::optional<media::FrameSize> size;
+    bool addDate = false;
+    bool addTime = false;
+};
+
+int NumberValue(const std::string& option, const std::string& text, int low, int high) {
+    const std::optional<int> value = ParseWholeNumber(text);
+    if (!value || *value < low || *value > high) {
+        throw UsageError(option + " takes a number from " + std::to_string(low) + " to " +
+                         std::to_string(high) + ", not '" + text + "'");
+    }
+    return *value;
+}
+
+media::RecordingCodec CodecValue(const std::string& text) {
+    for (const CodecName& entry : kCodecNames) {
+        if (entry.name == text) {
+            return entry.codec;
+        }
+    }
+    throw UsageError("--codec takes one of " + CodecNamesText() + ", not '" + text + "'");
+}
+
+RecordRequest ParseRecord(const std::vector<std::string>& args) {
+    RecordRequest request;
+    std::optional<std::string> device;
+    std::optional<std::string> output;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--device") {
+            device = NextValue(args, i);
+        } else if (arg == "-o") {
+            output = NextValue(args, i);
+        } else if (arg == "--seconds") {
+            request.seconds = NumberValue(arg, NextValue(args, i), 1, kMaxSeconds);
+        } else if (arg == "--fps") {
+            request.framesPerSecond =
+                NumberValue(arg, NextValue(args, i), 1, media::MovieRecorder::kMaxFramesPerSecond);
+        } else if (arg == "--codec") {
+            request.codec = CodecValue(NextValue(args, i));
+        } else if (arg == "--size") {
+            request.size = SizeValue(NextValue(args, i));
+        } else if (arg == "--date") {
+            request.addDate = true;
+        } else if (arg == "--time") {
+            request.addTime = true;
+        } else if (arg.starts_with('-')) {
+            throw UsageError("unknown option '" + arg + "'");
+        } else {
+            throw UsageError("unexpected argument '" + arg + "'");
+        }
+    }
+    if (!device) {
+        throw UsageError("missing --device N");
+    }
+    request.device = DeviceNumberValue(*device);
+    if (!output) {
+        throw UsageError("missing -o OUT.avi");
+    }
+    request.output = std::move(*output);
+    return request;
+}
+
+// The stamp for now, local time: "13.12.2026 20.15.07", either part alone, or
+// empty.
+std::string StampNow(bool addDate, bool addTime) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[32];
+    char time[32];
+    std::strftime(date, sizeof date, "%d.%m.%Y", &local);
+    std::strftime(time, sizeof time, "%H.%M.%S", &local);
+    return StampText(date, time, addDate, addTime);
+}
+
+// Where the device's thread tells the waiting main thread that the device stopped.
+class StopSignal {
+public:
+    void raise(const std::string& message) {
+        const std::lock_guard lock(mutex_);
+        if (!message_) {
+            message_ = message;
+        }
+        raised_.notify_all();
+    }
+    // Waits until `deadline` or a stop; returns the stop's message, if any.
+    std::optional<std::string> waitUntil(Clock::time_point deadline) {
+        std::unique_lock lock(mutex_);
+        raised_.wait_until(lock, deadline, [&] { return message_.has_value(); });
+        return message_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable raised_;
+    std::optional<std::string> message_;
+};
+
+int RunRecord(const std::vector<std::string>& args, Context& context) {
+    const RecordRequest request = ParseRecord(args);
+    const auto device = OpenListedDevice(request.device);
+    if (request.size) {
+        RequestSize(*device, *request.size, context);
+    }
+
+    media::MovieRecorder recorder;
+    recorder.create(request.output, request.framesPerSecond, request.codec);
+    const bool stamp = request.addDate || request.addTime;
+    const Clock::time_point started = Clock::now();
+    StopSignal stop;
+    device->start(
+        [&](Image&& frame) {
+            const auto timestamp =
+                std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
+            if (stamp) {
+                DrawTextStamp(frame, StampNow(request.addDate, request.addTime));
+            }
+            recorder.push(std::move(frame), timestamp.count());
+        },
+        [&](const std::string& message) { stop.raise(message); });
+
+    context.progress.start(static_cast<std::uint64_t>(request.seconds),
+                           "Recording " + device->name());
+    std::optional<std::string> stopped;
+    for (int second = 1; second <= request.seconds && !stopped; ++second) {
+        stopped = stop.waitUntil(started + std::chrono::seconds(second));
+        if (!stopped) {
+            context.progress.set(static_cast<std::uint64_t>(second));
+        }
+    }
+    device->stop();
+    context.progress.finish();
+    try {
+        recorder.close();
+    } catch (const Error& error) {
+        if (!stopped) {
+            throw;
+        }
+        context.err << kProgramName << ": " << error.what() << '\n';
+    }
+
+    context.out << request.output << ": " << recorder.framesWritten() << " frames written, "
+                << recorder.mergedFrames() << " merged, " << recorder.droppedFrames()
+                << " dropped\n";
+    if (stopped) {
+        throw Error(*stopped);
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+Subcommand MakeRecordSubcommand() {
+    return {"record", "Record a capture device into an AVI movie",
+            "--device N -o OUT.avi [--seconds S] [--fps F] [--codec NAME] [--size WxH] [--date] "
+            "[--time]",
+            "Starts capture device N (as `reelwright devices` numbers them) and records it for S "
+            "seconds (default " +
+                std::to_string(kDefaultSeconds) + ") at F frames per second (1 to " +
+                std::to_string(media::MovieRecorder::kMaxFramesPerSecond) + ", default " +
+                std::to_string(kDefaultFramesPerSecond) +
+                ") into the AVI movie OUT, then prints how many frames were written, merged "
+                "(two in one frame's time) and dropped (the writer fell behind).\n\n"
+                "--codec is one of " +
+                CodecNamesText() +
+                " (default msvideo1). --size asks the device for that size first; a device that "
+                "does not offer it gives its nearest size, and a note on standard error says "
+                "so. --date and --time stamp the local date (13.12.2026) and time (20.15.07) "
+                "into the top-left corner of every frame.\n\n"
+                "A device that stops delivering pictures ends the recording: the movie of what "
+                "was recorded is kept, and the program exits with status 1.",
+            RunRecord};
+}
+
+}  // namespace rw::cli
