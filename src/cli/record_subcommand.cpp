@@ -170,6 +170,12 @@ int RunRecord(const std::vector<std::string>& args, Context& context) {
             recorder.push(std::move(frame), timestamp.count());
         },
         [&](const std::string& message) { stop.raise(message); });
+    // Whatever leaves this function, the device's thread ends before the
+    // recorder and the signal it feeds go.
+    struct StopDeviceOnExit {
+        media::CaptureDevice& device;
+        ~StopDeviceOnExit() { device.stop(); }
+    } stopDeviceOnExit{*device};
 
     context.progress.start(static_cast<std::uint64_t>(request.seconds),
                            "Recording " + device->name());
