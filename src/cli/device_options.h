@@ -27,4 +27,18 @@ std::unique_ptr<media::CaptureDevice> OpenListedDevice(std::size_t number);
 // the context's error stream.
 void RequestSize(media::CaptureDevice& device, media::FrameSize wanted, Context& context);
 
+// Stops a started device when it goes out of scope, whatever ends the command.
+// Declared after what the device's callbacks use, so the device's thread ends
+// before that goes.
+class StopDeviceOnExit {
+public:
+    explicit StopDeviceOnExit(media::CaptureDevice& device) : device_(device) {}
+    StopDeviceOnExit(const StopDeviceOnExit&) = delete;
+    StopDeviceOnExit& operator=(const StopDeviceOnExit&) = delete;
+    ~StopDeviceOnExit() { device_.stop(); }
+
+private:
+    media::CaptureDevice& device_;
+};
+
 }  // namespace rw::cli

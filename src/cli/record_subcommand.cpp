@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <ctime>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -10,6 +9,7 @@
 
 #include "cli/device_options.h"
 #include "cli/help_text.h"
+#include "cli/local_time_texts.h"
 #include "core/base/error.h"
 #include "core/base/whole_number.h"
 #include "core/ops/text_stamp.h"
@@ -115,14 +115,8 @@ RecordRequest ParseRecord(const std::vector<std::string>& args) {
 // The stamp for now, local time: "13.12.2026 20.15.07", either part alone, or
 // empty.
 std::string StampNow(bool addDate, bool addTime) {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char date[32];
-    char time[32];
-    std::strftime(date, sizeof date, "%d.%m.%Y", &local);
-    std::strftime(time, sizeof time, "%H.%M.%S", &local);
-    return StampText(date, time, addDate, addTime);
+    const LocalTimeTexts now = LocalDateAndTime(std::chrono::system_clock::now());
+    return StampText(now.date, now.time, addDate, addTime);
 }
 
 // Where the device's thread tells the waiting main thread that the device stopped.
@@ -172,10 +166,7 @@ int RunRecord(const std::vector<std::string>& args, Context& context) {
         [&](const std::string& message) { stop.raise(message); });
     // Whatever leaves this function, the device's thread ends before the
     // recorder and the signal it feeds go.
-    struct StopDeviceOnExit {
-        media::CaptureDevice& device;
-        ~StopDeviceOnExit() { device.stop(); }
-    } stopDeviceOnExit{*device};
+    const StopDeviceOnExit stopDeviceOnExit(*device);
 
     context.progress.start(static_cast<std::uint64_t>(request.seconds),
                            "Recording " + device->name());
