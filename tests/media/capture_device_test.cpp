@@ -12,6 +12,7 @@
 #include "../core/scoped_environment.h"
 #include "../core/temp_dir.h"
 #include "core/base/error.h"
+#include "fake_capture_clock.h"
 #include "media/capture_rules.h"
 #include "media/test_capture_sources.h"
 #include "media/test_pattern.h"
@@ -166,30 +167,6 @@ TEST(CaptureDeviceList, TestSourcesOnlyWhenAsked) {
     }
 }
 
-// A clock whose sleeps return at once, having moved its time on.
-class FakeClock final : public CaptureClock {
-public:
-    TimePoint now() override {
-        const std::lock_guard lock(mutex_);
-        return now_;
-    }
-    void sleepUntil(TimePoint time) override {
-        const std::lock_guard lock(mutex_);
-        sleeps_.push_back(time - start_);
-        now_ = std::max(now_, time);
-    }
-    std::vector<std::chrono::nanoseconds> sleeps() {
-        const std::lock_guard lock(mutex_);
-        return sleeps_;
-    }
-
-private:
-    std::mutex mutex_;
-    const TimePoint start_ = TimePoint(1h);
-    TimePoint now_ = start_;
-    std::vector<std::chrono::nanoseconds> sleeps_;
-};
-
 // Keeps the first `wanted` frames a device hands over, counts the rest, and
 // the errors.
 class Collector {
@@ -262,7 +239,7 @@ TEST(TestPatternSource, DescribesItselfAndGrantsOfferedSizes) {
 }
 
 TEST(TestPatternSource, CountsFramesAtItsRateUntilStopped) {
-    const auto clock = std::make_shared<FakeClock>();
+    const auto clock = std::make_shared<test::FakeCaptureClock>();
     const auto device = OpenTestPatternSource({clock, std::nullopt}, 30);
     EXPECT_EQ(device->setSize({320, 240}), (FrameSize{320, 240}));
     Collector collector(5);
@@ -303,7 +280,7 @@ TEST(TestPatternSource, CountsFramesAtItsRateUntilStopped) {
 }
 
 TEST(TestPatternSource, VanishingEndsTheStreamWithOneError) {
-    const auto device = OpenTestPatternSource({std::make_shared<FakeClock>(), 3});
+    const auto device = OpenTestPatternSource({std::make_shared<test::FakeCaptureClock>(), 3});
     Collector collector(100);
     device->start(collector.frames(), collector.errors());
     ASSERT_TRUE(collector.waitForFramesOrError());
@@ -316,7 +293,7 @@ TEST(TestPatternSource, VanishingEndsTheStreamWithOneError) {
 
 TEST(TestPatternSource, HooksReachSourcesOpenedFromTheList) {
     const test::ScopedEnvironment pattern(kTestDevicesVariable, "1");
-    SetTestSourceHooks({std::make_shared<FakeClock>(), 2});
+    SetTestSourceHooks({std::make_shared<test::FakeCaptureClock>(), 2});
     const auto device = OpenCaptureDevice(ListCaptureDevices().back());
     SetTestSourceHooks({});
     Collector collector(100);
@@ -342,7 +319,7 @@ TEST(VideoFileSource, LoopsTheFileAtItsOwnSizeAndRate) {
     ASSERT_EQ(std::system(command.c_str()), 0);
 
     const test::ScopedEnvironment file(kTestDevicesVariable, clip.string());
-    const auto clock = std::make_shared<FakeClock>();
+    const auto clock = std::make_shared<test::FakeCaptureClock>();
     SetTestSourceHooks({clock, std::nullopt});
     const CaptureDeviceEntry entry = ListCaptureDevices().back();
     const auto device = OpenCaptureDevice(entry);
