@@ -1,6 +1,7 @@
 #include "cli/builtin_subcommands.h"
 
 #include "cli/avi_subcommand.h"
+#include "cli/capture_subcommand.h"
 #include "cli/convert_subcommand.h"
 #include "cli/devices_subcommand.h"
 #include "cli/edit_subcommand.h"
@@ -14,6 +15,7 @@ namespace rw::cli {
 
 void RegisterBuiltinSubcommands(Registry& registry) {
     registry.add(MakeAviSubcommand());
+    registry.add(MakeCaptureSubcommand());
     registry.add(MakeConvertSubcommand());
     registry.add(MakeDevicesSubcommand());
     registry.add(MakeEditSubcommand());

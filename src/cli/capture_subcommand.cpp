@@ -1,0 +1,257 @@
+#include "cli/capture_subcommand.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "cli/device_options.h"
+#include "cli/format_options.h"
+#include "cli/local_time_texts.h"
+#include "cli/still_files.h"
+#include "cli/still_picker.h"
+#include "core/base/error.h"
+#include "core/base/whole_number.h"
+#include "core/base/write_bytes.h"
+#include "core/codecs/format_parameters.h"
+#include "core/codecs/output_writer.h"
+#include "core/ops/text_stamp.h"
+#include "core/rules/capture_texts.h"
+#include "media/test_capture_sources.h"
+
+namespace rw::cli {
+namespace {
+
+constexpr double kMinEverySeconds = 1;
+constexpr double kMaxEverySeconds = 600;
+// Over eleven days at one still a second; keeps every due time far inside the
+// clock's range.
+constexpr int kMaxCount = 1'000'000;
+
+struct CaptureRequest {
+    std::size_t device = 0;
+    std::string folder;
+    std::optional<std::chrono::nanoseconds> every;
+    std::size_t count = 1;
+    bool addDate = false;
+    bool addTime = false;
+    OutputFormat format = OutputFormat::BMP;
+    std::optional<media::FrameSize> size;
+};
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// --every: whole or decimal seconds ("5", "2.5").
+std::chrono::nanoseconds EveryValue(const std::string& text) {
+    const std::size_t dot = text.find('.');
+    const bool wellFormed =
+        AllDigits(std::string_view(text).substr(0, dot)) &&
+        (dot == std::string::npos || AllDigits(std::string_view(text).substr(dot + 1)));
+    double seconds = 0;
+    if (wellFormed) {
+        std::from_chars(text.data(), text.data() + text.size(), seconds);
+    }
+    if (!wellFormed || seconds < kMinEverySeconds || seconds > kMaxEverySeconds) {
+        throw UsageError("--every takes seconds from 1 to 600, whole or decimal, not '" + text +
+                         "'");
+    }
+    return std::chrono::round<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
+}
+
+std::size_t CountValue(const std::string& text) {
+    const std::optional<int> count = ParseWholeNumber(text);
+    if (!count || *count < 1 || *count > kMaxCount) {
+        throw UsageError("--count takes a number of stills from 1 to " + std::to_string(kMaxCount) +
+                         ", not '" + text + "'");
+    }
+    return static_cast<std::size_t>(*count);
+}
+
+std::string FormatNamesText() {
+    std::string text;
+    for (int f = 0; f < kOutputFormatCount; ++f) {
+        text += (f == 0 ? "" : ", ") +
+                std::string(DescribeOutputFormat(static_cast<OutputFormat>(f)).extension.substr(1));
+    }
+    return text;
+}
+
+OutputFormat FormatValue(const std::string& text) {
+    for (int f = 0; f < kOutputFormatCount; ++f) {
+        const auto format = static_cast<OutputFormat>(f);
+        if (DescribeOutputFormat(format).extension.substr(1) == text) {
+            return format;
+        }
+    }
+    throw UsageError("--format takes one of " + FormatNamesText() + ", not '" + text + "'");
+}
+
+// --stamp: "date", "time", or both separated by a comma.
+void StampValue(const std::string& text, CaptureRequest& request) {
+    request.addDate = false;
+    request.addTime = false;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t comma = std::min(text.find(',', start), text.size());
+        const std::string_view part = std::string_view(text).substr(start, comma - start);
+        if (part == "date" && !request.addDate) {
+            request.addDate = true;
+        } else if (part == "time" && !request.addTime) {
+            request.addTime = true;
+        } else {
+            throw UsageError("--stamp takes date, time or date,time, not '" + text + "'");
+        }
+        if (comma == text.size()) {
+            return;
+        }
+        start = comma + 1;
+    }
+}
+
+CaptureRequest ParseCapture(const std::vector<std::string>& args) {
+    CaptureRequest request;
+    std::optional<std::string> device;
+    std::optional<std::string> folder;
+    std::optional<std::size_t> count;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--device") {
+            device = NextValue(args, i);
+        } else if (arg == "-o") {
+            folder = NextValue(args, i);
+        } else if (arg == "--every") {
+            request.every = EveryValue(NextValue(args, i));
+        } else if (arg == "--count") {
+            count = CountValue(NextValue(args, i));
+        } else if (arg == "--stamp") {
+            StampValue(NextValue(args, i), request);
+        } else if (arg == "--format") {
+            request.format = FormatValue(NextValue(args, i));
+        } else if (arg == "--size") {
+            request.size = SizeValue(NextValue(args, i));
+        } else if (arg.starts_with('-')) {
+            throw UsageError("unknown option '" + arg + "'");
+        } else {
+            throw UsageError("unexpected argument '" + arg + "'");
+        }
+    }
+    if (!device) {
+        throw UsageError("missing --device N");
+    }
+    request.device = DeviceNumberValue(*device);
+    if (!folder) {
+        throw UsageError("missing -o DIR");
+    }
+    request.folder = std::move(*folder);
+    if (request.every.has_value() != count.has_value()) {
+        throw UsageError("--every and --count go together");
+    }
+    request.count = count.value_or(1);
+    return request;
+}
+
+void CheckOutputFolder(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (error && error != std::errc::no_such_file_or_directory) {
+        throw Error("Cannot reach the output folder " + folder + ": " + error.message() + ".");
+    }
+    if (!std::filesystem::exists(status)) {
+        throw Error("The output folder " + folder + " does not exist.");
+    }
+    if (!std::filesystem::is_directory(status)) {
+        throw Error("The output folder " + folder + " is not a folder.");
+    }
+}
+
+// The clock the device's frames go by: the test sources' own when a test set
+// one, the real time otherwise.
+std::shared_ptr<media::CaptureClock> DeviceClock() {
+    const std::shared_ptr<media::CaptureClock>& testClock = media::CurrentTestSourceHooks().clock;
+    return testClock ? testClock : media::SteadyCaptureClock();
+}
+
+// Stamps the still as asked and writes it whole under a name no other file
+// has; returns that name.
+std::string SaveStill(StillPicker::Still& still, const CaptureRequest& request) {
+    const LocalTimeTexts taken = LocalDateAndTime(still.taken);
+    if (request.addDate || request.addTime) {
+        DrawTextStamp(still.picture,
+                      StampText(taken.date, taken.time, request.addDate, request.addTime));
+    }
+    const std::string path = UnusedStillPath(request.folder, taken, request.format);
+    WriteBytesToFile(path, EncodeOutputImage(still.picture, request.format, kDefaultOutputDpi,
+                                             DefaultSaveParams(request.format)));
+    return path;
+}
+
+int RunCapture(const std::vector<std::string>& args, Context& context) {
+    const CaptureRequest request = ParseCapture(args);
+    CheckOutputFolder(request.folder);
+    const auto device = OpenListedDevice(request.device);
+    if (request.size) {
+        RequestSize(*device, *request.size, context);
+    }
+
+    StillPicker picker(device->name(), DeviceClock(),
+                       request.every.value_or(std::chrono::nanoseconds{0}), request.count);
+    device->start(picker.frames(), picker.errors());
+    const StopDeviceOnExit stopDeviceOnExit(*device);
+
+    std::size_t saved = 0;
+    while (saved < request.count) {
+        std::optional<StillPicker::Still> still = picker.next();
+        if (!still) {
+            break;
+        }
+        context.out << SaveStill(*still, request) << '\n';
+        ++saved;
+    }
+    device->stop();
+    context.out << saved << (saved == 1 ? " still" : " stills") << " of " << device->name()
+                << " saved in " << request.folder << '\n';
+    if (saved < request.count) {
+        throw Error(picker.stopMessage());
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+Subcommand MakeCaptureSubcommand() {
+    std::string details =
+        "Starts capture device N (as `reelwright devices` numbers them) and saves a still of it "
+        "into the folder DIR, which must exist. With --every and --count, saves K stills (up to ";
+    details += std::to_string(kMaxCount);
+    details +=
+        "), one every SECONDS (1 to 600, whole or decimal, as \"2.5\"), the first at once; the "
+        "times go by the device's pictures: each still is the first picture at or after its "
+        "time. Prints the name of each still saved and a count at the end.\n\n"
+        "A still is named by the local date and time it was taken, as "
+        "13.12.2026_20.15.07.bmp. A file of that name is never replaced: the still gets "
+        "\" (2)\", \" (3)\", ... before the extension instead.\n\n"
+        "--format is one of ";
+    details += FormatNamesText();
+    details +=
+        " (default bmp), written with the values `reelwright convert` shows as defaults. "
+        "--stamp date, --stamp time or --stamp date,time draws the local date (13.12.2026), the "
+        "time (20.15.07) or both in white into the top-left corner of each still. --size asks "
+        "the device for that size first; a device that does not offer it gives its nearest "
+        "size, and a note on standard error says so.\n\n"
+        "A device that stops delivering pictures ends the series: the stills saved stay, and "
+        "the program exits with status 1.";
+    return {"capture", "Save stills from a capture device into a folder, once or repeatedly",
+            "--device N -o DIR [--every SECONDS --count K] [--stamp date,time] [--format EXT] "
+            "[--size WxH]",
+            std::move(details), RunCapture};
+}
+
+}  // namespace rw::cli
