@@ -25,6 +25,7 @@
 #include "app/help_window.h"
 #include "avitools/avi_export_form.h"
 #include "avitools/split_form.h"
+#include "capture/video_cap_form.h"
 #include "core/base/version.h"
 #include "core/codecs/frame_file.h"
 #include "core/codecs/output_format.h"
@@ -194,6 +195,12 @@ void TForm1::buildMenus() {
     openVideo->setShortcut(QKeySequence::Open);
     connect(openVideo, &QAction::triggered, this, Handler([this] { Openvideo1Click(); }));
 
+    QMenu* capture = menuBar()->addMenu("Capture");
+    capture->setObjectName("Capture2");
+    QAction* captureWindow = capture->addAction("Capture...");
+    captureWindow->setObjectName("Capture1");
+    connect(captureWindow, &QAction::triggered, this, Handler([this] { Capture1Click(); }));
+
     QMenu* options = menuBar()->addMenu("Options");
     options->setObjectName("Options1");
     QAction* exportAvi = options->addAction("Create AVI file from a series of image files");
@@ -304,6 +311,24 @@ void TForm1::PageControl2Change(int) {
 
 void TForm1::ExportAVIfromanimagesequence1Click() {
     TAVIexportForm window(this);
+    runModal_(window);
+}
+
+void TForm1::Capture1Click() {
+    CaptureWindowLink link;
+    link.workImage = &IEn_;
+    link.appendFrame = [this](const QString& caption) { AppendFrame(caption); };
+    link.resolutionText = [this] { return Panel5_->ResolutionEdit()->text(); };
+    link.setOutputDirectory = [this](const QString& directory) {
+        Panel5_->DirectoryEdit1()->setText(directory);
+    };
+    link.setOutputFormat = [this](int index) {
+        Panel5_->ComboBox6()->setCurrentIndex(index);
+        ComboBox6Change();
+    };
+    link.runModal = [this](QDialog& dialog) { runModal_(dialog); };
+    TVideoCapForm window(std::move(link), Panel5_->DirectoryEdit1()->text(),
+                         Panel5_->ComboBox6()->currentIndex(), this);
     runModal_(window);
 }
 

@@ -49,6 +49,8 @@ public:
     void AppendFrame(const QString& caption);
 
     void Openvideo1Click();
+    // Capture > "Capture...": the live capture window.
+    void Capture1Click();
     // Options > "Create AVI file from a series of image files".
     void ExportAVIfromanimagesequence1Click();
     // Options > "Split AVI file into audio and video files".

@@ -1,11 +1,10 @@
 #include "ui/save_frames_to_folder.h"
 
-#include <QDir>
-
 #include "core/codecs/frame_file.h"
 #include "core/codecs/output_writer.h"
 #include "core/rules/save_dialog_rules.h"
 #include "ui/long_command.h"
+#include "ui/output_folder.h"
 #include "ui/resolution_text.h"
 #include "ui/user_dialogs.h"
 
@@ -26,12 +25,8 @@ void WriteFramesToFolder(const FramesToWrite& frames, WorkImage& workImage,
     if (!directory.endsWith('/')) {
         directory += '/';
     }
-    if (!QDir(choice.directory).exists() &&
-        dialogs.confirm("The folder:\r\n" + choice.directory +
-                        "\r\ndoes not exist. Do you want the folder to be created?")) {
-        // A failure shows at the first write, which names the file.
-        QDir().mkdir(choice.directory);
-    }
+    // A declined question still writes: the first file then fails, named.
+    OfferToCreateFolder(choice.directory);
 
     if (TabForFormat(choice.format)) {
         Image first;

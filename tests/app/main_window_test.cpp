@@ -24,6 +24,7 @@
 #include "app/app_settings.h"
 #include "app/bottom_bar.h"
 #include "app/help_window.h"
+#include "capture/video_cap_form.h"
 #include "core/base/error.h"
 #include "core/codecs/frame_file.h"
 #include "editor/editor_page.h"
@@ -107,6 +108,26 @@ TEST_F(MainWindowTest, ChoosingAnOutputFormatNamesItInTheHints) {
         EXPECT_EQ(list->toolTip(), c.hint);
         EXPECT_EQ(w->framePanel()->SpeedButton115()->toolTip(), c.hint);
     }
+}
+
+TEST_F(MainWindowTest, TheCaptureWindowTakesAndGivesBackTheOutputSettings) {
+    auto w = openWindow();
+    w->bottomBar()->DirectoryEdit1()->setText("/before");
+    w->bottomBar()->ComboBox6()->setCurrentIndex(3);
+    QString shown;
+    w->setModalRunner([&](QDialog& dialog) {
+        shown = dialog.objectName();
+        auto& capture = static_cast<ui::TVideoCapForm&>(dialog);
+        EXPECT_EQ(capture.DirectoryEdit1()->text(), "/before");
+        EXPECT_EQ(capture.ComboBox6()->currentIndex(), 3);
+        capture.DirectoryEdit1()->setText("/after");
+        capture.ComboBox6()->setCurrentIndex(9);
+    });
+    w->findChild<QAction*>("Capture1")->trigger();
+    EXPECT_EQ(shown, "VideoCapForm");
+    EXPECT_EQ(w->bottomBar()->DirectoryEdit1()->text(), "/after");
+    EXPECT_EQ(w->bottomBar()->ComboBox6()->currentIndex(), 9);
+    EXPECT_EQ(w->bottomBar()->ComboBox6()->toolTip(), "Saves an images to disk as Adobe PDF");
 }
 
 TEST_F(MainWindowTest, PrintOpensThePreviewWithTheFramesStillOnDisk) {

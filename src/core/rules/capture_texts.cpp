@@ -19,6 +19,25 @@ std::string WithDotSeparators(std::string_view format) {
     return result;
 }
 
+std::string WithoutTimeZone(std::string_view format) {
+    std::string result;
+    bool quoted = false;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (c == '\'') {
+            quoted = !quoted;
+        } else if (!quoted && c == 't') {
+            while (!result.empty() && result.back() == ' ') {
+                result.pop_back();
+            }
+            continue;
+        }
+        result += c;
+    }
+    const std::size_t first = result.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : result.substr(first);
+}
+
 std::string StampText(std::string_view dateText, std::string_view timeText, bool addDate,
                       bool addTime) {
     if (addDate && addTime) {

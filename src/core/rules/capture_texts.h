@@ -13,6 +13,11 @@ namespace rw {
 // quoted text stay.
 std::string WithDotSeparators(std::string_view format);
 
+// A time format in Qt's notation without its time-zone field and the blanks
+// around it ("HH:mm:ss t" gives "HH:mm:ss"): the zone has no place in a
+// file name or a stamp.
+std::string WithoutTimeZone(std::string_view format);
+
 // The stamp drawn into a captured still: date and time separated by one blank,
 // the date or the time alone, or empty for no stamp.
 std::string StampText(std::string_view dateText, std::string_view timeText, bool addDate,

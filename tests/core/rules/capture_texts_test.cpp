@@ -22,6 +22,19 @@ TEST(CaptureTextsTest, DateAndTimeFormatsGetDotsAsSeparators) {
     }
 }
 
+TEST(CaptureTextsTest, TimeZoneLeavesTheTimeFormat) {
+    const struct {
+        const char* format;
+        const char* withoutZone;
+    } cases[] = {
+        {"HH:mm:ss t", "HH:mm:ss"},   {"h:mm:ss AP tttt", "h:mm:ss AP"}, {"t HH:mm", "HH:mm"},
+        {"HH 'at' mm", "HH 'at' mm"}, {"HH:mm:ss", "HH:mm:ss"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WithoutTimeZone(c.format), c.withoutZone) << c.format;
+    }
+}
+
 TEST(CaptureTextsTest, StampsAndNames) {
     EXPECT_EQ(StampText("11.12.2024", "10.05.00", true, true), "11.12.2024 10.05.00");
     EXPECT_EQ(StampText("11.12.2024", "10.05.00", true, false), "11.12.2024");

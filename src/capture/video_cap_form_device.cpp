@@ -1,0 +1,342 @@
+// The capture window's device: connecting, the stream and its pictures,
+// freeze, the video input and the device dialogs.
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <chrono>
+
+#include "capture/capture_view.h"
+#include "capture/compression_dialog.h"
+#include "capture/display_dialog.h"
+#include "capture/format_dialog.h"
+#include "capture/source_dialog.h"
+#include "capture/video_cap_form.h"
+#include "core/base/error.h"
+#include "media/movie_recorder.h"
+#include "ui/picture_fit.h"
+#include "ui/user_dialogs.h"
+
+namespace rw::ui {
+namespace {
+
+const QString kShowVideo = "Show Video";
+const QString kHideVideo = "Hide Video";
+const QString kFreeze = "Freeze";
+const QString kUnFreeze = "UnFreeze";
+
+}  // namespace
+
+bool TVideoCapForm::frozen() const {
+    return frozen_;
+}
+
+bool TVideoCapForm::videoShown() const {
+    return shown_;
+}
+
+void TVideoCapForm::btnOnOffClick() {
+    if (btnOnOff_->text() == kShowVideo) {
+        shown_ = true;
+        btnOnOff_->setText(kHideVideo);
+        std::optional<Error> failure;
+        try {
+            if (!device_) {
+                connectDevice();
+            }
+            updateStream();
+        } catch (const Error& error) {
+            // No picture; the status keeps "Connecting..." and the size reads 0x0.
+            failure = error;
+        }
+        VideoSizeStep();
+        if (failure) {
+            throw *failure;
+        }
+    } else {
+        shown_ = false;
+        btnOnOff_->setText(kShowVideo);
+        if (!recording()) {
+            disconnectDevice();
+        } else {
+            updateStream();
+        }
+        ImageEnVideoView1_->setPicture(Image());
+    }
+}
+
+void TVideoCapForm::connectDevice() {
+    const int index = ComboBox2_->currentIndex();
+    Label8_->setText("Connecting...");
+    Label8_->repaint();
+    if (index < 0 || index >= static_cast<int>(devices_.size())) {
+        throw Error("There is no capture device to connect to.");
+    }
+    device_ = media::OpenCaptureDevice(devices_[static_cast<std::size_t>(index)]);
+    connectedIndex_ = index;
+    if (wantedSize_) {
+        device_->setSize(*wantedSize_);
+    }
+    Label8_->clear();
+}
+
+void TVideoCapForm::disconnectDevice() {
+    stopStream();
+    device_.reset();
+    connectedIndex_ = -1;
+}
+
+void TVideoCapForm::updateStream() {
+    const bool wanted = device_ && (shown_ || recording());
+    if (wanted && !streaming_) {
+        startStream();
+    } else if (!wanted && streaming_) {
+        stopStream();
+    }
+    // The picture is taken from the mailbox only while it is shown.
+    if (streaming_ && shown_) {
+        PreviewTimer_->setInterval(preview_.previewIntervalMs);
+        PreviewTimer_->start();
+    } else {
+        PreviewTimer_->stop();
+    }
+}
+
+void TVideoCapForm::startStream() {
+    (void)mailbox_.take();
+    device_->start(
+        [this](Image&& frame) { deliverFromDevice(std::move(frame)); },
+        [this](const std::string& message) { emit deviceFailed(QString::fromStdString(message)); });
+    streaming_ = true;
+}
+
+void TVideoCapForm::stopStream() {
+    PreviewTimer_->stop();
+    if (streaming_ && device_) {
+        device_->stop();
+    }
+    streaming_ = false;
+}
+
+void TVideoCapForm::deliverFromDevice(Image&& frame) {
+    if (recordingActive_.load(std::memory_order_acquire)) {
+        using namespace std::chrono;
+        // With sound, frames go by the wall clock the sound's timestamps use.
+        const std::int64_t timestamp =
+            recordingWithAudio_.load(std::memory_order_relaxed)
+                ? duration_cast<microseconds>(system_clock::now().time_since_epoch()).count()
+                : duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+        recorder_->push(frame, timestamp);
+    }
+    mailbox_.put(std::move(frame));
+}
+
+void TVideoCapForm::PreviewTimerTimer() {
+    if (std::optional<Image> frame = mailbox_.take()) {
+        VideoFrameDelivered(std::move(*frame));
+    }
+}
+
+void TVideoCapForm::VideoFrameDelivered(Image frame) {
+    if (grabPending_ || !frozen_) {
+        grabPending_ = false;
+        ImageEnVideoView1_->setPicture(requests_.handlerAttached ? frame : std::move(frame));
+    }
+    if (requests_.handlerAttached) {
+        ImageEnVideoView1VideoFrame(frame);
+    }
+}
+
+void TVideoCapForm::VideoSizeStep() {
+    const media::FrameSize size = device_ ? device_->size() : media::FrameSize{};
+    videoSize_ = QSize(size.width, size.height);
+    Label5_->setText(QString("Video size: %1x%2").arg(size.width).arg(size.height));
+    Label5_->setVisible(true);
+    fitView();
+}
+
+void TVideoCapForm::fitView() {
+    if (!videoSize_.isValid()) {
+        return;
+    }
+    // At its own size, unless it is to fit a picture area smaller than that.
+    const QSize size = preview_.fitToView && !videoSize_.isEmpty()
+                           ? FitSize(videoSize_, pictureArea_->viewport()->size())
+                           : videoSize_;
+    ImageEnVideoView1_->resize(size);
+}
+
+void TVideoCapForm::onDeviceFailed(const QString& message) {
+    if (!streaming_) {
+        return;  // stopped since; the report came late
+    }
+    QString text = message;
+    if (recording()) {
+        try {
+            stopRecording();
+        } catch (const std::exception& e) {
+            text += "\n" + QString::fromUtf8(e.what());
+        }
+    }
+    if (cycle_.running()) {
+        btStopClick();
+    }
+    disconnectDevice();
+    shown_ = false;
+    btnOnOff_->setText(kShowVideo);
+    UserDialogs::instance().error(text);
+}
+
+void TVideoCapForm::btFreezeClick() {
+    if (btFreeze_->text() == kFreeze) {
+        frozen_ = true;
+        // The next picture the device delivers is the one that stays.
+        grabPending_ = streaming_ && shown_;
+        btFreeze_->setText(kUnFreeze);
+        requests_.still = true;
+        requests_.handlerAttached = true;
+    } else {
+        frozen_ = false;
+        grabPending_ = false;
+        btFreeze_->setText(kFreeze);
+    }
+}
+
+void TVideoCapForm::CheckBox1Click() {
+    // Every device here draws into the window; overlay is kept as a choice only.
+}
+
+void TVideoCapForm::ComboBox2Change() {
+    const int index = ComboBox2_->currentIndex();
+    if (!device_ || index == connectedIndex_) {
+        return;
+    }
+    if (recording()) {
+        const QSignalBlocker block(ComboBox2_);
+        ComboBox2_->setCurrentIndex(connectedIndex_);
+        UserDialogs::instance().information(
+            "Stop the recording before choosing another video input.");
+        return;
+    }
+    disconnectDevice();
+    ImageEnVideoView1_->setPicture(Image());
+    if (shown_) {
+        std::optional<Error> failure;
+        try {
+            connectDevice();
+            updateStream();
+        } catch (const Error& error) {
+            failure = error;
+        }
+        VideoSizeStep();
+        if (failure) {
+            throw *failure;
+        }
+    }
+}
+
+bool TVideoCapForm::withDevice(const std::function<bool(media::CaptureDevice& device)>& use) {
+    if (ComboBox2_->currentIndex() < 0) {
+        return false;
+    }
+    const bool temporary = !device_;
+    if (temporary) {
+        connectDevice();
+    }
+    bool shown = false;
+    try {
+        shown = use(*device_);
+    } catch (...) {
+        if (temporary) {
+            disconnectDevice();
+        }
+        throw;
+    }
+    if (temporary) {
+        disconnectDevice();
+    }
+    return shown;
+}
+
+void TVideoCapForm::reportDialog(bool shown, const char* what) {
+    if (shown) {
+        if (device_) {
+            VideoSizeStep();
+        }
+    } else {
+        UserDialogs::instance().information(QString("Configure %1 dialog not available").arg(what));
+    }
+}
+
+void TVideoCapForm::btSourceClick() {
+    const bool shown = withDevice([this](media::CaptureDevice& device) {
+        if (!TSourceDialog::Available(device)) {
+            return false;
+        }
+        TSourceDialog dialog(device, this);
+        runModal(dialog);
+        return true;
+    });
+    reportDialog(shown, "Source");
+}
+
+void TVideoCapForm::btFormatClick() {
+    const bool shown = withDevice([this](media::CaptureDevice& device) {
+        if (!TFormatDialog::Available(device)) {
+            return false;
+        }
+        TFormatDialog dialog(device, this);
+        runModal(dialog);
+        if (dialog.result() == QDialog::Accepted && dialog.chosenSize() != device.size()) {
+            if (recording()) {
+                UserDialogs::instance().information(
+                    "The size cannot change while a movie is recorded.");
+                return true;
+            }
+            const bool wasStreaming = streaming_;
+            stopStream();
+            wantedSize_ = dialog.chosenSize();
+            try {
+                device.setSize(*wantedSize_);
+            } catch (...) {
+                if (wasStreaming) {
+                    updateStream();
+                }
+                throw;
+            }
+            if (wasStreaming) {
+                updateStream();
+            }
+        }
+        return true;
+    });
+    reportDialog(shown, "Format");
+}
+
+void TVideoCapForm::btDisplayClick() {
+    // The preview options are the window's own; they need a device to show.
+    if (ComboBox2_->currentIndex() < 0) {
+        reportDialog(false, "Display");
+        return;
+    }
+    TDisplayDialog dialog(preview_, this);
+    runModal(dialog);
+    if (dialog.result() == QDialog::Accepted) {
+        preview_ = dialog.options();
+        ImageEnVideoView1_->setSmoothScaling(preview_.smoothScaling);
+        updateStream();
+    }
+    reportDialog(true, "Display");
+}
+
+void TVideoCapForm::btCompressClick() {
+    TCompressionDialog dialog(codec_, this);
+    runModal(dialog);
+    if (dialog.result() == QDialog::Accepted) {
+        codec_ = dialog.codec();
+    }
+}
+
+}  // namespace rw::ui

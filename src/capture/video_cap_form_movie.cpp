@@ -1,0 +1,125 @@
+// The capture window's movie: recording the device into an AVI file on the
+// recorder's writer thread, and the blinking indicator that follows it.
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include "capture/blinking_led.h"
+#include "capture/video_cap_form.h"
+#include "core/base/error.h"
+#include "media/audio_source.h"
+#include "media/movie_recorder.h"
+#include "ui/user_dialogs.h"
+
+namespace rw::ui {
+namespace {
+
+const QColor kLedGreen(0, 200, 0);
+const QColor kLedRed(230, 0, 0);
+
+}  // namespace
+
+bool TVideoCapForm::recording() const {
+    return recordingActive_.load(std::memory_order_relaxed);
+}
+
+void TVideoCapForm::btRecordClick() {
+    if (recording()) {
+        stopRecording();
+    } else {
+        startRecording();
+    }
+}
+
+void TVideoCapForm::startRecording() {
+    const std::optional<QString> folder = OutputFolder();
+    if (!folder) {
+        return;
+    }
+    QString path = *folder;
+    if (!path.endsWith('/')) {
+        path += '/';
+    }
+    path += Edit1_->text();
+    const int framesPerSecond = FrameEdit_->value();
+
+    std::unique_ptr<media::AudioSource> audio;
+    if (CheckBox4_->isChecked()) {
+        audio = media::OpenAudioInput();
+    }
+    const bool withAudio = audio != nullptr;
+    recorder_->create(QFile::encodeName(path).toStdString(), framesPerSecond, codec_,
+                      std::move(audio));
+    recordingWithAudio_.store(withAudio, std::memory_order_relaxed);
+    recordingActive_.store(true, std::memory_order_release);
+    try {
+        if (!device_) {
+            connectDevice();
+        }
+        updateStream();
+    } catch (...) {
+        recordingActive_.store(false, std::memory_order_release);
+        recorder_->abort();
+        throw;
+    }
+    btRecord_->setText("Stop");
+    droppedLabel_->clear();
+    ledRed_ = false;
+    LedTimer_->start();
+}
+
+void TVideoCapForm::stopRecording() {
+    recordingActive_.store(false, std::memory_order_release);
+    LedTimer_->stop();
+    LED1_->setColour(kLedGreen);
+    btRecord_->setText("Record");
+    // A device kept running only for the movie stops with it.
+    if (!shown_) {
+        disconnectDevice();
+    }
+    showDropped();
+    recorder_->close();
+}
+
+void TVideoCapForm::showDropped() {
+    const std::int64_t dropped = recorder_->droppedFrames();
+    droppedLabel_->setText(dropped == 0 ? QString()
+                                        : QString("%1 frames dropped: the encoder could not keep "
+                                                  "up")
+                                              .arg(dropped));
+}
+
+void TVideoCapForm::LedTimerTimer() {
+    if (!recording()) {
+        LedTimer_->stop();
+        return;
+    }
+    ledRed_ = !ledRed_;
+    LED1_->setColour(ledRed_ ? kLedRed : kLedGreen);
+    showDropped();
+    if (const std::optional<std::string> error = recorder_->error()) {
+        // The disk filled up or the file could not be written: the movie of
+        // what was written is closed and kept.
+        stopRecording();
+    }
+}
+
+void TVideoCapForm::done(int result) {
+    // Closing ends a recording; what it met is said before the window goes.
+    if (recording()) {
+        try {
+            stopRecording();
+        } catch (const std::exception& e) {
+            ShowError(e);
+        }
+    }
+    QDialog::done(result);
+}
+
+}  // namespace rw::ui

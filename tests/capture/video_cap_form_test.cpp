@@ -1,0 +1,447 @@
+#include "capture/video_cap_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../core/scoped_environment.h"
+#include "../media/avi_probe.h"
+#include "capture/blinking_led.h"
+#include "capture/capture_view.h"
+#include "capture/compression_dialog.h"
+#include "core/codecs/image_readers.h"
+#include "core/rules/capture_texts.h"
+#include "media/capture_device.h"
+#include "media/movie_recorder.h"
+#include "media/test_capture_sources.h"
+#include "scripted_user_dialogs.h"
+#include "ui/directory_edit.h"
+
+namespace rw::ui {
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// What works only with a device in the list.
+std::vector<QWidget*> DeviceControls(const TVideoCapForm& window) {
+    return {window.btCapture(), window.btSave(),          window.btFreeze(),
+            window.btnOnOff(),  window.repetitiveGroup(), window.movieGroup()};
+}
+
+struct Appended {
+    QString caption;
+    Image picture;
+};
+
+// A window over a stand-in main window: its work image, the frames it was
+// given, its output settings, a fixed clock and a scripted modal runner.
+// The date and time follow the US English formats, so their separators
+// ("/" and ":") must come out as dots.
+class CaptureWindowTest : public testing::Test {
+protected:
+    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void TearDown() override {
+        window_.reset();
+        media::SetTestSourceHooks({});
+        QLocale::setDefault(QLocale::c());
+    }
+
+    TVideoCapForm& open(const QString& directory = {}) {
+        CaptureWindowLink link;
+        link.workImage = &work_;
+        link.appendFrame = [this](const QString& caption) {
+            appended_.push_back({caption, work_.image});
+        };
+        link.resolutionText = [this] { return resolution_; };
+        link.setOutputDirectory = [this](const QString& text) { mainDirectory_ = text; };
+        link.setOutputFormat = [this](int index) { mainFormat_ = index; };
+        link.now = [this] { return now_; };
+        link.runModal = [this](QDialog& dialog) {
+            modalShown_ << dialog.windowTitle();
+            if (modal_) {
+                modal_(dialog);
+            }
+        };
+        window_ = std::make_unique<TVideoCapForm>(std::move(link), directory, /*PNG*/ 5);
+        window_->show();
+        window_->Timer1Timer();
+        return *window_;
+    }
+
+    std::string folder() const { return dir_.path().string(); }
+    QString qFolder() const { return QString::fromStdString(folder()); }
+
+    static Image Picture(std::uint8_t grey, int width = 160, int height = 120) {
+        Image picture(width, height);
+        picture.fill(grey, grey, grey);
+        return picture;
+    }
+
+    test::ScopedEnvironment devices_{media::kTestDevicesVariable, "1"};
+    test::ScriptedUserDialogs dialogs_;
+    test::TempDir dir_;
+    WorkImage work_;
+    std::vector<Appended> appended_;
+    QString resolution_ = "300";
+    QString mainDirectory_;
+    int mainFormat_ = -1;
+    QDateTime now_{QDate(2024, 12, 11), QTime(21, 5, 7)};
+    QStringList modalShown_;
+    std::function<void(QDialog&)> modal_;
+    std::unique_ptr<TVideoCapForm> window_;
+};
+
+TEST_F(CaptureWindowTest, OpensWithItsDefaultsAndTheDeviceList) {
+    TVideoCapForm& window = open("/somewhere");
+    EXPECT_EQ(window.windowTitle(), "Video capture");
+    EXPECT_EQ(window.size(), QSize(680, 500));
+    EXPECT_EQ(window.btnOnOff()->text(), "Show Video");
+    EXPECT_EQ(window.btFreeze()->text(), "Freeze");
+    EXPECT_EQ(window.btRecord()->text(), "Record");
+    EXPECT_EQ(window.Edit1()->text(), "Capture.avi");
+    EXPECT_EQ(window.FrameEdit()->value(), 15);
+    EXPECT_EQ(window.ComboBox1()->currentText(), "10 sec.");
+    EXPECT_EQ(window.ProgressBar()->maximum(), 10);
+    EXPECT_FALSE(window.ProgressPanel()->isVisible());
+    EXPECT_FALSE(window.Label5()->isVisible());
+    EXPECT_FALSE(window.CheckBox1()->isVisible());
+    EXPECT_EQ(window.DirectoryEdit1()->text(), "/somewhere");
+    EXPECT_EQ(window.ComboBox6()->currentText(), "PNG");
+    EXPECT_EQ(window.ComboBox6()->count(), 10);
+    EXPECT_TRUE(mainDirectory_.isEmpty()) << "mirroring in must not report back";
+    EXPECT_EQ(window.Timer1()->interval(), 1000);
+    EXPECT_TRUE(window.Timer1()->isActive());
+
+    ASSERT_GE(window.ComboBox2()->count(), 1);
+    EXPECT_EQ(window.ComboBox2()->itemText(window.ComboBox2()->count() - 1).toStdString(),
+              media::kTestPatternName);
+    for (QWidget* control : DeviceControls(window)) {
+        EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
+    }
+
+    // The clock label names the next capture, with dots for separators.
+    EXPECT_EQ(window.DateText(), "12.11.24");
+    EXPECT_EQ(window.TimeText(), "9.05.07 PM");
+    EXPECT_EQ(window.Label6()->text(), "12.11.24_9.05.07 PM");
+}
+
+TEST_F(CaptureWindowTest, WithoutDevicesOnlyTheConfigureButtonsWorkAndSayNotAvailable) {
+    const test::ScopedEnvironment noTestDevices(media::kTestDevicesVariable, std::nullopt);
+    if (!media::ListCaptureDevices().empty()) {
+        GTEST_SKIP() << "this machine has a capture device";
+    }
+    TVideoCapForm& window = open();
+    EXPECT_EQ(window.ComboBox2()->count(), 0);
+    for (QWidget* control : DeviceControls(window)) {
+        EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+    }
+    EXPECT_TRUE(window.configureGroup()->isEnabled());
+    window.btSource()->click();
+    window.btFormat()->click();
+    window.btDisplay()->click();
+    EXPECT_EQ(dialogs_.shown, QStringList({"Configure Source dialog not available",
+                                           "Configure Format dialog not available",
+                                           "Configure Display dialog not available"}));
+    EXPECT_TRUE(modalShown_.isEmpty());
+}
+
+TEST_F(CaptureWindowTest, CaptureAppendsTheNextFrameOnceStampedAsTicked) {
+    TVideoCapForm& window = open();
+    const struct {
+        bool date;
+        bool time;
+        const char* stamp;
+    } cases[] = {
+        {false, false, ""},
+        {true, false, "12.11.24"},
+        {false, true, "9.05.07 PM"},
+        {true, true, "12.11.24 9.05.07 PM"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        appended_.clear();
+        window.CheckBox2()->setChecked(c.date);
+        window.CheckBox3()->setChecked(c.time);
+        window.btCaptureClick();
+        window.btCaptureClick();  // two requests before a frame: served once
+        const Image frame = Picture(0);
+        window.VideoFrameDelivered(frame);
+        window.VideoFrameDelivered(frame);
+        ASSERT_EQ(appended_.size(), 1u);
+        EXPECT_EQ(appended_[0].caption, "12.11.24_9.05.07 PM");
+        EXPECT_TRUE(work_.image.isEmpty()) << "the work image is emptied after the append";
+
+        // White stamp pixels at the top left only; none without a stamp.
+        const Image& picture = appended_[0].picture;
+        int white = 0;
+        int whiteElsewhere = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const std::uint8_t* p = picture.row(y) + x * 3;
+                const bool isWhite = p[0] == 255 && p[1] == 255 && p[2] == 255;
+                (y < 16 ? white : whiteElsewhere) += isWhite;
+            }
+        }
+        EXPECT_EQ(white > 0, std::string(c.stamp).size() > 0);
+        EXPECT_EQ(whiteElsewhere, 0);
+    }
+}
+
+TEST_F(CaptureWindowTest, FrozenBranchesUseTheStill) {
+    TVideoCapForm& window = open(qFolder());
+    window.ComboBox6()->setCurrentIndex(0);  // BMP, read back exactly
+    window.btFreezeClick();
+    EXPECT_EQ(window.btFreeze()->text(), "UnFreeze");
+    EXPECT_TRUE(window.requests().handlerAttached);
+    window.VideoFrameDelivered(Picture(40));  // the grabbed frame becomes the still
+    EXPECT_EQ(window.Still().row(0)[0], 40);
+
+    // Later frames while frozen: capture appends the still, save writes it.
+    window.btCaptureClick();
+    window.btSaveClick();
+    window.VideoFrameDelivered(Picture(200));
+    ASSERT_EQ(appended_.size(), 1u);
+    EXPECT_EQ(appended_[0].picture.row(0)[0], 40);
+    const std::filesystem::path saved = dir_ / "12.11.24_9.05.07 PM.bmp";
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    EXPECT_EQ(ReadImageFile(saved).row(0)[0], 40);
+
+    // Unfrozen, the frame itself is appended and saved (after a replace question).
+    window.btFreezeClick();
+    EXPECT_EQ(window.btFreeze()->text(), "Freeze");
+    dialogs_.confirmAnswers = {true};
+    window.btCaptureClick();
+    window.btSaveClick();
+    window.VideoFrameDelivered(Picture(200));
+    ASSERT_EQ(appended_.size(), 2u);
+    EXPECT_EQ(appended_[1].picture.row(0)[0], 200);
+    EXPECT_EQ(ReadImageFile(saved).row(0)[0], 200);
+    EXPECT_EQ(dialogs_.questions, QStringList{QString::fromStdString(saved.string()) +
+                                              " already exists.\r\nDo you want to replace it?"});
+}
+
+TEST_F(CaptureWindowTest, SaveAsksForAFolderAndBeforeReplacing) {
+    TVideoCapForm& window = open();
+    // No folder: said, nothing written, the request is gone.
+    window.btSaveClick();
+    window.VideoFrameDelivered(Picture(10));
+    EXPECT_EQ(dialogs_.shown, QStringList{"Choose an output directory."});
+    EXPECT_FALSE(window.requests().save);
+
+    // A missing folder: declined writes nothing; accepted makes it.
+    const QString missing = qFolder() + "/stills";
+    window.DirectoryEdit1()->setText(missing);
+    EXPECT_EQ(mainDirectory_, missing) << "the main window follows at once";
+    dialogs_.shown.clear();
+    window.btSaveClick();
+    window.VideoFrameDelivered(Picture(10));
+    EXPECT_FALSE(std::filesystem::exists(missing.toStdString()));
+    EXPECT_EQ(dialogs_.shown, QStringList{"The folder:\r\n" + missing +
+                                          "\r\ndoes not exist. Do you want the folder to be "
+                                          "created?"});
+    dialogs_.confirmAnswers = {true};
+    window.btSaveClick();
+    window.VideoFrameDelivered(Picture(10));
+    const std::filesystem::path png = dir_ / "stills" / "12.11.24_9.05.07 PM.png";
+    ASSERT_TRUE(std::filesystem::exists(png));
+    EXPECT_EQ(test::RunCommand("identify -units PixelsPerInch -format %x " + test::Quoted(png)),
+              "300")
+        << "at the main window's resolution";
+
+    // The same second again: declining the replace question keeps the file.
+    const auto written = std::filesystem::last_write_time(png);
+    window.btSaveClick();
+    window.VideoFrameDelivered(Picture(99));
+    EXPECT_EQ(std::filesystem::last_write_time(png), written);
+    EXPECT_EQ(ReadImageFile(png).row(0)[0], 10);
+
+    // The format list flows back too.
+    window.ComboBox6()->setCurrentIndex(1);
+    EXPECT_EQ(mainFormat_, 1);
+}
+
+TEST_F(CaptureWindowTest, RepetitiveCaptureRaisesOneRequestPerInterval) {
+    TVideoCapForm& window = open();
+    window.ComboBox1()->setCurrentIndex(0);  // "1 sec.": 4 ticks of 250 ms
+    EXPECT_EQ(window.IntervalTimer()->interval(), 250);
+    EXPECT_EQ(window.ProgressBar()->maximum(), 4);
+
+    // In a fresh window the handler is not attached: the press's own request
+    // waits for the end of the first interval.
+    window.btCaptureCycleClick();
+    EXPECT_TRUE(window.ProgressPanel()->isVisible());
+    EXPECT_TRUE(window.IntervalTimer()->isActive());
+    window.VideoFrameDelivered(Picture(1));
+    EXPECT_TRUE(appended_.empty());
+    std::vector<int> bar;
+    for (int tick = 0; tick < 8; ++tick) {
+        window.IntervalTimerTimer();
+        bar.push_back(window.ProgressBar()->value());
+        window.VideoFrameDelivered(Picture(1));
+    }
+    EXPECT_EQ(bar, (std::vector<int>{1, 2, 3, 4, 1, 2, 3, 4}));
+    EXPECT_EQ(appended_.size(), 2u);
+
+    // A change of interval takes effect at once without resetting the count.
+    window.ComboBox1()->setCurrentIndex(9);  // "10 min."
+    for (int tick = 0; tick < 100; ++tick) {
+        window.IntervalTimerTimer();
+    }
+    EXPECT_EQ(window.cycle().tickCount(), 100);
+    window.ComboBox1()->setCurrentIndex(0);
+    window.IntervalTimerTimer();
+    window.VideoFrameDelivered(Picture(1));
+    EXPECT_EQ(appended_.size(), 3u);
+
+    // Stop clears a pending single capture too.
+    window.btCaptureClick();
+    window.btStopClick();
+    EXPECT_FALSE(window.requests().capture);
+    EXPECT_FALSE(window.ProgressPanel()->isVisible());
+    EXPECT_FALSE(window.IntervalTimer()->isActive());
+    EXPECT_EQ(window.ProgressBar()->value(), 0);
+    window.VideoFrameDelivered(Picture(1));
+    EXPECT_EQ(appended_.size(), 3u);
+}
+
+TEST_F(CaptureWindowTest, RepetitiveSaveStopsWhenTheFileCannotBeWritten) {
+    // A file stands where the folder would be made.
+    const std::filesystem::path blocker = dir_ / "taken";
+    test::WriteTextFile(blocker, "x");
+    TVideoCapForm& window = open(QString::fromStdString(blocker.string()));
+    window.btCaptureClick();  // attaches the handler
+    window.VideoFrameDelivered(Picture(1));
+    dialogs_.confirmAnswers = {true};
+    window.btSaveCycleClick();
+    EXPECT_THROW(window.VideoFrameDelivered(Picture(1)), std::exception);
+    EXPECT_FALSE(window.cycle().running());
+    EXPECT_FALSE(window.IntervalTimer()->isActive());
+    EXPECT_EQ(appended_.size(), 1u) << "what was captured stays";
+}
+
+TEST_F(CaptureWindowTest, LiveVideoFromTheTestPattern) {
+    TVideoCapForm& window = open();
+    window.ComboBox2()->setCurrentIndex(window.ComboBox2()->count() - 1);
+    window.btnOnOff()->click();
+    EXPECT_EQ(window.btnOnOff()->text(), "Hide Video");
+    EXPECT_TRUE(window.Label5()->isVisible());
+    EXPECT_EQ(window.Label5()->text(), "Video size: 640x480");
+    EXPECT_TRUE(window.Label8()->text().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.ImageEnVideoView1()->picture().isEmpty(), kWaitMs);
+
+    window.btCapture()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(appended_.size(), 1u, kWaitMs);
+    EXPECT_EQ(appended_[0].picture.width(), 640);
+
+    // Frozen, the view keeps the grabbed picture while the device goes on.
+    window.btFreeze()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.Still().isEmpty(), kWaitMs);
+    const Image shown = window.ImageEnVideoView1()->picture();
+    QTest::qWait(300);
+    EXPECT_EQ(window.ImageEnVideoView1()->picture().byteCount(), shown.byteCount());
+    EXPECT_TRUE(std::equal(shown.bits(), shown.bits() + shown.byteCount(),
+                           window.ImageEnVideoView1()->picture().bits()));
+
+    window.btnOnOff()->click();
+    EXPECT_EQ(window.btnOnOff()->text(), "Show Video");
+    EXPECT_EQ(window.device(), nullptr);
+    EXPECT_EQ(window.btFreeze()->text(), "UnFreeze") << "frozen is remembered while hidden";
+}
+
+TEST_F(CaptureWindowTest, AVanishingDeviceEndsCaptureWithAMessage) {
+    media::TestSourceHooks hooks;
+    hooks.vanishAfterFrames = 5;
+    media::SetTestSourceHooks(hooks);
+    TVideoCapForm& window = open();
+    window.ComboBox2()->setCurrentIndex(window.ComboBox2()->count() - 1);
+    window.btCaptureCycleClick();
+    window.btCaptureClick();
+    window.btnOnOff()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs_.errors.size(), 1, kWaitMs);
+    EXPECT_TRUE(dialogs_.errors[0].contains("stopped delivering"))
+        << dialogs_.errors[0].toStdString();
+    EXPECT_EQ(window.btnOnOff()->text(), "Show Video");
+    EXPECT_EQ(window.device(), nullptr);
+    EXPECT_FALSE(window.cycle().running());
+    EXPECT_LE(appended_.size(), 1u);
+}
+
+TEST_F(CaptureWindowTest, RecordsAMovieWithTheChosenCodecAndRate) {
+    if (!test::HaveFfmpegTools()) {
+        GTEST_SKIP() << "ffprobe reads the movie back";
+    }
+    TVideoCapForm& window = open(qFolder());
+    window.ComboBox2()->setCurrentIndex(window.ComboBox2()->count() - 1);
+    modal_ = [](QDialog& dialog) {
+        auto* compression = qobject_cast<TCompressionDialog*>(&dialog);
+        ASSERT_NE(compression, nullptr);
+        const auto items = compression->codecs()->findItems("Motion JPEG", Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        compression->codecs()->setCurrentItem(items[0]);
+        dialog.accept();
+    };
+    window.btCompress()->click();
+    EXPECT_EQ(window.codec(), media::RecordingCodec::MotionJpeg);
+
+    window.FrameEdit()->setValue(10);
+    window.Edit1()->setText("movie.avi");
+    window.btRecord()->click();  // records with the picture hidden
+    EXPECT_EQ(window.btRecord()->text(), "Stop");
+    EXPECT_TRUE(window.LedTimer()->isActive());
+    EXPECT_EQ(window.LedTimer()->interval(), 300);
+    window.LedTimerTimer();
+    EXPECT_EQ(window.LED1()->colour(), QColor(230, 0, 0));
+    QTest::qWait(1200);
+    window.btRecord()->click();
+    EXPECT_EQ(window.btRecord()->text(), "Record");
+    EXPECT_FALSE(window.LedTimer()->isActive());
+    EXPECT_EQ(window.LED1()->colour(), QColor(0, 200, 0));
+    EXPECT_EQ(window.device(), nullptr) << "a device run for the movie alone stops with it";
+
+    const test::AviStream stream = test::ProbeAvi(dir_ / "movie.avi");
+    EXPECT_EQ(stream.codec, "mjpeg");
+    EXPECT_EQ(stream.rate, "10/1");
+    EXPECT_EQ(stream.width, 640);
+    EXPECT_GE(stream.frames, 5);
+    EXPECT_EQ(window.recorder().droppedFrames(), 0);
+    EXPECT_TRUE(window.droppedLabel()->text().isEmpty());
+    EXPECT_TRUE(dialogs_.errors.isEmpty());
+}
+
+TEST_F(CaptureWindowTest, RecordWithoutAFolderStartsNothing) {
+    TVideoCapForm& window = open();
+    window.btRecord()->click();
+    EXPECT_EQ(dialogs_.shown, QStringList{"Choose an output directory."});
+    EXPECT_EQ(window.btRecord()->text(), "Record");
+    EXPECT_FALSE(window.recording());
+}
+
+TEST_F(CaptureWindowTest, SmallSizesSnapBack) {
+    TVideoCapForm& window = open();
+    window.resize(500, 200);
+    QTRY_COMPARE(window.size(), QSize(680, 300));
+    window.resize(900, 600);
+    QTRY_COMPARE(window.size(), QSize(900, 600));
+    EXPECT_EQ(window.DirectoryEdit1()->width(), 900 - 185);
+    EXPECT_EQ(window.ComboBox6()->mapTo(&window, QPoint(0, 0)).x(), 900 - 75);
+}
+
+}  // namespace
+}  // namespace rw::ui
