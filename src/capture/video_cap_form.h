@@ -17,6 +17,7 @@
 #include "core/rules/capture_cycle.h"
 #include "media/capture_device.h"
 #include "media/frame_mailbox.h"
+#include "media/movie_recorder.h"
 #include "media/recording_codec.h"
 
 class QCheckBox;
@@ -30,10 +31,6 @@ class QScrollArea;
 class QSpinBox;
 class QTimer;
 class QWidget;
-
-namespace rw::media {
-class MovieRecorder;
-}
 
 namespace rw::ui {
 
@@ -134,6 +131,8 @@ public:
     media::RecordingCodec codec() const { return codec_; }
     const PreviewOptions& previewOptions() const { return preview_; }
     const media::MovieRecorder& recorder() const { return *recorder_; }
+    // What the next recordings are made with (tests fill a disk this way).
+    void setRecorderHooks(media::RecorderHooks hooks) { recorderHooks_ = std::move(hooks); }
 
     QComboBox* ComboBox2() const { return ComboBox2_; }
     QGroupBox* configureGroup() const { return configureGroup_; }
@@ -258,6 +257,7 @@ private:
     std::optional<media::FrameSize> wantedSize_;
     media::FrameMailbox mailbox_;
     std::unique_ptr<media::MovieRecorder> recorder_;
+    media::RecorderHooks recorderHooks_;
     // Read on the device's thread.
     std::atomic<bool> recordingActive_ = false;
     std::atomic<bool> recordingWithAudio_ = false;

@@ -55,7 +55,7 @@ void TVideoCapForm::startRecording() {
     }
     const bool withAudio = audio != nullptr;
     recorder_->create(QFile::encodeName(path).toStdString(), framesPerSecond, codec_,
-                      std::move(audio));
+                      std::move(audio), recorderHooks_);
     recordingWithAudio_.store(withAudio, std::memory_order_relaxed);
     recordingActive_.store(true, std::memory_order_release);
     try {

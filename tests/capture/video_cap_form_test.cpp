@@ -425,6 +425,35 @@ TEST_F(CaptureWindowTest, RecordsAMovieWithTheChosenCodecAndRate) {
     EXPECT_TRUE(dialogs_.errors.isEmpty());
 }
 
+TEST_F(CaptureWindowTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
+    if (!test::HaveFfmpegTools()) {
+        GTEST_SKIP() << "ffmpeg reads the movie back";
+    }
+    TVideoCapForm& window = open(qFolder());
+    window.ComboBox2()->setCurrentIndex(window.ComboBox2()->count() - 1);
+    modal_ = [](QDialog& dialog) {
+        auto& compression = static_cast<TCompressionDialog&>(dialog);
+        compression.codecs()->setCurrentItem(
+            compression.codecs()->findItems("Uncompressed", Qt::MatchExactly).value(0));
+        dialog.accept();
+    };
+    window.btCompress()->click();
+    ASSERT_EQ(window.codec(), media::RecordingCodec::Uncompressed);
+    media::RecorderHooks hooks;
+    hooks.fileSizeLimit = 4'000'000;  // room for three or four pictures
+    window.setRecorderHooks(hooks);
+    window.btnOnOff()->click();
+    window.btRecord()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs_.errors.size(), 1, kWaitMs);
+    EXPECT_EQ(window.btRecord()->text(), "Record");
+    EXPECT_FALSE(window.LedTimer()->isActive());
+    EXPECT_EQ(window.btnOnOff()->text(), "Hide Video") << "the picture goes on";
+    const std::filesystem::path movie = dir_ / "Capture.avi";
+    ASSERT_TRUE(std::filesystem::exists(movie));
+    EXPECT_GT(test::ProbeAvi(movie).frames, 0);
+    EXPECT_EQ(test::DecodingErrors(movie), "");
+}
+
 TEST_F(CaptureWindowTest, RecordWithoutAFolderStartsNothing) {
     TVideoCapForm& window = open();
     window.btRecord()->click();
