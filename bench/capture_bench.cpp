@@ -1,8 +1,8 @@
 // The per-picture work of a capture device, in process: painting a test
 // pattern picture (with and without its brightness control set), and turning a
 // packed 24-bit V4L2 buffer (BGR and RGB byte order, rows padded as drivers
-// pad them) into an Image. A camera at 30 frames a second leaves 33 ms a
-// picture for all of it.
+// pad them) into an Image, and drawing the date and time stamp. A camera at 30 frames a second
+// leaves 33 ms a picture for all of it.
 //
 //   bench_capture [--benchmark_...]
 
@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ops/text_stamp.h"
 #include "media/capture_rules.h"
 #include "media/test_pattern.h"
 
@@ -70,5 +71,17 @@ BENCHMARK(BM_ConvertPacked24)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The date and time stamp drawn into each captured still or recorded frame.
+void BM_DrawTextStamp(benchmark::State& state) {
+    rw::Image picture(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    picture.fill(40, 80, 120);
+    for (auto _ : state) {
+        rw::DrawTextStamp(picture, "13.12.2026 22.41.07");
+        benchmark::DoNotOptimize(picture.bits());
+    }
+    ReportFrames(state);
+}
+BENCHMARK(BM_DrawTextStamp)->Unit(benchmark::kMillisecond)->Args({640, 480})->Args({1920, 1080});
 
 BENCHMARK_MAIN();

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -19,6 +18,7 @@
 
 #include "capture/blinking_led.h"
 #include "capture/capture_view.h"
+#include "capture/date_time_texts.h"
 #include "core/codecs/output_format.h"
 #include "core/rules/capture_texts.h"
 #include "media/movie_recorder.h"
@@ -404,12 +404,8 @@ void TVideoCapForm::FormActivate() {
     enableDeviceControls(!devices_.empty());
 
     // Dates and times in names and stamps use "." between their fields,
-    // whatever the user's locale writes there.
-    const QLocale locale;
-    dateFormat_ = QString::fromStdString(
-        WithDotSeparators(locale.dateFormat(QLocale::ShortFormat).toStdString()));
-    timeFormat_ = QString::fromStdString(
-        WithDotSeparators(WithoutTimeZone(locale.timeFormat(QLocale::LongFormat).toStdString())));
+    // whatever the user's locale writes there, from now on.
+    UseDotSeparators();
     refreshDateAndTime();
 }
 
@@ -422,9 +418,8 @@ void TVideoCapForm::enableDeviceControls(bool haveDevice) {
 
 void TVideoCapForm::refreshDateAndTime() {
     const QDateTime now = link_.now();
-    const QLocale locale;
-    DateText_ = locale.toString(now.date(), dateFormat_);
-    TimeText_ = locale.toString(now.time(), timeFormat_);
+    DateText_ = ShortDateText(now.date());
+    TimeText_ = LongTimeText(now.time());
 }
 
 void TVideoCapForm::Timer1Timer() {

@@ -236,8 +236,6 @@ private:
 
     QString DateText_ = "0";
     QString TimeText_ = "0";
-    QString dateFormat_;  // the user's formats with "." separators
-    QString timeFormat_;
     CaptureRequests requests_;
     RepetitiveCycle cycle_;
     Image Still_;
