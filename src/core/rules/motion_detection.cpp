@@ -20,15 +20,19 @@ const std::array<double, 256> kDifferenceShares = [] {
     return shares;
 }();
 
-// |greyA - greyB| of `width` BGR pixels into `out`. Whole-number work the
-// compiler vectorises.
-void GreyDifferences(const std::uint8_t* a, const std::uint8_t* b, int width, std::uint8_t* out) {
-    for (int x = 0; x < width; ++x) {
-        const int i = 3 * x;
-        const int greyA = (21 * a[i + 2] + 71 * a[i + 1] + 8 * a[i]) / 100;
-        const int greyB = (21 * b[i + 2] + 71 * b[i + 1] + 8 * b[i]) / 100;
-        const int d = greyA - greyB;
-        out[x] = static_cast<std::uint8_t>(d < 0 ? -d : d);
+// |greyA - greyB| of `width` BGR pixels into `out`: whole-number work the
+// compiler vectorises. Taking the three bytes of each pixel apart needs byte
+// shuffles the baseline x86-64 instruction set lacks, so an AVX2 version is
+// built beside the plain one and picked at load time where the processor has it.
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void GreyDifferences(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
+                     std::size_t width, std::uint8_t* __restrict out) {
+    for (std::size_t x = 0; x < width; ++x) {
+        const unsigned greyA = (21u * a[3 * x + 2] + 71u * a[3 * x + 1] + 8u * a[3 * x]) / 100u;
+        const unsigned greyB = (21u * b[3 * x + 2] + 71u * b[3 * x + 1] + 8u * b[3 * x]) / 100u;
+        out[x] = static_cast<std::uint8_t>(greyA > greyB ? greyA - greyB : greyB - greyA);
     }
 }
 
@@ -81,7 +85,7 @@ double SimilarityScore(const Image& a, const Image& b) {
     std::vector<std::uint8_t> differences(static_cast<std::size_t>(width));
     double sum = 0.0;
     for (int y = 0; y < height; ++y) {
-        GreyDifferences(a.row(y), b.row(y), width, differences.data());
+        GreyDifferences(a.row(y), b.row(y), static_cast<std::size_t>(width), differences.data());
         sum = AddRowShares(sum, differences.data(), width);
     }
     return 1.0 - sum / (static_cast<double>(width) * height);
