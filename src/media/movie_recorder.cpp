@@ -515,11 +515,26 @@ bool MovieRecorder::push(Image frame, std::int64_t timestampUs) {
 }
 
 void MovieRecorder::close() {
+    closeMovie(std::nullopt);
+}
+
+void MovieRecorder::closeKeepingEmpty(int width, int height) {
+    closeMovie(std::pair(width, height));
+}
+
+void MovieRecorder::closeMovie(std::optional<std::pair<int, int>> emptySize) {
     Impl& s = *impl_;
     if (!s.file) {
         return;
     }
     s.stopThreads(true);
+    if (!s.headerWritten && emptySize && !error()) {
+        try {
+            s.startMovie(Image(emptySize->first, emptySize->second));
+        } catch (const Error& e) {
+            s.fail(e.what());
+        }
+    }
     if (s.headerWritten && !error()) {
         s.finish();
     }

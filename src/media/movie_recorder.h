@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/image/image.h"
 #include "media/audio_source.h"
@@ -68,6 +69,9 @@ public:
     // rw::Error when the recording met an error (after placing what was
     // written) or when nothing could be placed.
     void close();
+    // As close(), but a recording that got no frame is put in place as a movie
+    // of no frames, `width` x `height`, instead of being refused.
+    void closeKeepingEmpty(int width, int height);
     // Stops and removes the movie being written.
     void abort() noexcept;
 
@@ -83,6 +87,9 @@ public:
     std::optional<std::string> error() const;
 
 private:
+    // close(); `emptySize` (width, height) keeps a movie that got no frame.
+    void closeMovie(std::optional<std::pair<int, int>> emptySize);
+
     struct Impl;
     std::unique_ptr<Impl> impl_;  // for the recorder's whole life: push() may always reach it
 };
