@@ -22,7 +22,6 @@
 #include "core/codecs/output_writer.h"
 #include "core/ops/text_stamp.h"
 #include "core/rules/capture_texts.h"
-#include "media/test_capture_sources.h"
 
 namespace rw::cli {
 namespace {
@@ -170,13 +169,6 @@ void CheckOutputFolder(const std::string& folder) {
     if (!std::filesystem::is_directory(status)) {
         throw Error("The output folder " + folder + " is not a folder.");
     }
-}
-
-// The clock the device's frames go by: the test sources' own when a test set
-// one, the real time otherwise.
-std::shared_ptr<media::CaptureClock> DeviceClock() {
-    const std::shared_ptr<media::CaptureClock>& testClock = media::CurrentTestSourceHooks().clock;
-    return testClock ? testClock : media::SteadyCaptureClock();
 }
 
 // Stamps the still as asked and writes it whole under a name no other file

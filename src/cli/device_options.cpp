@@ -6,6 +6,7 @@
 #include "cli/help_text.h"
 #include "core/base/error.h"
 #include "core/base/whole_number.h"
+#include "media/test_capture_sources.h"
 
 namespace rw::cli {
 namespace {
@@ -59,6 +60,11 @@ void RequestSize(media::CaptureDevice& device, media::FrameSize wanted, Context&
         context.err << kProgramName << ": " << device.name() << " takes no " << SizeText(wanted)
                     << " pictures; took " << SizeText(granted) << '\n';
     }
+}
+
+std::shared_ptr<media::CaptureClock> DeviceClock() {
+    const std::shared_ptr<media::CaptureClock>& testClock = media::CurrentTestSourceHooks().clock;
+    return testClock ? testClock : media::SteadyCaptureClock();
 }
 
 }  // namespace rw::cli

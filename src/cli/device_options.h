@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/subcommand.h"
+#include "media/capture_clock.h"
 #include "media/capture_device.h"
 
 namespace rw::cli {
@@ -26,6 +27,10 @@ std::unique_ptr<media::CaptureDevice> OpenListedDevice(std::size_t number);
 // Asks the stopped device for `wanted`; when it grants another size, says so on
 // the context's error stream.
 void RequestSize(media::CaptureDevice& device, media::FrameSize wanted, Context& context);
+
+// The clock the device's frames go by: the test sources' own when a test set
+// one, the real time otherwise.
+std::shared_ptr<media::CaptureClock> DeviceClock();
 
 // Stops a started device when it goes out of scope, whatever ends the command.
 // Declared after what the device's callbacks use, so the device's thread ends
