@@ -6,6 +6,7 @@
 #include "cli/devices_subcommand.h"
 #include "cli/edit_subcommand.h"
 #include "cli/gif_subcommand.h"
+#include "cli/motion_subcommand.h"
 #include "cli/record_subcommand.h"
 #include "cli/split_subcommand.h"
 #include "cli/transition_subcommand.h"
@@ -22,6 +23,7 @@ void RegisterBuiltinSubcommands(Registry& registry) {
     registry.add(MakeGifSubcommand());
     registry.add(MakeGrabSubcommand());
     registry.add(MakeInfoSubcommand());
+    registry.add(MakeMotionSubcommand());
     registry.add(MakeRecordSubcommand());
     registry.add(MakeSnapshotSubcommand());
     registry.add(MakeSplitSubcommand());
