@@ -333,6 +333,27 @@ TEST_F(MovieRecorderTest, AMovieWithoutFramesIsNotWritten) {
     EXPECT_TRUE(test::EntryNames(dir_.path()).empty());
 }
 
+// Kept empty on request: a movie of no frames that ffprobe opens, of the size
+// asked for; a recording that got frames closes as close() does.
+TEST_F(MovieRecorderTest, AMovieWithoutFramesIsKeptWhenAskedFor) {
+    MovieRecorder recorder;
+    recorder.create(movie_, 10, RecordingCodec::MsVideo1);
+    recorder.closeKeepingEmpty(64, 48);
+    test::AviStream stream = test::ProbeAvi(movie_);
+    EXPECT_EQ(stream.codec, "msvideo1");
+    EXPECT_EQ(stream.width, 64);
+    EXPECT_EQ(stream.height, 48);
+    EXPECT_EQ(stream.rate, "10/1");
+    EXPECT_EQ(stream.frames, 0);
+
+    recorder.create(movie_, 10, RecordingCodec::MsVideo1);
+    ASSERT_TRUE(recorder.push(Image(32, 16), 0));
+    recorder.closeKeepingEmpty(64, 48);
+    stream = test::ProbeAvi(movie_);
+    EXPECT_EQ(stream.width, 32);
+    EXPECT_EQ(stream.frames, 1);
+}
+
 // A tmpfs of 256 KB mounted for one test; only root may mount, and only
 // where the system lets it.
 class TinyDisk {
