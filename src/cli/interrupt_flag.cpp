@@ -15,6 +15,8 @@ InterruptFlag::InterruptFlag() {
     interrupted = 0;
     struct sigaction action {};
     action.sa_handler = RaiseInterrupt;
+    // Calls on other threads (the device's, the movie writer's) go on as if nothing came.
+    action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &previous_);
 }
