@@ -131,7 +131,8 @@ TEST_F(MotionSessionTest, WritesTheBlocksThatFollowMotion) {
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const MotionFrame& frame = frames[i];
         EXPECT_EQ(frame.timeUs, static_cast<std::int64_t>(i) * 100'000) << i;
-        if (i < 50) {
+        // The first frame has none before it to be scored against.
+        if (i >= 1 && i < 50) {
             EXPECT_EQ(frame.mode, MotionMode::Learning) << i;
         }
         // The square first moves in frame 81; from there on every frame is written.
