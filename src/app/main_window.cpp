@@ -25,6 +25,7 @@
 #include "app/help_window.h"
 #include "avitools/avi_export_form.h"
 #include "avitools/split_form.h"
+#include "capture/motion_det_form.h"
 #include "capture/video_cap_form.h"
 #include "core/base/version.h"
 #include "core/codecs/frame_file.h"
@@ -200,6 +201,9 @@ void TForm1::buildMenus() {
     QAction* captureWindow = capture->addAction("Capture...");
     captureWindow->setObjectName("Capture1");
     connect(captureWindow, &QAction::triggered, this, Handler([this] { Capture1Click(); }));
+    QAction* motionWindow = capture->addAction("Motion Detector");
+    motionWindow->setObjectName("MotionDetector1");
+    connect(motionWindow, &QAction::triggered, this, Handler([this] { MotionDetector1Click(); }));
 
     QMenu* options = menuBar()->addMenu("Options");
     options->setObjectName("Options1");
@@ -329,6 +333,11 @@ void TForm1::Capture1Click() {
     link.runModal = [this](QDialog& dialog) { runModal_(dialog); };
     TVideoCapForm window(std::move(link), Panel5_->DirectoryEdit1()->text(),
                          Panel5_->ComboBox6()->currentIndex(), this);
+    runModal_(window);
+}
+
+void TForm1::MotionDetector1Click() {
+    TMotionDetForm window(this);
     runModal_(window);
 }
 

@@ -51,6 +51,8 @@ public:
     void Openvideo1Click();
     // Capture > "Capture...": the live capture window.
     void Capture1Click();
+    // Capture > "Motion Detector".
+    void MotionDetector1Click();
     // Options > "Create AVI file from a series of image files".
     void ExportAVIfromanimagesequence1Click();
     // Options > "Split AVI file into audio and video files".

@@ -28,11 +28,15 @@ void CaptureView::paintEvent(QPaintEvent*) {
     if (picture_.isEmpty()) {
         return;
     }
-    // Only a picture smaller than the view gains from filtering; a larger one
-    // is drawn with the nearest pixels unless smooth scaling is asked for.
-    const bool smaller = picture_.width() < width() || picture_.height() < height();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth_ || smaller);
-    painter.drawImage(rect(), WrapImage(picture_));
+    // Stretched to fill the view, its shape kept.
+    const QSize size =
+        QSize(picture_.width(), picture_.height()).scaled(this->size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+    // Only a picture shown larger than it is gains from filtering; a smaller
+    // one is drawn with the nearest pixels unless smooth scaling is asked for.
+    const bool enlarged = picture_.width() < size.width() || picture_.height() < size.height();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth_ || enlarged);
+    painter.drawImage(target, WrapImage(picture_));
 }
 
 }  // namespace rw::ui

@@ -130,6 +130,15 @@ TEST_F(MainWindowTest, TheCaptureWindowTakesAndGivesBackTheOutputSettings) {
     EXPECT_EQ(w->bottomBar()->ComboBox6()->toolTip(), "Saves an images to disk as Adobe PDF");
 }
 
+TEST_F(MainWindowTest, TheCaptureMenuOpensItsTwoWindowsModally) {
+    auto w = openWindow();
+    QStringList shown;
+    w->setModalRunner([&](QDialog& dialog) { shown << dialog.objectName(); });
+    w->findChild<QAction*>("Capture1")->trigger();
+    w->findChild<QAction*>("MotionDetector1")->trigger();
+    EXPECT_EQ(shown, QStringList({"VideoCapForm", "MotionDetForm"}));
+}
+
 TEST_F(MainWindowTest, PrintOpensThePreviewWithTheFramesStillOnDisk) {
     auto w = openWindow();
     appendFrames(*w, 3);

@@ -63,6 +63,8 @@ public:
     double scoreSum() const { return scoreSum_; }
     int scoreCount() const { return scoreCount_; }
     double margin() const { return margin_; }
+    // Takes effect from the next frame; a period running goes on.
+    void setMargin(double margin) { margin_ = margin; }
 
 private:
     // Only the frame before is kept: it is scored against the new one, then

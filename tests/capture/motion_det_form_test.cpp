@@ -1,0 +1,166 @@
+#include "capture/motion_det_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "../core/scoped_environment.h"
+#include "../media/avi_probe.h"
+#include "../media/fake_capture_clock.h"
+#include "capture/capture_view.h"
+#include "capture/motion_graph_view.h"
+#include "media/capture_device.h"
+#include "media/test_capture_sources.h"
+#include "scripted_user_dialogs.h"
+
+namespace rw::ui {
+namespace {
+
+constexpr int kWaitMs = 30000;
+
+// The detector over the test pattern, which moves in every frame, on a clock
+// whose sleeps return at once: seconds of the pattern pass in moments.
+class MotionWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        media::TestSourceHooks hooks;
+        hooks.clock = clock_;
+        media::SetTestSourceHooks(hooks);
+    }
+    void TearDown() override {
+        window_.reset();
+        media::SetTestSourceHooks({});
+    }
+
+    TMotionDetForm& open() {
+        window_ = std::make_unique<TMotionDetForm>(nullptr, clock_);
+        window_->show();
+        const int pattern = window_->ComboBox1()->findText(media::kTestPatternName);
+        if (pattern >= 0) {
+            window_->ComboBox1()->setCurrentIndex(pattern);
+        }
+        return *window_;
+    }
+
+    std::shared_ptr<test::FakeCaptureClock> clock_ = std::make_shared<test::FakeCaptureClock>();
+    test::ScopedEnvironment devices_{media::kTestDevicesVariable, "1"};
+    test::ScriptedUserDialogs dialogs_;
+    test::TempDir dir_;
+    std::unique_ptr<TMotionDetForm> window_;
+};
+
+TEST_F(MotionWindowTest, OpensWithTheDeviceItsFormatsAndInputs) {
+    TMotionDetForm& window = open();
+    EXPECT_EQ(window.windowTitle(), "Motion Detector");
+    EXPECT_EQ(window.size(), QSize(700, 505));
+    EXPECT_EQ(window.ComboBox1()->currentText().toStdString(), media::kTestPatternName);
+    EXPECT_EQ(window.ComboBox1()->toolTip(), window.ComboBox1()->currentText());
+    ASSERT_EQ(window.ListBox1()->count(), 1);
+    EXPECT_EQ(window.ListBox1()->item(0)->text(), "BGR3 320x240 to 1920x1080");
+    EXPECT_GE(window.ComboBox2()->count(), 1);
+    EXPECT_EQ(window.Edit1()->text(), "320");
+    EXPECT_EQ(window.Edit2()->text(), "240");
+    EXPECT_EQ(window.FrameEdit()->value(), 10);
+    EXPECT_EQ(window.MarginEdit()->value(), 0.0);
+    EXPECT_TRUE(window.btCapture()->isCheckable());
+    EXPECT_TRUE(window.btCapture()->isEnabled());
+    EXPECT_EQ(window.ModeLabel()->text(), "Pause");
+    EXPECT_EQ(window.ModeLabel()->palette().color(QPalette::Window), QColor(0, 128, 0));
+    EXPECT_TRUE(window.FilenameEdit1()->text().endsWith("/cap.avi"));
+    EXPECT_EQ(window.device(), nullptr) << "the device is closed again after its lists are read";
+}
+
+TEST_F(MotionWindowTest, WithoutDevicesCaptureIsDisabled) {
+    const test::ScopedEnvironment noTestDevices(media::kTestDevicesVariable, std::nullopt);
+    if (!media::ListCaptureDevices().empty()) {
+        GTEST_SKIP() << "this machine has a capture device";
+    }
+    TMotionDetForm& window = open();
+    EXPECT_EQ(window.ComboBox1()->count(), 0);
+    EXPECT_FALSE(window.btCapture()->isEnabled());
+}
+
+TEST_F(MotionWindowTest, AStartThatCannotBeginSaysWhyAndReleasesTheButton) {
+    TMotionDetForm& window = open();
+    window.FilenameEdit1()->clear();
+    window.btCapture()->click();
+    EXPECT_EQ(dialogs_.shown, QStringList{"Choose an output directory."});
+    EXPECT_FALSE(window.btCapture()->isChecked());
+    EXPECT_FALSE(window.capturing());
+
+    window.FilenameEdit1()->setText(QString::fromStdString((dir_ / "missing" / "m.avi").string()));
+    window.btCapture()->click();
+    ASSERT_EQ(dialogs_.errors.size(), 1);
+    EXPECT_TRUE(dialogs_.errors[0].startsWith("unable to create AVI file"))
+        << dialogs_.errors[0].toStdString();
+    EXPECT_FALSE(window.btCapture()->isChecked());
+    EXPECT_FALSE(window.capturing());
+}
+
+TEST_F(MotionWindowTest, LearnsThenRecordsAndKeepsTheMovieOnStop) {
+    if (!test::HaveFfmpegTools()) {
+        GTEST_SKIP() << "ffprobe reads the movie back";
+    }
+    TMotionDetForm& window = open();
+    const std::filesystem::path movie = dir_ / "motion.avi";
+    window.FilenameEdit1()->setText(QString::fromStdString(movie.string()));
+    window.btCapture()->click();
+    ASSERT_TRUE(window.capturing()) << dialogs_.shown.join("\n").toStdString();
+    EXPECT_TRUE(window.btCapture()->isChecked());
+    EXPECT_EQ(window.Label4()->text(), "Capturing at 320x240 BGR3");
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.ModeLabel()->text() == "Recording", kWaitMs);
+    EXPECT_EQ(window.ModeLabel()->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_FALSE(window.graph().isEmpty());
+    EXPECT_FALSE(window.ImageEnView1()->picture().isEmpty());
+    window.btCapture()->click();
+    EXPECT_FALSE(window.capturing());
+    EXPECT_TRUE(window.Label4()->text().isEmpty());
+    EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
+
+    const test::AviStream stream = test::ProbeAvi(movie);
+    EXPECT_EQ(stream.codec, "msvideo1");
+    EXPECT_EQ(stream.rate, "10/1");
+    EXPECT_EQ(stream.width, 320);
+    EXPECT_GT(stream.frames, 0);
+}
+
+TEST_F(MotionWindowTest, AVanishingDeviceEndsTheRecordingWithAMessage) {
+    media::TestSourceHooks hooks;
+    hooks.clock = clock_;
+    hooks.vanishAfterFrames = 400;  // past learning (150 frames) into recording
+    media::SetTestSourceHooks(hooks);
+    TMotionDetForm& window = open();
+    const std::filesystem::path movie = dir_ / "motion.avi";
+    window.FilenameEdit1()->setText(QString::fromStdString(movie.string()));
+    window.btCapture()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs_.errors.size(), 1, kWaitMs);
+    EXPECT_TRUE(dialogs_.errors[0].contains("stopped delivering"))
+        << dialogs_.errors[0].toStdString();
+    EXPECT_FALSE(window.capturing());
+    EXPECT_FALSE(window.btCapture()->isChecked());
+    EXPECT_TRUE(std::filesystem::exists(movie)) << "what was recorded stays";
+}
+
+TEST_F(MotionWindowTest, SmallSizesSnapBack) {
+    TMotionDetForm& window = open();
+    window.resize(600, 400);
+    QTRY_COMPARE(window.size(), QSize(700, 500));
+    window.resize(900, 600);
+    QTRY_COMPARE(window.size(), QSize(900, 600));
+    EXPECT_EQ(window.ImageEnView3()->width(), 900 - 555);
+}
+
+}  // namespace
+}  // namespace rw::ui
