@@ -121,8 +121,8 @@ void TMotionDetForm::PollTimerTimer() {
         ImageEnView1_->setPicture(std::move(*picture));
     }
     const std::vector<media::MotionFrame> frames = session_->takeFrames();
-    // While learning this is a growing sum above 1, which the graph does not mark.
-    const double threshold = session_->threshold();
+    const std::optional<double> threshold =
+        session_->learning() ? std::nullopt : std::optional<double>(session_->threshold());
     for (const media::MotionFrame& frame : frames) {
         ImageEnView3_->advance(frame.score, threshold);
     }

@@ -151,6 +151,11 @@ double MotionSession::threshold() const {
     return impl_->detector.scoreSum();
 }
 
+bool MotionSession::learning() const {
+    const std::lock_guard lock(impl_->mutex);
+    return impl_->detector.learning();
+}
+
 std::int64_t MotionSession::framesWritten() const {
     return impl_->recorder.framesWritten();
 }

@@ -67,6 +67,7 @@ public:
     bool endPeriodIfDue();
     MotionMode mode() const;
     double threshold() const;  // the detector's scoreSum()
+    bool learning() const;     // the threshold is not learned yet
 
     std::int64_t framesWritten() const;
     std::int64_t droppedFrames() const;

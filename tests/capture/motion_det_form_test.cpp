@@ -122,7 +122,15 @@ TEST_F(MotionWindowTest, LearnsThenRecordsAndKeepsTheMovieOnStop) {
 
     QTRY_VERIFY_WITH_TIMEOUT(window.ModeLabel()->text() == "Recording", kWaitMs);
     EXPECT_EQ(window.ModeLabel()->palette().color(QPalette::Window), QColor(255, 0, 0));
-    EXPECT_FALSE(window.graph().isEmpty());
+    // Past learning, the newest column marks the threshold in red.
+    const Image& graph = window.graph();
+    ASSERT_FALSE(graph.isEmpty());
+    int red = 0;
+    for (int y = 0; y < graph.height(); ++y) {
+        const std::uint8_t* p = graph.row(y) + (graph.width() - 1) * 3;
+        red += p[0] == 0 && p[1] == 0 && p[2] == 255;
+    }
+    EXPECT_EQ(red, 1);
     EXPECT_FALSE(window.ImageEnView1()->picture().isEmpty());
     window.btCapture()->click();
     EXPECT_FALSE(window.capturing());

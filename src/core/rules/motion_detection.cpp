@@ -167,10 +167,10 @@ void AdvanceMotionGraph(Image& graph, int viewWidth, int viewHeight, double scor
         SetPixel(graph, last, y, 255, 255, 255);
     }
     if (threshold) {
-        const int y = GraphRow(height, *threshold);
-        if (y >= 0 && y < height) {
-            SetPixel(graph, last, y, 0, 0, 255);
-        }
+        // Kept inside the picture: a threshold of 0.99 or more, above every
+        // bar, marks the bottom row, one of 0.95 or less the top.
+        const int y = std::clamp(GraphRow(height, *threshold), 0, height - 1);
+        SetPixel(graph, last, y, 0, 0, 255);
     }
 }
 

@@ -86,7 +86,8 @@ private:
 // column gets a white bar from row trunc((Hp - 1) * (score - 0.95) / 0.04) to
 // the bottom (so 0.99 or more draws nothing and 0.95 or less the whole
 // column). With a threshold, the row of that score in the new column is drawn
-// in red, so the columns together show where the threshold lies.
+// in red (on the nearest edge when it lies beyond the graph), so the columns
+// together show where the threshold lies.
 void AdvanceMotionGraph(Image& graph, int viewWidth, int viewHeight, double score,
                         std::optional<double> threshold = std::nullopt);
 

@@ -387,14 +387,14 @@ TEST(MotionGraphTest, NewViewSizeStartsABlackGraph) {
     }
 }
 
-// The threshold's row is red in the new column, over the bar, when it lies
-// inside the picture.
+// The threshold's row is red in the new column, over the bar; a threshold
+// beyond the graph's range marks its nearest edge.
 TEST(MotionGraphTest, MarksTheThresholdRowInRed) {
     const struct {
         double threshold;
-        int row;  // -1: none
+        int row;
     } cases[] = {
-        {0.97, 5}, {0.95, 0}, {0.99, 10}, {1.0, -1}, {0.9, -1},
+        {0.97, 5}, {0.95, 0}, {0.99, 10}, {1.0, 10}, {0.9, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.threshold);
