@@ -204,6 +204,9 @@ private:
     // or throws. The device is opened stopped.
     void connectDevice();
     void disconnectDevice();
+    // Connects when needed and runs the picture, then the size step, also
+    // when connecting failed (the size then reads 0x0); rethrows the failure.
+    void connectAndShow();
     // Runs the device's stream whenever the picture is shown or a movie is
     // recorded, and stops it otherwise.
     void updateStream();

@@ -41,20 +41,7 @@ void TVideoCapForm::btnOnOffClick() {
     if (btnOnOff_->text() == kShowVideo) {
         shown_ = true;
         btnOnOff_->setText(kHideVideo);
-        std::optional<Error> failure;
-        try {
-            if (!device_) {
-                connectDevice();
-            }
-            updateStream();
-        } catch (const Error& error) {
-            // No picture; the status keeps "Connecting..." and the size reads 0x0.
-            failure = error;
-        }
-        VideoSizeStep();
-        if (failure) {
-            throw *failure;
-        }
+        connectAndShow();
     } else {
         shown_ = false;
         btnOnOff_->setText(kShowVideo);
@@ -64,6 +51,23 @@ void TVideoCapForm::btnOnOffClick() {
             updateStream();
         }
         ImageEnVideoView1_->setPicture(Image());
+    }
+}
+
+void TVideoCapForm::connectAndShow() {
+    std::optional<Error> failure;
+    try {
+        if (!device_) {
+            connectDevice();
+        }
+        updateStream();
+    } catch (const Error& error) {
+        // No picture; the status keeps "Connecting..." and the size reads 0x0.
+        failure = error;
+    }
+    VideoSizeStep();
+    if (failure) {
+        throw *failure;
     }
 }
 
@@ -223,17 +227,7 @@ void TVideoCapForm::ComboBox2Change() {
     disconnectDevice();
     ImageEnVideoView1_->setPicture(Image());
     if (shown_) {
-        std::optional<Error> failure;
-        try {
-            connectDevice();
-            updateStream();
-        } catch (const Error& error) {
-            failure = error;
-        }
-        VideoSizeStep();
-        if (failure) {
-            throw *failure;
-        }
+        connectAndShow();
     }
 }
 
