@@ -142,14 +142,8 @@ CaptureRequest ParseCapture(const std::vector<std::string>& args) {
             throw UsageError("unexpected argument '" + arg + "'");
         }
     }
-    if (!device) {
-        throw UsageError("missing --device N");
-    }
-    request.device = DeviceNumberValue(*device);
-    if (!folder) {
-        throw UsageError("missing -o DIR");
-    }
-    request.folder = std::move(*folder);
+    request.device = RequiredDevice(device);
+    request.folder = RequiredOutput(std::move(folder), "DIR");
     if (request.every.has_value() != count.has_value()) {
         throw UsageError("--every and --count go together");
     }

@@ -42,6 +42,20 @@ std::size_t DeviceNumberValue(const std::string& text) {
     return static_cast<std::size_t>(*index);
 }
 
+std::size_t RequiredDevice(const std::optional<std::string>& device) {
+    if (!device) {
+        throw UsageError("missing --device N");
+    }
+    return DeviceNumberValue(*device);
+}
+
+std::string RequiredOutput(std::optional<std::string> output, const char* placeholder) {
+    if (!output) {
+        throw UsageError(std::string("missing -o ") + placeholder);
+    }
+    return std::move(*output);
+}
+
 std::unique_ptr<media::CaptureDevice> OpenListedDevice(std::size_t number) {
     const std::vector<media::CaptureDeviceEntry> entries = media::ListCaptureDevices();
     if (number >= entries.size()) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ media::FrameSize SizeValue(const std::string& text);
 
 // The value of --device: a device number. Throws UsageError otherwise.
 std::size_t DeviceNumberValue(const std::string& text);
+
+// The device and the output every capture subcommand requires. Throw
+// UsageError "missing --device N" or "missing -o " + `placeholder`.
+std::size_t RequiredDevice(const std::optional<std::string>& device);
+std::string RequiredOutput(std::optional<std::string> output, const char* placeholder);
 
 // Opens device `number` as `reelwright devices` lists it. Throws rw::Error when
 // there is no such device or it cannot be opened.

@@ -84,14 +84,8 @@ SnapshotRequest ParseSnapshot(const std::vector<std::string>& args) {
             throw UsageError("unexpected argument '" + arg + "'");
         }
     }
-    if (!device) {
-        throw UsageError("missing --device N");
-    }
-    request.device = DeviceNumberValue(*device);
-    if (!output) {
-        throw UsageError("missing -o OUT.EXT");
-    }
-    request.output = std::move(*output);
+    request.device = RequiredDevice(device);
+    request.output = RequiredOutput(std::move(output), "OUT.EXT");
     return request;
 }
 

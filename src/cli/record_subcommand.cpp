@@ -101,14 +101,8 @@ RecordRequest ParseRecord(const std::vector<std::string>& args) {
             throw UsageError("unexpected argument '" + arg + "'");
         }
     }
-    if (!device) {
-        throw UsageError("missing --device N");
-    }
-    request.device = DeviceNumberValue(*device);
-    if (!output) {
-        throw UsageError("missing -o OUT.avi");
-    }
-    request.output = std::move(*output);
+    request.device = RequiredDevice(device);
+    request.output = RequiredOutput(std::move(output), "OUT.avi");
     return request;
 }
 
