@@ -407,8 +407,18 @@ TEST_F(MovieRecorderTest, AWriteErrorStopsTheRecordingAndKeepsWhatWasWritten) {
         MovieRecorder recorder;
         recorder.create(movie, 10, c.codec, c.sound ? std::move(source) : nullptr, hooks);
         int pushed = 0;
+        // The sound is written on the recorder's own thread, so the disk can
+        // fill up between the check and the push: a refused push ends the loop.
         while (!recorder.error() && pushed < 1000) {
-            PushAndWait(recorder, Pattern(64, 48, pushed), SlotTime(pushed, 10));
+            const std::int64_t before = recorder.framesWritten() + recorder.mergedFrames();
+            if (!recorder.push(Pattern(64, 48, pushed), SlotTime(pushed, 10))) {
+                ASSERT_TRUE(recorder.error());
+                break;
+            }
+            while (recorder.framesWritten() + recorder.mergedFrames() == before &&
+                   !recorder.error()) {
+                std::this_thread::sleep_for(1ms);
+            }
             sine.deliver(800);
             ++pushed;
         }
