@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QAction;
+class QWidget;
+
+namespace rw::ui {
+
+// One keyboard command of a window. With a button, the keys press that
+// button, so they reach its handler and do nothing while it is disabled or
+// hidden; without one, `run` is called.
+struct WindowAction {
+    const char* name;  // the QAction's objectName
+    QKeySequence keys;
+    QAbstractButton* button = nullptr;
+    std::function<void()> run = {};
+};
+
+// Adds one QAction per row to `window`, each on its window only (a modal
+// window's keys never reach the one under it). A button's tooltip shows its
+// keys after its own hint, also when the hint changes later. Returns the
+// actions in the order of the table.
+QList<QAction*> InstallWindowActions(QWidget& window, const std::vector<WindowAction>& table);
+
+// The keys as the user reads them in a tooltip or menu ("Ctrl+S").
+QString ShortcutText(const QKeySequence& keys);
+
+}  // namespace rw::ui
