@@ -19,10 +19,7 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QStandardPaths>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QTimer>
 #include <cstdio>
 #include <deque>
