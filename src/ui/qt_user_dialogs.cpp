@@ -4,8 +4,10 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <type_traits>
 
 #include "ui/palette_dialog.h"
+#include "ui/remembered_folders.h"
 
 namespace rw::ui {
 namespace {
@@ -16,6 +18,29 @@ QWidget* dialogParent() {
 
 QString title() {
     return QApplication::applicationDisplayName();
+}
+
+QString StartFolder(const QString& caption, const QString& given) {
+    const RememberedFolders* folders = PickerFolders();
+    return folders != nullptr ? folders->startFolder(caption, given) : given;
+}
+
+QString StartPath(const QString& caption, const QString& given) {
+    const RememberedFolders* folders = PickerFolders();
+    return folders != nullptr ? folders->startPath(caption, given) : given;
+}
+
+// Returns `chosen` after keeping its folder for the next picker of this caption.
+template <typename Choice>
+Choice Remembered(const QString& caption, Choice chosen, RememberedFolders::Chosen kind) {
+    if (const RememberedFolders* folders = PickerFolders(); folders != nullptr) {
+        if constexpr (std::is_same_v<Choice, QStringList>) {
+            folders->remember(caption, chosen.isEmpty() ? QString() : chosen.constFirst(), kind);
+        } else {
+            folders->remember(caption, chosen, kind);
+        }
+    }
+    return chosen;
 }
 
 }  // namespace
@@ -40,17 +65,23 @@ void QtUserDialogs::error(const QString& text) {
 
 QString QtUserDialogs::openFile(const QString& caption, const QString& folder,
                                 const QString& filter) {
-    return QFileDialog::getOpenFileName(dialogParent(), caption, folder, filter);
+    return Remembered(
+        caption,
+        QFileDialog::getOpenFileName(dialogParent(), caption, StartFolder(caption, folder), filter),
+        RememberedFolders::Chosen::File);
 }
 
 QStringList QtUserDialogs::openFiles(const QString& caption, const QString& folder,
                                      const QString& filter) {
-    return QFileDialog::getOpenFileNames(dialogParent(), caption, folder, filter);
+    return Remembered(caption,
+                      QFileDialog::getOpenFileNames(dialogParent(), caption,
+                                                    StartFolder(caption, folder), filter),
+                      RememberedFolders::Chosen::File);
 }
 
 QString QtUserDialogs::saveFile(const QString& caption, const QString& path, const QString& filter,
                                 const SaveFileOptions& options) {
-    QFileDialog dialog(dialogParent(), caption, path, filter);
+    QFileDialog dialog(dialogParent(), caption, StartPath(caption, path), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(options.defaultSuffix);
@@ -58,11 +89,15 @@ QString QtUserDialogs::saveFile(const QString& caption, const QString& path, con
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    return dialog.selectedFiles().constFirst();
+    return Remembered(caption, dialog.selectedFiles().constFirst(),
+                      RememberedFolders::Chosen::File);
 }
 
 QString QtUserDialogs::folder(const QString& caption, const QString& start) {
-    return QFileDialog::getExistingDirectory(dialogParent(), caption, start);
+    return Remembered(
+        caption,
+        QFileDialog::getExistingDirectory(dialogParent(), caption, StartFolder(caption, start)),
+        RememberedFolders::Chosen::Folder);
 }
 
 std::optional<QColor> QtUserDialogs::colour(const QColor& initial) {
