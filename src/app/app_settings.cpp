@@ -14,8 +14,12 @@ constexpr int kFormatCount = 10;
 
 }  // namespace
 
+QString SettingsRoot() {
+    return QStringLiteral("Software/ZEK/Reelwright/%1").arg(QString::fromLatin1(kVersion));
+}
+
 QString SettingsGroup() {
-    return QStringLiteral("Software/ZEK/Reelwright/%1/Options").arg(QString::fromLatin1(kVersion));
+    return SettingsRoot() + QStringLiteral("/Options");
 }
 
 QString DefaultSettingsFile() {

@@ -13,6 +13,9 @@ struct OutputSettings {
     int resolution = 100;
 };
 
+// The program's key path in the settings file; the remembered windows and
+// picker folders are kept under it.
+QString SettingsRoot();
 // Key path and section under which the values are stored.
 QString SettingsGroup();
 // The per-user settings file.

@@ -42,9 +42,11 @@
 #include "ui/directory_edit.h"
 #include "ui/handler.h"
 #include "ui/long_command.h"
+#include "ui/remembered_folders.h"
 #include "ui/resolution_text.h"
 #include "ui/teardown.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_placement.h"
 #include "video/video_window.h"
 #include "video/wmv_window.h"
 
@@ -65,9 +67,9 @@ ShellEnvironment ShellEnvironment::standard() {
 }
 
 TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
-    : QMainWindow(parent),
-      env_(std::move(environment)),
-      runModal_([](QDialog& window) { window.exec(); }) {
+    : QMainWindow(parent), env_(std::move(environment)), runModal_([this](QDialog& window) {
+          runPlaced(window, [](QDialog& shown) { shown.exec(); });
+      }) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("%1 %2").arg(kProductName, kVersion));
     setWindowIcon(QIcon(":/icons/reelwright.svg"));
@@ -154,6 +156,12 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+    {
+        QSettings settings(env_.settingsFile, QSettings::IniFormat);
+        settings.beginGroup(SettingsRoot());
+        RestoreWindowPlacement(settings, *this);
+    }
+    RememberPickerFoldersIn(env_.settingsFile, SettingsRoot());
     restoreFramesLeftBehind();
 }
 
@@ -246,6 +254,21 @@ void TForm1::FormDestroy() {
     WriteOutputSettings(settings,
                         {Panel5_->ComboBox6()->currentIndex(), Panel5_->DirectoryEdit1()->text(),
                          ResolutionFromText(Panel5_->ResolutionEdit()->text())});
+    settings.beginGroup(SettingsRoot());
+    SaveWindowPlacement(settings, *this);
+    settings.endGroup();
+}
+
+void TForm1::runPlaced(QDialog& window, const ModalRunner& show) {
+    {
+        QSettings settings(env_.settingsFile, QSettings::IniFormat);
+        settings.beginGroup(SettingsRoot());
+        RestoreWindowPlacement(settings, window);
+    }
+    show(window);
+    QSettings settings(env_.settingsFile, QSettings::IniFormat);
+    settings.beginGroup(SettingsRoot());
+    SaveWindowPlacement(settings, window);
 }
 
 void TForm1::FormCloseQuery() {

@@ -94,6 +94,9 @@ public:
     // Shows a tool window modally; tests put their own in place of exec().
     using ModalRunner = std::function<void(QDialog& window)>;
     void setModalRunner(ModalRunner runner) { runModal_ = std::move(runner); }
+    // Shows a tool window with `show` where the user last left a window of its
+    // name, and remembers where it is left this time (the default runner).
+    void runPlaced(QDialog& window, const ModalRunner& show);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
