@@ -5,14 +5,14 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake ninja-build pkg-config g++ clang-format ccache
+  cmake ninja-build pkg-config g++ clang-format ccache librsvg2-bin
   # libraries
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-image-formats-plugins qt6-svg-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libavdevice-dev
   libjpeg62-turbo-dev libpng-dev libtiff-dev libgif-dev libimagequant-dev libcairo2-dev
   libv4l-dev fonts-dejavu-core
   # tests
-  libgtest-dev ffmpeg imagemagick libtiff-tools poppler-utils xvfb xauth desktop-file-utils
+  libgtest-dev ffmpeg imagemagick libtiff-tools poppler-utils xvfb xauth desktop-file-utils appstream
   # benchmarks
   libbenchmark-dev libjpeg-turbo-progs libvips-tools hyperfine
 )

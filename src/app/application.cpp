@@ -12,6 +12,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationDisplayName(kProductName);
     setApplicationVersion(kVersion);
     setOrganizationName("ZEK");
+    // Lets the desktop match the windows to the installed entry and its icon.
+    setDesktopFileName("io.github.reelwright.Reelwright");
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
