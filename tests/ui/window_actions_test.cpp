@@ -4,9 +4,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -64,6 +68,58 @@ TEST_F(WindowActionsTest, KeysPressTheButtonOrRunTheirCommand) {
     QTest::keyClick(edit_, Qt::Key_C);
     EXPECT_EQ(runs_, 1);
     EXPECT_EQ(edit_->text(), "c");
+}
+
+// A plain key that the focused control uses stays with it; with Ctrl, or on
+// a control that does nothing with it, it is the window's.
+TEST(WindowActionsFocus, KeysAFocusedControlUsesStayWithIt) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* button = new QPushButton("Record", &window);
+    auto* slider = new QSlider(Qt::Horizontal, &window);
+    slider->setRange(0, 10);
+    slider->setValue(5);
+    auto* spin = new QSpinBox(&window);
+    auto* combo = new QComboBox(&window);
+    combo->addItems({"avi", "bmp", "cut"});
+    auto* picture = new QLabel("picture", &window);
+    picture->setFocusPolicy(Qt::StrongFocus);
+    for (QWidget* w : std::initializer_list<QWidget*>{button, slider, spin, combo, picture}) {
+        layout->addWidget(w);
+    }
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    QStringList ran;
+    std::vector<WindowAction> table;
+    for (const char* keys : {"Space", "Left", "Home", "C", "Ctrl+Left"}) {
+        table.push_back({keys, QKeySequence(keys), nullptr, [&ran, keys] { ran << keys; }});
+    }
+    InstallWindowActions(window, table);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const struct {
+        QWidget* control;
+        const char* keys;
+        bool kept;
+    } cases[] = {
+        {button, "Space", true},      {button, "Left", false},  {button, "C", false},
+        {slider, "Left", true},       {slider, "Home", true},   {slider, "Space", false},
+        {slider, "Ctrl+Left", false}, {spin, "Left", true},     {combo, "C", true},
+        {picture, "Space", false},    {picture, "Left", false}, {picture, "C", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control->metaObject()->className() + std::string(" ") + c.keys);
+        c.control->setFocus();
+        ran.clear();
+        const QKeyCombination key = QKeySequence(c.keys)[0];
+        QTest::keyClick(c.control, key.key(), key.keyboardModifiers());
+        EXPECT_EQ(ran, c.kept ? QStringList() : QStringList{c.keys});
+    }
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(slider->value(), 0);
+    EXPECT_EQ(combo->currentText(), "cut");
 }
 
 // The tooltip shows the hint of the moment with the keys after it; the hint
