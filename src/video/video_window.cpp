@@ -188,6 +188,12 @@ bool Tform_video::stepOnce(bool forward) {
     return true;
 }
 
+void Tform_video::StepOnce(bool forward) {
+    if (graph_->isOpen()) {
+        stepOnce(forward);
+    }
+}
+
 void Tform_video::StepButtonDown(bool forward) {
     if (!graph_->isOpen()) {
         return;
@@ -234,6 +240,28 @@ void Tform_video::StepOneFrame(int direction) {
         ShowCurrentFrame();
         UpdateTimeLabel();
     }
+}
+
+void Tform_video::GoToStart() {
+    if (!graph_->isOpen()) {
+        return;
+    }
+    graph_->seek(0);
+    ShowCurrentFrame();
+    UpdateTimeLabel();
+}
+
+void Tform_video::GoToEnd() {
+    if (!graph_->isOpen()) {
+        return;
+    }
+    // Playing on from the end would stop and go back to the start at once.
+    if (graph_->state() == GraphState::Running) {
+        OnPauseButton();
+    }
+    graph_->seek(graph_->duration());
+    ShowCurrentFrame();
+    UpdateTimeLabel();
 }
 
 void Tform_video::GotoButtonClick() {

@@ -62,8 +62,14 @@ public:
     void StepButtonDown(bool forward);
     void StepButtonUp();
     void StepTimerTimer();
+    // One step of the step value, as one press of a step button.
+    void StepOnce(bool forward);
     // Moves exactly one frame forward (+1) or back (-1), pausing playback first.
     void StepOneFrame(int direction);
+    // The first frame; playback goes on from there.
+    void GoToStart();
+    // The last frame, pausing playback first.
+    void GoToEnd();
     void GotoButtonClick();
     void TrackBar2Change();
     void ActualSizeButtonClick();
@@ -131,6 +137,8 @@ private:
     QToolButton* makeToolButton(const char* name, const QString& icon, const QString& hint);
     QSlider* makeTrackBar(const char* name, int minimum, int maximum);
     void connectHandlers();
+    // The window's keyboard commands.
+    void installKeys();
     void OpenGraph();
     // One step of the step buttons; false when it cannot be taken.
     bool stepOnce(bool forward);

@@ -1,15 +1,13 @@
 // The Video window's controls: building and laying them out, connecting them to
-// their handlers, and the frame keys that work wherever the focus is.
+// their handlers.
 
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSlider>
 #include <QStyle>
 #include <QTimer>
@@ -82,12 +80,8 @@ Tform_video::Tform_video(QString selectedVideoFile, WorkImage& workImage, Append
     StepTimer_->setObjectName("StepTimer");
     StepTimer_->setInterval(kStepRepeatInterval);
     connectHandlers();
+    installKeys();
     Timer1_->start();
-    // Text fields take Shift+Left and Shift+Right for selecting; in this window
-    // those are the frame keys, wherever the focus is.
-    for (QWidget* child : findChildren<QWidget*>()) {
-        child->installEventFilter(this);
-    }
 
     // Never squeeze the controls: the window grows past its usual height when
     // the style's widgets need it.
@@ -151,7 +145,6 @@ QWidget* Tform_video::buildControls() {
     btCapture_ = new QPushButton("Capture", panel);
     btCapture_->setObjectName("btCapture");
     btCapture_->setToolTip("Captures a current frame");
-    btCapture_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
     auto* transport = new QHBoxLayout;
     transport->addWidget(PlayButton_);
     transport->addWidget(PauseButton_);
@@ -297,10 +290,6 @@ void Tform_video::connectHandlers() {
     connect(StepTimer_, &QTimer::timeout, this, Handler([this] { StepTimerTimer(); }));
     connect(PrevFrameButton_, &QToolButton::clicked, this, Handler([this] { StepOneFrame(-1); }));
     connect(NextFrameButton_, &QToolButton::clicked, this, Handler([this] { StepOneFrame(1); }));
-    auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Left), this);
-    connect(previous, &QShortcut::activated, this, Handler([this] { StepOneFrame(-1); }));
-    auto* next = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Right), this);
-    connect(next, &QShortcut::activated, this, Handler([this] { StepOneFrame(1); }));
     connect(GotoButton_, &QToolButton::clicked, this, Handler([this] { GotoButtonClick(); }));
     for (QLineEdit* field : {Edit2_, Edit4_, Edit5_}) {
         connect(field, &QLineEdit::returnPressed, this, Handler([this] {
@@ -332,20 +321,6 @@ void Tform_video::connectHandlers() {
                 MarkerSeconds_ = seconds;
                 SeekToMarker();
             }));
-}
-
-bool Tform_video::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-        if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) &&
-            modifiers == Qt::ShiftModifier) {
-            // Not taken by the control, so the window's shortcut gets the key.
-            event->ignore();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace rw::ui

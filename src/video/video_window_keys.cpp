@@ -1,0 +1,58 @@
+// The Video window's keyboard commands: one table, the keys pressing the
+// buttons they stand for or doing what one press of them does.
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "media/video_graph.h"
+#include "ui/window_actions.h"
+#include "video/video_window.h"
+
+namespace rw::ui {
+
+void Tform_video::installKeys() {
+    InstallWindowActions(
+        *this,
+        {
+            {"playPauseAction", QKeySequence(Qt::Key_Space), nullptr,
+             [this] { (PauseButton_->isEnabled() ? PauseButton_ : PlayButton_)->click(); }},
+            {"stepBackAction", QKeySequence(Qt::Key_Left), nullptr, [this] { StepOnce(false); }},
+            {"stepForwardAction", QKeySequence(Qt::Key_Right), nullptr, [this] { StepOnce(true); }},
+            // The frame buttons' hints name their keys already.
+            {"previousFrameAction", QKeySequence(Qt::SHIFT | Qt::Key_Left), nullptr,
+             [this] { StepOneFrame(-1); }},
+            {"nextFrameAction", QKeySequence(Qt::SHIFT | Qt::Key_Right), nullptr,
+             [this] { StepOneFrame(1); }},
+            {"startAction", QKeySequence(Qt::Key_Home), nullptr, [this] { GoToStart(); }},
+            {"endAction", QKeySequence(Qt::Key_End), nullptr, [this] { GoToEnd(); }},
+            {"gotoFieldAction", QKeySequence(Qt::CTRL | Qt::Key_G), nullptr,
+             [this] {
+                 Edit2_->setFocus(Qt::ShortcutFocusReason);
+                 Edit2_->selectAll();
+             }},
+            {"captureAction", QKeySequence(Qt::CTRL | Qt::Key_Return), btCapture_},
+        });
+    // Text fields take Shift+Left and Shift+Right for selecting; in this window
+    // those are the frame keys, wherever the focus is.
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->installEventFilter(this);
+    }
+}
+
+bool Tform_video::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) &&
+            modifiers == Qt::ShiftModifier) {
+            // Not taken by the control, so the window's shortcut gets the key.
+            event->ignore();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace rw::ui
