@@ -24,7 +24,9 @@
 #include "core/base/error.h"
 #include "media/motion_session.h"
 #include "ui/handler.h"
+#include "ui/tab_order.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_actions.h"
 
 namespace rw::ui {
 namespace {
@@ -70,6 +72,8 @@ TMotionDetForm::TMotionDetForm(QWidget* parent, std::shared_ptr<media::CaptureCl
     setSizeGripEnabled(true);
     buildControls();
     connectHandlers();
+    // Space starts and stops, as the Capture button does.
+    InstallWindowActions(*this, {{"captureAction", QKeySequence(Qt::Key_Space), btCapture_}});
     setMinimumSize(kMinWidth, kMinHeight);
     resize(kWidth, kHeight);
     showMode(MotionMode::Pause);
@@ -219,11 +223,8 @@ void TMotionDetForm::buildControls() {
     PollTimer_->setObjectName("PollTimer");
     PollTimer_->setInterval(kPollMs);
 
-    QWidget* order[] = {ComboBox1_, ListBox1_,   Edit1_,         Edit2_,  ComboBox2_,
-                        FrameEdit_, MarginEdit_, FilenameEdit1_, browse_, btCapture_};
-    for (std::size_t i = 1; i < std::size(order); ++i) {
-        QWidget::setTabOrder(order[i - 1], order[i]);
-    }
+    SetTabOrder({ComboBox1_, ListBox1_, Edit1_, Edit2_, ComboBox2_, FrameEdit_, MarginEdit_,
+                 FilenameEdit1_, browse_, btCapture_});
 }
 
 void TMotionDetForm::connectHandlers() {

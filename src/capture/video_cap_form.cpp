@@ -24,6 +24,8 @@
 #include "media/movie_recorder.h"
 #include "ui/directory_edit.h"
 #include "ui/handler.h"
+#include "ui/tab_order.h"
+#include "ui/window_actions.h"
 
 namespace rw::ui {
 namespace {
@@ -86,6 +88,7 @@ TVideoCapForm::TVideoCapForm(CaptureWindowLink link, const QString& outputDirect
         ComboBox6_->setCurrentIndex(outputFormat);
     }
     connectHandlers();
+    installKeys();
     setMinimumSize(kWidth, kMinHeight);
     resize(kWidth, kHeight);
     FormCreate();
@@ -187,31 +190,28 @@ void TVideoCapForm::buildControls() {
     LedTimer_->setObjectName("LedTimer");
     LedTimer_->setInterval(kLedBlinkMs);
 
-    QWidget* order[] = {ComboBox2_,
-                        btSource_,
-                        btFormat_,
-                        btDisplay_,
-                        btnOnOff_,
-                        btFreeze_,
-                        btCapture_,
-                        btSave_,
-                        CheckBox2_,
-                        CheckBox3_,
-                        ComboBox1_,
-                        btCaptureCycle_,
-                        btSaveCycle_,
-                        btStop_,
-                        Edit1_,
-                        FrameEdit_,
-                        CheckBox4_,
-                        btCompress_,
-                        btRecord_,
-                        DirectoryEdit1_->lineEdit(),
-                        DirectoryEdit1_->browseButton(),
-                        ComboBox6_};
-    for (std::size_t i = 1; i < std::size(order); ++i) {
-        QWidget::setTabOrder(order[i - 1], order[i]);
-    }
+    SetTabOrder({ComboBox2_,
+                 btSource_,
+                 btFormat_,
+                 btDisplay_,
+                 btnOnOff_,
+                 btFreeze_,
+                 btCapture_,
+                 btSave_,
+                 CheckBox2_,
+                 CheckBox3_,
+                 ComboBox1_,
+                 btCaptureCycle_,
+                 btSaveCycle_,
+                 btStop_,
+                 Edit1_,
+                 FrameEdit_,
+                 CheckBox4_,
+                 btCompress_,
+                 btRecord_,
+                 DirectoryEdit1_->lineEdit(),
+                 DirectoryEdit1_->browseButton(),
+                 ComboBox6_});
 }
 
 QWidget* TVideoCapForm::buildStillColumn() {
@@ -372,6 +372,14 @@ void TVideoCapForm::connectHandlers() {
     connect(LedTimer_, &QTimer::timeout, this, Handler([this] { LedTimerTimer(); }));
     connect(this, &TVideoCapForm::deviceFailed, this,
             Handler([this](const QString& message) { onDeviceFailed(message); }));
+}
+
+void TVideoCapForm::installKeys() {
+    InstallWindowActions(*this, {
+                                    {"captureAction", QKeySequence(Qt::Key_C), btCapture_},
+                                    {"saveAction", QKeySequence(Qt::Key_S), btSave_},
+                                    {"recordAction", QKeySequence(Qt::Key_Space), btRecord_},
+                                });
 }
 
 void TVideoCapForm::FormCreate() {

@@ -194,6 +194,8 @@ private:
     QGroupBox* buildMovieGroup();
     QWidget* buildOutputRow();
     void connectHandlers();
+    // C, S and Space press Capture, Save and Record.
+    void installKeys();
     void enableDeviceControls(bool haveDevice);
     void runModal(QDialog& dialog);
 

@@ -144,6 +144,28 @@ TEST_F(MotionWindowTest, LearnsThenRecordsAndKeepsTheMovieOnStop) {
     EXPECT_GT(stream.frames, 0);
 }
 
+// Space starts and stops as the Capture button does, except in a text field.
+TEST_F(MotionWindowTest, SpaceStartsAndStopsLikeTheCaptureButton) {
+    TMotionDetForm& window = open();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.FilenameEdit1()->setText(QString::fromStdString((dir_ / "motion.avi").string()));
+    window.FilenameEdit1()->setFocus();
+    QTest::keyClick(window.FilenameEdit1(), Qt::Key_Space);
+    EXPECT_FALSE(window.capturing());
+    EXPECT_TRUE(window.FilenameEdit1()->text().endsWith(" "));
+    window.FilenameEdit1()->setText(QString::fromStdString((dir_ / "motion.avi").string()));
+
+    window.ImageEnView1()->setFocus();
+    QTest::keyClick(&window, Qt::Key_Space);
+    ASSERT_TRUE(window.capturing()) << dialogs_.shown.join("\n").toStdString();
+    EXPECT_TRUE(window.btCapture()->isChecked());
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_FALSE(window.capturing());
+    EXPECT_FALSE(window.btCapture()->isChecked());
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "motion.avi"));
+}
+
 TEST_F(MotionWindowTest, AVanishingDeviceEndsTheRecordingWithAMessage) {
     media::TestSourceHooks hooks;
     hooks.clock = clock_;

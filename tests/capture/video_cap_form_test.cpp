@@ -462,6 +462,53 @@ TEST_F(CaptureWindowTest, RecordWithoutAFolderStartsNothing) {
     EXPECT_FALSE(window.recording());
 }
 
+// C, S and Space press Capture, Save and Record: only while the button can
+// be pressed, and never while a text field takes the key.
+TEST_F(CaptureWindowTest, KeysPressCaptureSaveAndRecord) {
+    TVideoCapForm& window = open(qFolder());
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.ComboBox2()->setCurrentIndex(window.ComboBox2()->count() - 1);
+    const struct {
+        Qt::Key key;
+        QPushButton* button;
+        std::function<bool()> pressed;
+    } rows[] = {
+        {Qt::Key_C, window.btCapture(), [&] { return window.requests().capture; }},
+        {Qt::Key_S, window.btSave(), [&] { return window.requests().save; }},
+        {Qt::Key_Space, window.btRecord(), [&] { return window.recording(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(QKeySequence(row.key).toString().toStdString());
+        window.Edit1()->clear();
+        window.Edit1()->setFocus();
+        QTest::keyClick(window.Edit1(), row.key);
+        EXPECT_FALSE(row.pressed());
+        EXPECT_EQ(window.Edit1()->text().size(), 1) << "the file name field keeps the key";
+        window.Edit1()->setText("movie.avi");
+
+        window.setFocus();
+        row.button->setEnabled(false);
+        QTest::keyClick(&window, row.key);
+        EXPECT_FALSE(row.pressed()) << "a disabled button's key does nothing";
+        row.button->setEnabled(true);
+        QTest::keyClick(&window, row.key);
+        EXPECT_TRUE(row.pressed());
+    }
+    EXPECT_EQ(window.btRecord()->text(), "Stop");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.recorder().framesWritten() > 0; }, kWaitMs));
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_FALSE(window.recording());
+    EXPECT_EQ(window.btRecord()->text(), "Record");
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "movie.avi"));
+
+    // The device stopped with the movie: the requests of C and S take the next frame given.
+    window.VideoFrameDelivered(Picture(10));
+    EXPECT_EQ(appended_.size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "12.11.24_9.05.07 PM.png"));
+    EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
+}
+
 TEST_F(CaptureWindowTest, SmallSizesSnapBack) {
     TVideoCapForm& window = open();
     window.resize(500, 200);
