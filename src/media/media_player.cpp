@@ -300,6 +300,16 @@ void MediaPlayer::play() {
     impl_->startThreads(impl_->position.load());
 }
 
+void MediaPlayer::pause() {
+    Impl& d = *impl_;
+    if (!isOpen() || !d.playing) {
+        return;
+    }
+    d.stopThreads();
+    d.playing = false;
+    seek(d.position.load());
+}
+
 void MediaPlayer::close() {
     Impl& d = *impl_;
     d.stopThreads();

@@ -55,6 +55,9 @@ public:
     // is open or playback runs. Playback that reaches the end stays "playing"
     // (nothing more comes) until the next seek or close.
     void play();
+    // Stops playback at the picture last presented, which goes to the sink
+    // again; play() goes on after it. Nothing happens when not playing.
+    void pause();
     // Stops the threads, waiting for them, and releases the file. Harmless when closed.
     void close();
 

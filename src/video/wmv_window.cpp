@@ -20,6 +20,7 @@
 #include "ui/image_conversion.h"
 #include "ui/teardown.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_actions.h"
 
 namespace rw::ui {
 namespace {
@@ -152,6 +153,13 @@ TwmvForm::TwmvForm(QString selectedVideoFile, WorkImage& workImage, AppendFrame 
     Timer1_->setInterval(kPositionInterval);
     connect(Timer1_, &QTimer::timeout, this, Handler([this] { Timer1Timer(); }));
     connect(btCapture_, &QPushButton::clicked, this, Handler([this] { btCaptureClick(); }));
+    // The keyboard's moves of the seek bar seek at once; a drag seeks where it is let go.
+    connect(DSTrackBar1_, &QSlider::actionTriggered, this, Handler([this](int action) {
+                if (action != QAbstractSlider::SliderMove && !DSTrackBar1_->isSliderDown()) {
+                    SeekTo(DSTrackBar1_->sliderPosition() * player_->duration() / kSeekBarMaximum);
+                }
+            }));
+    installKeys();
     Timer1_->start();
 
     player_->setFrameSink(
@@ -249,8 +257,46 @@ void TwmvForm::done(int result) {
     QDialog::done(result);
 }
 
+void TwmvForm::installKeys() {
+    InstallWindowActions(
+        *this,
+        {
+            {"playPauseAction", QKeySequence(Qt::Key_Space), nullptr, [this] { PlayPause(); }},
+            {"backAction", QKeySequence(Qt::Key_Left), nullptr, [this] { SeekBy(-kKeySeek); }},
+            {"forwardAction", QKeySequence(Qt::Key_Right), nullptr, [this] { SeekBy(kKeySeek); }},
+            {"startAction", QKeySequence(Qt::Key_Home), nullptr, [this] { SeekTo(0); }},
+            {"endAction", QKeySequence(Qt::Key_End), nullptr,
+             [this] { SeekTo(player_->duration()); }},
+            {"captureAction", QKeySequence(Qt::CTRL | Qt::Key_Return), btCapture_},
+        });
+}
+
 void TwmvForm::btCaptureClick() {
     CaptureRequest_ = true;
+    if (player_->isOpen() && !player_->isPlaying()) {
+        // No picture comes while paused: the one on show is presented again.
+        player_->seek(player_->position());
+    }
+}
+
+void TwmvForm::PlayPause() {
+    if (player_->isPlaying()) {
+        player_->pause();
+    } else {
+        player_->play();
+    }
+}
+
+void TwmvForm::SeekBy(media::MediaTime offset) {
+    SeekTo(player_->position() + offset);
+}
+
+void TwmvForm::SeekTo(media::MediaTime position) {
+    if (!player_->isOpen()) {
+        return;
+    }
+    player_->seek(position);
+    Timer1Timer();
 }
 
 void TwmvForm::Timer1Timer() {

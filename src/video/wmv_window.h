@@ -9,6 +9,7 @@
 
 #include "core/image/image.h"
 #include "core/image/work_image.h"
+#include "media/video_info.h"
 
 class QPushButton;
 class QSlider;
@@ -46,6 +47,8 @@ public:
     static constexpr int kClientWidth = 342;
     static constexpr int kClientHeight = 192;
     static constexpr int kSeekBarMaximum = 1000;
+    // How far Left and Right move.
+    static constexpr media::MediaTime kKeySeek = 5 * media::kUnitsPerSecond;
 
     TwmvForm(QString selectedVideoFile, WorkImage& workImage, AppendFrame appendFrame,
              QWidget* parent = nullptr);
@@ -55,7 +58,13 @@ public:
     void FormShow();
     // Stops playback and lets the file go.
     void FormClose();
+    // Asks for the next picture; a paused player shows the picture on show again for it.
     void btCaptureClick();
+    // Space: pauses playback or plays on.
+    void PlayPause();
+    // Moves by `offset` (clamped to the file), as the seek bar does.
+    void SeekBy(media::MediaTime offset);
+    void SeekTo(media::MediaTime position);
     void Timer1Timer();
     // The left mouse button was released on the seek bar.
     void DSTrackBar1MouseUp();
@@ -88,6 +97,8 @@ private:
     void VideoSizeKnown(int width, int height);
     void StoreCapturedFrame(const std::shared_ptr<const Image>& picture);
     void placeBottomControls();
+    // Space, the arrows, Home, End and Ctrl+Enter.
+    void installKeys();
     std::shared_ptr<const Image> latest() const;
     QString fileName() const;
 

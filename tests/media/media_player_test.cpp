@@ -232,6 +232,38 @@ TEST_P(PlayerOnClip, SeeksToTheKeyFrameBeforeTheTargetAndDecodesForwardToIt) {
     EXPECT_EQ(paused.position(), paused.duration());
 }
 
+// Paused, nothing comes but the picture on show, once more; playing on
+// presents the pictures after it, so every picture is seen.
+TEST_P(PlayerOnClip, PausesAtThePictureOnShowAndPlaysOnAfterIt) {
+    player_.open(path_);
+    player_.pause();
+    EXPECT_EQ(recorder_.count(), 0U) << "a player that is not playing does not pause";
+    player_.play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder_.count() >= 10; }, kWaitMs));
+    player_.pause();
+    EXPECT_FALSE(player_.isPlaying());
+    auto frames = recorder_.frames();
+    const MediaTime shown = frames.back().start;
+    ASSERT_GE(frames.size(), 2U);
+    EXPECT_EQ(shown, frames[frames.size() - 2].start) << "the picture on show, again";
+    EXPECT_EQ(player_.position(), shown);
+    QTest::qWait(200);
+    EXPECT_EQ(recorder_.count(), frames.size()) << "nothing comes while paused";
+
+    playToTheEnd();
+    frames = recorder_.frames();
+    std::vector<MediaTime> starts;
+    for (const auto& frame : frames) {
+        if (starts.empty() || starts.back() != frame.start) {
+            starts.push_back(frame.start);
+        }
+    }
+    ASSERT_EQ(starts.size(), static_cast<std::size_t>(kClipFrames));
+    for (int i = 0; i < kClipFrames; ++i) {
+        EXPECT_EQ(starts[i], i * kFrame);
+    }
+}
+
 TEST_F(MediaPlayerTest, PlaysSilentlyWhenThereIsNoAudioDevice) {
     const std::string path = clip("tone.mov", kToneClips[1].encoderArgs);
     if (path.empty()) {

@@ -283,6 +283,63 @@ TEST_F(WmvWindowTest, TheSeekBarFollowsThePositionAndSeeksWhereItIsLetGo) {
     ASSERT_TRUE(finished.wait(kWaitMs)) << "playback went on from there";
 }
 
+// Space pauses and plays on, the arrows move 5 seconds (held to the file),
+// Home and End go to its ends, Ctrl+Enter captures, also while paused; the
+// seek bar with the focus keeps the arrows and seeks with them.
+TEST_F(WmvWindowTest, KeysPlayPauseSeekAndCapture) {
+    const QString file = trailer();
+    if (file.isEmpty()) {
+        GTEST_SKIP() << "the ffmpeg program cannot make the clip";
+    }
+    auto main = openWindow();
+    auto w = openWmv(*main, file);
+    showPlaying(*w, 320, 240);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    media::MediaPlayer& player = w->player();
+    const media::MediaTime duration = player.duration();
+    ASSERT_LT(duration, ui::TwmvForm::kKeySeek);
+    w->setFocus();
+
+    QTest::keyClick(w.get(), Qt::Key_Space);
+    EXPECT_FALSE(player.isPlaying());
+    const struct {
+        Qt::Key key;
+        media::MediaTime position;
+    } moves[] = {
+        {Qt::Key_End, duration},
+        {Qt::Key_Left, 0},
+        {Qt::Key_Right, duration},
+        {Qt::Key_Home, 0},
+    };
+    for (const auto& move : moves) {
+        SCOPED_TRACE(QKeySequence(move.key).toString().toStdString());
+        QTest::keyClick(w.get(), move.key);
+        EXPECT_EQ(player.position(), move.position);
+        EXPECT_EQ(w->DSTrackBar1()->value(),
+                  move.position * ui::TwmvForm::kSeekBarMaximum / duration);
+        EXPECT_FALSE(player.isPlaying());
+    }
+
+    QTest::keyClick(w.get(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->frameStore().count() == 1; }, kWaitMs));
+    EXPECT_EQ(ReadFrameFile(main->frameStore().frameFile(0)).image, w->latestFrame())
+        << "paused, the picture on show";
+
+    w->DSTrackBar1()->setFocus();
+    QTest::keyClick(w->DSTrackBar1(), Qt::Key_End);
+    EXPECT_EQ(player.position(), duration);
+    QTest::keyClick(w->DSTrackBar1(), Qt::Key_PageDown);
+    EXPECT_NEAR(w->DSTrackBar1()->value(), ui::TwmvForm::kSeekBarMaximum * 19 / 20, 1);
+    EXPECT_EQ(player.position(), duration * 19 / 20);
+
+    QSignalSpy finished(&player, &media::MediaPlayer::finished);
+    w->setFocus();
+    QTest::keyClick(w.get(), Qt::Key_Space);
+    EXPECT_TRUE(player.isPlaying());
+    ASSERT_TRUE(finished.wait(kWaitMs)) << "played on from there";
+}
+
 TEST_F(WmvWindowTest, AnErrorDuringPlaybackIsShownAndStopsIt) {
     const QString file = trailer();
     if (file.isEmpty()) {
