@@ -33,7 +33,9 @@
 #include "ui/number_fields.h"
 #include "ui/preview_view.h"
 #include "ui/spin_buttons.h"
+#include "ui/tab_order.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_actions.h"
 
 namespace rw::ui {
 namespace {
@@ -148,6 +150,8 @@ TAVIexportForm::TAVIexportForm(QWidget* parent) : QDialog(parent) {
     connect(SpeedButton36_, &QPushButton::clicked, this, Handler([this] { SpeedButton36Click(); }));
 
     setTabOrder();
+    InstallWindowActions(*this,
+                         {{"saveAction", QKeySequence(Qt::CTRL | Qt::Key_Return), SpeedButton36_}});
     setFolder(QDir::homePath());
 }
 
@@ -213,12 +217,8 @@ QWidget* TAVIexportForm::makeParameters() {
 }
 
 void TAVIexportForm::setTabOrder() {
-    QWidget* order[] = {browser_->drives(), browser_->folders(), FilterComboBox1_, FileListBox1_,
-                        SpinEdit6_,         SpinEdit7_,          SpeedButton28_,   Edit2_,
-                        SpeedButton36_};
-    for (std::size_t i = 1; i < std::size(order); ++i) {
-        QWidget::setTabOrder(order[i - 1], order[i]);
-    }
+    SetTabOrder({browser_->drives(), browser_->folders(), FilterComboBox1_, FileListBox1_,
+                 SpinEdit6_, SpinEdit7_, SpeedButton28_, Edit2_, SpeedButton36_});
 }
 
 QComboBox* TAVIexportForm::DriveComboBox() const {

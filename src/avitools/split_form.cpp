@@ -18,7 +18,9 @@
 #include "core/rules/split_progress.h"
 #include "media/avi_splitter.h"
 #include "ui/handler.h"
+#include "ui/tab_order.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_actions.h"
 
 namespace rw::ui {
 namespace {
@@ -126,6 +128,7 @@ TSplitForm::TSplitForm(QWidget* parent) : QDialog(parent) {
     connect(Timer1_, &QTimer::timeout, this, Handler([this] { Timer1Timer(); }));
 
     setTabOrder();
+    InstallWindowActions(*this, {{"runAction", QKeySequence(Qt::CTRL | Qt::Key_Return), Button1_}});
     Edit1_->setFocus();
 }
 
@@ -134,11 +137,8 @@ TSplitForm::~TSplitForm() {
 }
 
 void TSplitForm::setTabOrder() {
-    QWidget* order[] = {Edit1_,   Button2_, Edit2_,   Button3_, Edit3_,
-                        Button4_, Button1_, Button5_, Button6_};
-    for (std::size_t i = 1; i < std::size(order); ++i) {
-        QWidget::setTabOrder(order[i - 1], order[i]);
-    }
+    SetTabOrder(
+        {Edit1_, Button2_, Edit2_, Button3_, Edit3_, Button4_, Button1_, Button5_, Button6_});
 }
 
 void TSplitForm::FormDestroy() {

@@ -381,7 +381,7 @@ TEST_F(AviExportFormTest, ListAndPreviewTakeAllButTwoHundredPixelsOfTheHeight) {
     }
 }
 
-TEST_F(AviExportFormTest, KeyboardPreviewsWithEnterStepsTheRateAndClosesWithEscape) {
+TEST_F(AviExportFormTest, KeyboardPreviewsWithEnterStepsTheRateSavesAndClosesWithEscape) {
     save("a.png", Filled(30, 20, Qt::red));
     save("b.png", Filled(40, 20, Qt::red));
     open();
@@ -404,6 +404,11 @@ TEST_F(AviExportFormTest, KeyboardPreviewsWithEnterStepsTheRateAndClosesWithEsca
         QTest::keyClick(form_.Edit2(), Qt::Key_Down);
     }
     EXPECT_EQ(form_.Edit2()->text(), "1");
+
+    // Ctrl+Enter presses Save, from a field too.
+    QTest::keyClick(form_.Edit2(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(dialogs_.pathAnswers.size(), 0u) << "Save asked for the file";
+    EXPECT_TRUE(QFile::exists(folder_ + "/movie.avi"));
 
     QTest::keyClick(&form_, Qt::Key_Escape);
     EXPECT_FALSE(form_.isVisible());

@@ -432,7 +432,7 @@ TEST_F(SplitFormTest, ClosingDuringARunLeavesNothingUnderTheOutputNames) {
     }
 }
 
-TEST_F(SplitFormTest, EnterInANameDoesNotRunButPressesAFocusedButton) {
+TEST_F(SplitFormTest, EnterInANameDoesNotRunButPressesAFocusedButtonAndCtrlEnterRuns) {
     const QString source = clip(Clip::Both);
     names(source, path("video.avi"), path("audio.mp3"));
     form_->show();
@@ -449,6 +449,13 @@ TEST_F(SplitFormTest, EnterInANameDoesNotRunButPressesAFocusedButton) {
     form_->Button3()->setFocus();
     QTest::keyClick(form_->Button3(), Qt::Key_Return);
     EXPECT_EQ(form_->Edit2()->text(), path("other.avi"));
+
+    // Ctrl+Enter presses Run, from a name field too.
+    form_->Edit1()->setFocus();
+    QTest::keyClick(form_->Edit1(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(status(), "Running...");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->splitHeld(); }, kWaitMs));
+    EXPECT_EQ(status(), "Completed");
 
     QTest::keyClick(form_.get(), Qt::Key_Escape);
     EXPECT_FALSE(form_->isVisible());
