@@ -120,7 +120,8 @@ TEST_F(MotionWindowTest, LearnsThenRecordsAndKeepsTheMovieOnStop) {
     EXPECT_TRUE(window.btCapture()->isChecked());
     EXPECT_EQ(window.Label4()->text(), "Capturing at 320x240 BGR3");
 
-    QTRY_VERIFY_WITH_TIMEOUT(window.ModeLabel()->text() == "Recording", kWaitMs);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return window.ModeLabel()->text() == "Recording"; }, kWaitMs));
     EXPECT_EQ(window.ModeLabel()->palette().color(QPalette::Window), QColor(255, 0, 0));
     // Past learning, the newest column marks the threshold in red.
     const Image& graph = window.graph();
@@ -175,7 +176,7 @@ TEST_F(MotionWindowTest, AVanishingDeviceEndsTheRecordingWithAMessage) {
     const std::filesystem::path movie = dir_ / "motion.avi";
     window.FilenameEdit1()->setText(QString::fromStdString(movie.string()));
     window.btCapture()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs_.errors.size(), 1, kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs_.errors.size() == 1; }, kWaitMs));
     EXPECT_TRUE(dialogs_.errors[0].contains("stopped delivering"))
         << dialogs_.errors[0].toStdString();
     EXPECT_FALSE(window.capturing());
@@ -186,9 +187,9 @@ TEST_F(MotionWindowTest, AVanishingDeviceEndsTheRecordingWithAMessage) {
 TEST_F(MotionWindowTest, SmallSizesSnapBack) {
     TMotionDetForm& window = open();
     window.resize(600, 400);
-    QTRY_COMPARE(window.size(), QSize(700, 500));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(700, 500); }, 5000));
     window.resize(900, 600);
-    QTRY_COMPARE(window.size(), QSize(900, 600));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(900, 600); }, 5000));
     EXPECT_EQ(window.ImageEnView3()->width(), 900 - 555);
 }
 

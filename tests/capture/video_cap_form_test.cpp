@@ -344,15 +344,16 @@ TEST_F(CaptureWindowTest, LiveVideoFromTheTestPattern) {
     EXPECT_TRUE(window.Label5()->isVisible());
     EXPECT_EQ(window.Label5()->text(), "Video size: 640x480");
     EXPECT_TRUE(window.Label8()->text().isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!window.ImageEnVideoView1()->picture().isEmpty(), kWaitMs);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !window.ImageEnVideoView1()->picture().isEmpty(); }, kWaitMs));
 
     window.btCapture()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(appended_.size(), 1u, kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appended_.size() == 1u; }, kWaitMs));
     EXPECT_EQ(appended_[0].picture.width(), 640);
 
     // Frozen, the view keeps the grabbed picture while the device goes on.
     window.btFreeze()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!window.Still().isEmpty(), kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Still().isEmpty(); }, kWaitMs));
     const Image shown = window.ImageEnVideoView1()->picture();
     QTest::qWait(300);
     EXPECT_EQ(window.ImageEnVideoView1()->picture().byteCount(), shown.byteCount());
@@ -374,7 +375,7 @@ TEST_F(CaptureWindowTest, AVanishingDeviceEndsCaptureWithAMessage) {
     window.btCaptureCycleClick();
     window.btCaptureClick();
     window.btnOnOff()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs_.errors.size(), 1, kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs_.errors.size() == 1; }, kWaitMs));
     EXPECT_TRUE(dialogs_.errors[0].contains("stopped delivering"))
         << dialogs_.errors[0].toStdString();
     EXPECT_EQ(window.btnOnOff()->text(), "Show Video");
@@ -444,7 +445,7 @@ TEST_F(CaptureWindowTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
     window.setRecorderHooks(hooks);
     window.btnOnOff()->click();
     window.btRecord()->click();
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs_.errors.size(), 1, kWaitMs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs_.errors.size() == 1; }, kWaitMs));
     EXPECT_EQ(window.btRecord()->text(), "Record");
     EXPECT_FALSE(window.LedTimer()->isActive());
     EXPECT_EQ(window.btnOnOff()->text(), "Hide Video") << "the picture goes on";
@@ -512,9 +513,9 @@ TEST_F(CaptureWindowTest, KeysPressCaptureSaveAndRecord) {
 TEST_F(CaptureWindowTest, SmallSizesSnapBack) {
     TVideoCapForm& window = open();
     window.resize(500, 200);
-    QTRY_COMPARE(window.size(), QSize(680, 300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(680, 300); }, 5000));
     window.resize(900, 600);
-    QTRY_COMPARE(window.size(), QSize(900, 600));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(900, 600); }, 5000));
     EXPECT_EQ(window.DirectoryEdit1()->width(), 900 - 185);
     EXPECT_EQ(window.ComboBox6()->mapTo(&window, QPoint(0, 0)).x(), 900 - 75);
 }

@@ -147,8 +147,8 @@ TEST_F(GifPageOutputTest, PreviewPlaysTheOutputOrderUntilTheFrameViewIsRefreshed
     EXPECT_EQ(w->ProgressBar()->value(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // It loops: after the last frame comes the first again.
-    QTRY_COMPARE(shown.currentFrame(), 2);
-    QTRY_COMPARE(shown.currentFrame(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.currentFrame() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.currentFrame() == 0; }, 5000));
 
     // Choosing a frame in the list brings the frame view back.
     p.ListBox3()->setCurrentRow(1);
