@@ -34,6 +34,48 @@ namespace {
 
 constexpr int kOffsetLimit = 999;
 
+// Shows the captions under the icons while the row has room for them, and
+// the icons alone (the hints still name them) when it has not, rather than
+// cutting every caption short.
+class CaptionsWhenRoom : public QObject {
+public:
+    CaptionsWhenRoom(QWidget& row, QList<QToolButton*> buttons)
+        : QObject(&row), row_(row), buttons_(std::move(buttons)) {
+        row.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &row_ && event->type() == QEvent::Resize) {
+            const Qt::ToolButtonStyle style = row_.width() >= widthWithCaptions()
+                                                  ? Qt::ToolButtonTextUnderIcon
+                                                  : Qt::ToolButtonIconOnly;
+            for (QToolButton* button : buttons_) {
+                button->setToolButtonStyle(style);
+            }
+        }
+        return false;
+    }
+
+private:
+    int widthWithCaptions() {
+        if (widthWithCaptions_ == 0) {
+            const Qt::ToolButtonStyle before = buttons_.front()->toolButtonStyle();
+            const int spacing = row_.layout() ? row_.layout()->spacing() : 0;
+            for (QToolButton* button : buttons_) {
+                button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+                widthWithCaptions_ += button->sizeHint().width() + spacing;
+                button->setToolButtonStyle(before);
+            }
+        }
+        return widthWithCaptions_;
+    }
+
+    QWidget& row_;
+    QList<QToolButton*> buttons_;
+    int widthWithCaptions_ = 0;
+};
+
 }  // namespace
 
 GifAnimatorPage::GifAnimatorPage(FrameStore& store, WorkImage& workImage, ModalRunner runModal,
@@ -130,14 +172,17 @@ QWidget* GifAnimatorPage::buildCommands() {
         {"SpeedButton21", "Remove", "Removes the current image", ":/icons/remove.svg"},
         {"SpeedButton22", "Remove all", "Removes all images", ":/icons/remove_all.svg"},
     };
+    QList<QToolButton*> tools;
     for (const auto& b : buttons) {
         QToolButton* tool = makeButton(b.name, b.text, b.hint);
         tool->setIcon(QIcon(b.icon));
         tool->setIconSize(QSize(24, 24));
         tool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         row->addWidget(tool);
+        tools.push_back(tool);
     }
     row->addStretch(1);
+    new CaptionsWhenRoom(*bar, tools);
     return bar;
 }
 

@@ -357,6 +357,30 @@ TEST_F(GifAnimatorPageTest, FrameListKeysMoveAndRemoveTheSelectedFrame) {
     EXPECT_EQ(tags(*w), (std::vector<int>{1, 2}));
 }
 
+// The command row never cuts a caption short: narrow, it shows the icons
+// alone; wide enough, the captions come back under them.
+TEST_F(GifAnimatorPageTest, CommandCaptionsShowOnlyWhereTheyFit) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    w->PageControl2()->setCurrentWidget(&p);
+    w->show();
+    const struct {
+        int windowWidth;
+        Qt::ToolButtonStyle style;
+    } cases[] = {{800, Qt::ToolButtonIconOnly}, {1280, Qt::ToolButtonTextUnderIcon}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.windowWidth);
+        w->resize(c.windowWidth, 600);
+        QApplication::processEvents();
+        for (const char* name : {"SpeedButton8", "SpeedButton26", "SpeedButton22"}) {
+            const auto* button = p.findChild<QToolButton*>(name);
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_EQ(button->toolButtonStyle(), c.style) << name;
+            EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+        }
+    }
+}
+
 TEST_F(GifAnimatorPageTest, EmptyImageMoveAndDelayField) {
     auto w = openWindow();
     ui::GifAnimatorPage& p = page(*w);
