@@ -7,6 +7,13 @@
 #include "core/base/file_extension.h"
 
 namespace rw {
+namespace {
+
+constexpr auto kVideoExtensions = std::to_array<std::string_view>(
+    {".avi", ".mpg", ".mpe", ".mpeg", ".divx", ".mp4", ".m4v", ".mkv", ".webm", ".ts",  ".m2ts",
+     ".mts", ".flv", ".ogv", ".3gp",  ".3g2",  ".mxf", ".dv",  ".wmv", ".asf",  ".vob", ".mov"});
+
+}  // namespace
 
 VideoWindowKind VideoWindowForFile(const std::string& path) {
     const std::string extension = LowerCaseExtension(path);
@@ -17,9 +24,19 @@ VideoWindowKind VideoWindowForFile(const std::string& path) {
     return VideoWindowKind::Video;
 }
 
+bool HasVideoExtension(const std::string& path) {
+    const std::string extension = LowerCaseExtension(path);
+    return std::find(kVideoExtensions.begin(), kVideoExtensions.end(), extension) !=
+           kVideoExtensions.end();
+}
+
 std::string VideoOpenFilter() {
-    return "Video files (*.avi *.mpg *.mpe *.mpeg *.divx *.mp4 *.m4v *.mkv *.webm *.ts *.m2ts "
-           "*.mts *.flv *.ogv *.3gp *.3g2 *.mxf *.dv *.wmv *.asf *.vob *.mov);;"
+    std::string patterns;
+    for (const std::string_view extension : kVideoExtensions) {
+        patterns += patterns.empty() ? "*" : " *";
+        patterns += extension;
+    }
+    return "Video files (" + patterns + ");;" +
            "AVI files (*.avi);;MPEG files (*.mpg *.mpe *.mpeg);;DivX files (*.divx);;"
            "MP4 files (*.mp4 *.m4v);;Matroska and WebM files (*.mkv *.webm);;"
            "MPEG transport streams (*.ts *.m2ts *.mts);;Flash video (*.flv);;"

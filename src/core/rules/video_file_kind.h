@@ -13,6 +13,10 @@ enum class VideoWindowKind {
 
 VideoWindowKind VideoWindowForFile(const std::string& path);
 
+// Whether the path has one of the extensions the "Open video" dialog lists
+// under "Video files" (case ignored): what counts as a video when dropped.
+bool HasVideoExtension(const std::string& path);
+
 // The filter of the "Open video" dialog ("name (patterns);;..."): the common
 // video containers, then each family, then every file.
 std::string VideoOpenFilter();
