@@ -1,6 +1,8 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 
@@ -83,8 +85,26 @@ int RunSubcommand(const Subcommand& subcommand, const std::vector<std::string>& 
 
 }  // namespace
 
-bool IsCommandLineInvocation(int argc, char** /*argv*/) {
-    return argc > 1;
+bool IsCommandLineRun(const std::vector<std::string>& args, const Registry& registry,
+                      const std::function<bool(const std::string&)>& isFile) {
+    if (args.empty()) {
+        return false;
+    }
+    const std::string& first = args.front();
+    if (first.starts_with('-') || first == "help" || registry.find(first) != nullptr) {
+        return true;
+    }
+    return !std::all_of(args.begin(), args.end(), isFile);
+}
+
+bool IsCommandLineInvocation(int argc, char** argv) {
+    Registry registry;
+    RegisterBuiltinSubcommands(registry);
+    return IsCommandLineRun(std::vector<std::string>(argv + 1, argv + argc), registry,
+                            [](const std::string& path) {
+                                std::error_code error;
+                                return std::filesystem::is_regular_file(path, error);
+                            });
 }
 
 int RunCommandLine(int argc, char** argv) {

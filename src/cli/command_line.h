@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -8,7 +9,16 @@
 
 namespace rw::cli {
 
-// True when the program was given any argument; it then runs without a window.
+// Whether the arguments (program name left out) ask for the command line
+// rather than the main window: the first is an option ("-...") or a subcommand
+// name ("help" too), or one of them is not an existing file. When every
+// argument is a file (a file manager opening files with the program), the main
+// window starts and opens them. A subcommand name wins over a file of that name.
+bool IsCommandLineRun(const std::vector<std::string>& args, const Registry& registry,
+                      const std::function<bool(const std::string&)>& isFile);
+
+// IsCommandLineRun with the built-in subcommands and the files on disc; the
+// program then runs without a window.
 bool IsCommandLineInvocation(int argc, char** argv);
 
 // Runs the command line with the built-in subcommands, std::cout, std::cerr and

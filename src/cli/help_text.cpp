@@ -10,7 +10,8 @@ namespace rw::cli {
 void PrintUsage(const Registry& registry, std::ostream& out) {
     out << kProductName << ' ' << kVersion << '\n'
         << "Usage: " << kProgramName << " [SUBCOMMAND] [ARGS...]\n"
-        << "With no arguments, opens the main window.\n\n";
+        << "With no arguments, opens the main window; with only names of existing files\n"
+        << "(none of them a subcommand's name), opens them there.\n\n";
 
     if (registry.all().empty()) {
         out << "No subcommands yet.\n";

@@ -48,12 +48,14 @@ struct Case {
 };
 
 TEST(RunCommandLineTest, DispatchesAndReports) {
-    const std::vector<std::string> usage = {"Reelwright 7.4.5",
-                                            "Usage: reelwright [SUBCOMMAND] [ARGS...]",
-                                            "With no arguments, opens the main window.",
-                                            "echo    Print the arguments",
-                                            "misuse  Reject its arguments",
-                                            "  --verbose    Before SUBCOMMAND: also show FFmpeg's"};
+    const std::vector<std::string> usage = {
+        "Reelwright 7.4.5",
+        "Usage: reelwright [SUBCOMMAND] [ARGS...]",
+        "With no arguments, opens the main window; with only names of existing files\n"
+        "(none of them a subcommand's name), opens them there.",
+        "echo    Print the arguments",
+        "misuse  Reject its arguments",
+        "  --verbose    Before SUBCOMMAND: also show FFmpeg's"};
     const std::vector<std::string> echoHelp = {"Usage: reelwright echo [WORDS...]\n",
                                                "Print the arguments\n",
                                                "Writes each word after \"echo:\"."};
@@ -125,12 +127,50 @@ TEST(RunCommandLineTest, ErrorStartsOnItsOwnLineAfterAProgressBar) {
               "reelwright: Disk full\n");
 }
 
-TEST(IsCommandLineInvocationTest, AnyArgumentMeansCommandLine) {
+TEST(IsCommandLineRunTest, OnlyExistingFilesOpenTheWindow) {
+    const Registry registry = TestRegistry();
+    const auto isFile = [](const std::string& path) {
+        return path == "/v/clip.mp4" || path == "/p/photo.png" || path == "echo" ||
+               path == "-clip.mp4";
+    };
+    const struct {
+        std::vector<std::string> args;
+        bool commandLine;
+    } cases[] = {
+        {{}, false},
+        {{"/v/clip.mp4"}, false},
+        {{"/v/clip.mp4", "/p/photo.png"}, false},
+        {{"/v/clip.mp4", "/v/missing.mp4"}, true},  // reported as an unknown subcommand
+        {{"/v/missing.mp4"}, true},
+        {{"echo"}, true},  // the subcommand, though a file "echo" exists
+        {{"echo", "/v/clip.mp4"}, true},
+        {{"help"}, true},
+        {{"--help"}, true},
+        {{"--verbose", "echo"}, true},
+        {{"-clip.mp4"}, true},  // an option, whatever the folder holds
+        {{"/p/photo.png", "--help"}, true},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        for (const std::string& arg : c.args) {
+            text += ' ' + arg;
+        }
+        EXPECT_EQ(IsCommandLineRun(c.args, registry, isFile), c.commandLine) << text;
+    }
+
+    // The built-in subcommands and the files on disc.
     char program[] = "reelwright";
-    char flag[] = "--anything";
-    char* argv[] = {program, flag, nullptr};
+    char info[] = "info";
+    char folder[] = "/";
+    char file[] = "/proc/self/exe";
+    char* argv[] = {program, info, folder, nullptr};
     EXPECT_FALSE(IsCommandLineInvocation(1, argv));
     EXPECT_TRUE(IsCommandLineInvocation(2, argv));
+    EXPECT_TRUE(IsCommandLineInvocation(3, argv));
+    argv[1] = folder;  // a folder is not a file to open
+    EXPECT_TRUE(IsCommandLineInvocation(2, argv));
+    argv[1] = file;
+    EXPECT_FALSE(IsCommandLineInvocation(2, argv));
 }
 
 }  // namespace
