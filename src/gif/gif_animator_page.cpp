@@ -9,13 +9,13 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -75,6 +75,30 @@ private:
     QList<QToolButton*> buttons_;
     int widthWithCaptions_ = 0;
 };
+
+using ListCommand = void (GifAnimatorPage::*)();
+
+// The keys of the frame list for the commands on its selected frame; null for
+// any other key.
+ListCommand ListKeyCommand(const QKeyEvent& key) {
+    static const struct {
+        QKeySequence keys;
+        ListCommand command;
+    } kKeys[] = {
+        {QKeySequence::Delete, &GifAnimatorPage::SpeedButton21Click},
+        {QKeySequence::Copy, &GifAnimatorPage::SpeedButton15Click},
+        {QKeySequence::Paste, &GifAnimatorPage::SpeedButton16Click},
+        {QKeySequence(Qt::CTRL | Qt::Key_Up), &GifAnimatorPage::SpeedButton17Click},
+        {QKeySequence(Qt::CTRL | Qt::Key_Down), &GifAnimatorPage::SpeedButton18Click},
+    };
+    const QKeySequence pressed(key.keyCombination());
+    for (const auto& k : kKeys) {
+        if (k.keys == pressed) {
+            return k.command;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace
 
@@ -365,22 +389,8 @@ void GifAnimatorPage::connectHandlers() {
                 Handler([this, handler = c.handler] { (this->*handler)(); }));
     }
     connect(ListBox3_, &QListWidget::currentRowChanged, this, Handler([this] { ListBox3Click(); }));
-    // Keys on the frame list for the commands on its selected frame.
-    const struct {
-        QKeySequence keys;
-        void (GifAnimatorPage::*handler)();
-    } keys[] = {
-        {QKeySequence::Delete, &GifAnimatorPage::SpeedButton21Click},
-        {QKeySequence::Copy, &GifAnimatorPage::SpeedButton15Click},
-        {QKeySequence::Paste, &GifAnimatorPage::SpeedButton16Click},
-        {QKeySequence(Qt::CTRL | Qt::Key_Up), &GifAnimatorPage::SpeedButton17Click},
-        {QKeySequence(Qt::CTRL | Qt::Key_Down), &GifAnimatorPage::SpeedButton18Click},
-    };
-    for (const auto& k : keys) {
-        auto* shortcut = new QShortcut(k.keys, ListBox3_, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(shortcut, &QShortcut::activated, this,
-                Handler([this, handler = k.handler] { (this->*handler)(); }));
-    }
+    // The frame list's own keys; see ListKeyCommand.
+    ListBox3_->installEventFilter(this);
     connect(UpDown18_, &SpinButtons::clicked, this, Handler([this] { ChangeOffset(); }));
     connect(UpDown19_, &SpinButtons::clicked, this, Handler([this] { ChangeOffset(); }));
     connect(Edit3_, &QLineEdit::textChanged, this, Handler([this] { Edit3Change(); }));
@@ -399,6 +409,18 @@ void GifAnimatorPage::connectHandlers() {
 }
 
 bool GifAnimatorPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListBox3_ &&
+        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        if (const ListCommand command = ListKeyCommand(*static_cast<QKeyEvent*>(event))) {
+            // Claimed at ShortcutOverride, so the main window's Delete never
+            // competes with the list's.
+            event->accept();
+            if (event->type() == QEvent::KeyPress) {
+                Handler([this, command] { (this->*command)(); })();
+            }
+            return true;
+        }
+    }
     if (watched == Panel2_ && event->type() == QEvent::MouseButtonDblClick) {
         Handler([this] { Panel2DblClick(); })();
         return true;

@@ -57,12 +57,17 @@ public:
     void SpeedButton23Click();  // Loads a captured frames into GIF project
     void SpeedButton3Click();   // Captures an images
     void SpeedButton8Click();   // Open GIF
+    // Opens the GIF at `path` into the project, as Open GIF does once its file is chosen.
+    void openGifFile(const QString& path);
     void SpeedButton15Click();  // Copy
     void SpeedButton16Click();  // Paste
     void SpeedButton17Click();  // Moves image up
     void SpeedButton18Click();  // Moves image down
     void SpeedButton19Click();  // Adds an image
     void SpeedButton26Click();  // Adds an images series
+    // Appends the picture files to the project in order, as the series dialog's
+    // list is added; the first sets the global size of an empty project.
+    void addImageFiles(const QStringList& paths);
     void SpeedButton20Click();  // Adds the empty image
     void SpeedButton21Click();  // Removes the current image
     void SpeedButton22Click();  // Removes all images
@@ -117,6 +122,8 @@ private:
     void syncLabels();
     void select(int position);
     void showGlobalSize();
+    // The list, the size and delay fields and the view after a GIF was opened (or not).
+    void refreshAfterOpen();
     void showBackground();
     void clearView();
     // Releases the preview toggle: the frame view comes back, the preview is emptied.

@@ -147,21 +147,31 @@ void GifAnimatorPage::SpeedButton8Click() {
         return;
     }
     const QString path = UserDialogs::instance().openFile("Open GIF", {}, "GIF files (*.gif)");
-    const auto refreshAtEnd = qScopeGuard([this] {
-        syncLabels();
-        showGlobalSize();
-        SetField(Edit2_, project_.frameDelay());
-        if (!project_.isEmpty()) {
-            select(0);
-            ListBox3Click();
-        }
-    });
     if (path.isEmpty()) {
+        refreshAfterOpen();
         return;
     }
+    openGifFile(path);
+}
+
+void GifAnimatorPage::openGifFile(const QString& path) {
+    if (LongCommand::running()) {
+        return;
+    }
+    const auto refreshAtEnd = qScopeGuard([this] { refreshAfterOpen(); });
     lastOpenGifPath_ = path;
     LongCommand command(0);
     project_.openGif(path.toStdString(), IEn_.dpi, [&](int i) { command.beforeItem(i); });
+}
+
+void GifAnimatorPage::refreshAfterOpen() {
+    syncLabels();
+    showGlobalSize();
+    SetField(Edit2_, project_.frameDelay());
+    if (!project_.isEmpty()) {
+        select(0);
+        ListBox3Click();
+    }
 }
 
 void GifAnimatorPage::SpeedButton15Click() {
@@ -229,8 +239,15 @@ void GifAnimatorPage::SpeedButton26Click() {
     if (Form22_->result() != QDialog::Accepted || paths.isEmpty()) {
         return;
     }
+    const auto clearAtEnd = qScopeGuard([this] { Form22_->clearChosen(); });
+    addImageFiles(paths);
+}
+
+void GifAnimatorPage::addImageFiles(const QStringList& paths) {
+    if (LongCommand::running() || paths.isEmpty()) {
+        return;
+    }
     const auto atEnd = qScopeGuard([this] {
-        Form22_->clearChosen();
         syncLabels();
         showGlobalSize();
     });
