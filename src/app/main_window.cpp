@@ -23,6 +23,7 @@
 #include "app/bottom_bar.h"
 #include "app/help_links.h"
 #include "app/help_window.h"
+#include "app/recent_videos.h"
 #include "avitools/avi_export_form.h"
 #include "avitools/split_form.h"
 #include "capture/motion_det_form.h"
@@ -40,12 +41,14 @@
 #include "store/save_all_frames.h"
 #include "store/save_params_dialog.h"
 #include "ui/directory_edit.h"
+#include "ui/file_drops.h"
 #include "ui/handler.h"
 #include "ui/long_command.h"
 #include "ui/remembered_folders.h"
 #include "ui/resolution_text.h"
 #include "ui/teardown.h"
 #include "ui/user_dialogs.h"
+#include "ui/window_actions.h"
 #include "ui/window_placement.h"
 #include "video/video_window.h"
 #include "video/wmv_window.h"
@@ -55,6 +58,18 @@ namespace {
 
 constexpr int kControlTimerInterval = 500;
 constexpr int kProgressStripHeight = 20;
+
+bool IsVideoFile(const QString& path) {
+    return HasVideoExtension(path.toStdString());
+}
+
+bool IsPictureOrVideoFile(const QString& path) {
+    return IsPictureFile(path) || IsVideoFile(path);
+}
+
+bool IsGifFile(const QString& path) {
+    return QFileInfo(path).suffix().compare("gif", Qt::CaseInsensitive) == 0;
+}
 
 }  // namespace
 
@@ -136,6 +151,7 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
             Handler([this] { SpeedButton115Click(); }));
     connect(FramePanel_->SpeedButton5(), &QToolButton::clicked, this,
             Handler([this] { SpeedButton5Click(); }));
+    installKeysAndDrops();
 
     // Only the user's choice renames the hints; the settings set the list quietly.
     connect(Panel5_->ComboBox6(), &QComboBox::activated, this,
@@ -203,6 +219,11 @@ void TForm1::buildMenus() {
     openVideo->setObjectName("Openvideo1");
     openVideo->setShortcut(QKeySequence::Open);
     connect(openVideo, &QAction::triggered, this, Handler([this] { Openvideo1Click(); }));
+
+    RecentVideos1_ = menuBar()->addMenu("Recent videos");
+    RecentVideos1_->setObjectName("RecentVideos1");
+    recentVideos_ = new RecentVideos(*RecentVideos1_, env_.settingsFile,
+                                     [this](const QString& path) { openVideoFile(path); });
 
     QMenu* capture = menuBar()->addMenu("Capture");
     capture->setObjectName("Capture2");
@@ -377,23 +398,88 @@ void TForm1::Openvideo1Click() {
     if (path.isEmpty()) {
         return;
     }
-    SelectedVideoFile_ = path;
+    openVideoFile(path);
+}
+
+void TForm1::openVideoFile(const QString& path) {
+    // A file that does not play stays listed: its window says why, and the
+    // next try may work (a disc mounted, a codec installed).
+    for (QString next = path; !next.isEmpty(); next = runVideoWindow(next)) {
+        SelectedVideoFile_ = next;
+        recentVideos_->add(next);
+    }
+}
+
+QString TForm1::runVideoWindow(const QString& path) {
+    QString dropped;
+    auto run = [&](QDialog& window) {
+        InstallFileDrops(window, IsVideoFile, [&](const QStringList& paths) {
+            dropped = paths.front();
+            window.reject();
+        });
+        runModal_(window);
+    };
+    const auto append = [this](const QString& caption) { AppendFrame(caption); };
     switch (VideoWindowForFile(path.toStdString())) {
         case VideoWindowKind::Video: {
-            Tform_video window(
-                SelectedVideoFile_, IEn_, [this](const QString& caption) { AppendFrame(caption); },
-                this);
-            runModal_(window);
+            Tform_video window(path, IEn_, append, this);
+            run(window);
             break;
         }
         case VideoWindowKind::Wmv: {
-            TwmvForm window(
-                SelectedVideoFile_, IEn_, [this](const QString& caption) { AppendFrame(caption); },
-                this);
-            runModal_(window);
+            TwmvForm window(path, IEn_, append, this);
+            run(window);
             break;
         }
     }
+    return dropped;
+}
+
+void TForm1::openFiles(const QStringList& paths) {
+    if (LongCommand::running()) {
+        return;
+    }
+    QStringList pictures;
+    QStringList videos;
+    for (const QString& path : paths) {
+        (IsPictureFile(path) ? pictures : videos) << path;
+    }
+    FramePanel_->appendImageFiles(pictures);
+    for (const QString& video : videos) {
+        openVideoFile(video);
+    }
+}
+
+void TForm1::dropOnGifPage(const QStringList& paths) {
+    // In the order dropped: a GIF's frames come in as Open GIF brings them,
+    // other pictures as the series dialog adds them.
+    QStringList pictures;
+    const auto addPictures = [&] {
+        gifPage_->addImageFiles(pictures);
+        pictures.clear();
+    };
+    for (const QString& path : paths) {
+        if (IsGifFile(path)) {
+            addPictures();
+            gifPage_->openGifFile(path);
+        } else {
+            pictures << path;
+        }
+    }
+    addPictures();
+}
+
+void TForm1::installKeysAndDrops() {
+    InstallWindowActions(*this,
+                         {{"RemoveMarkedFrame", QKeySequence::Delete, FramePanel_->SpeedButton1()},
+                          {"SaveAllFrames", QKeySequence::Save, FramePanel_->SpeedButton115()},
+                          {"PrintFrames", QKeySequence::Print, FramePanel_->SpeedButton5()}});
+    // The frame list takes the pictures dropped on it itself; what it leaves
+    // and what lands elsewhere in the window comes here.
+    InstallFileDrops(*this, IsPictureOrVideoFile,
+                     [this](const QStringList& paths) { openFiles(paths); });
+    InstallFileDrops(*gifPage_, IsPictureFile,
+                     [this](const QStringList& paths) { dropOnGifPage(paths); });
 }
 
 OutputLink TForm1::outputLink() {

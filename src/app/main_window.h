@@ -13,6 +13,7 @@
 
 class QAction;
 class QDialog;
+class QMenu;
 class QProgressBar;
 class QTabWidget;
 class QTimer;
@@ -24,6 +25,7 @@ class EditorPage;
 class FramePanel;
 class GifAnimatorPage;
 class HelpWindow;
+class RecentVideos;
 class TAboutForm;
 class TSAVEparam;
 
@@ -49,6 +51,14 @@ public:
     void AppendFrame(const QString& caption);
 
     void Openvideo1Click();
+    // Opens a video as "Open video" does once its file is chosen: the window its
+    // extension names, the file put first in "Recent videos". A video dropped on
+    // that window closes it and opens in its place.
+    void openVideoFile(const QString& path);
+    // Files given to the program (`reelwright FILE...`) or dropped on the window:
+    // pictures are added to the frame list, then every other file opens as a
+    // video, one window after the other.
+    void openFiles(const QStringList& paths);
     // Capture > "Capture...": the live capture window.
     void Capture1Click();
     // Capture > "Motion Detector".
@@ -85,6 +95,8 @@ public:
     QProgressBar* ProgressBar() const { return ProgressBar_; }
     QTimer* ControlTimer() const { return ControlTimer_; }
     TAboutForm* aboutForm() const { return aboutForm_; }
+    QMenu* RecentVideos1() const { return RecentVideos1_; }
+    RecentVideos* recentVideos() const { return recentVideos_; }
     // The help reader, once Help > Content or Web page has opened it.
     HelpWindow* helpWindow() const { return helpWindow_; }
     TSAVEparam* SAVEparam() const { return SAVEparam_; }
@@ -104,6 +116,11 @@ protected:
 
 private:
     void buildMenus();
+    void installKeysAndDrops();
+    // Runs the video's window; returns a video dropped on it, empty when none was.
+    QString runVideoWindow(const QString& path);
+    // Files dropped on the GIF animator page join its project.
+    void dropOnGifPage(const QStringList& paths);
     void readSettings();
     // At start: offers back the frames a crashed run left in the work folder.
     void restoreFramesLeftBehind();
@@ -124,6 +141,8 @@ private:
     QProgressBar* ProgressBar_ = nullptr;
     QTimer* ControlTimer_ = nullptr;
     TAboutForm* aboutForm_ = nullptr;
+    QMenu* RecentVideos1_ = nullptr;
+    RecentVideos* recentVideos_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
     SaveParams SaveParams_;
     TSAVEparam* SAVEparam_ = nullptr;
