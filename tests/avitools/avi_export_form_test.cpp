@@ -423,7 +423,7 @@ TEST_F(AviExportMenuTest, OptionsMenuOpensTheWindowModally) {
     for (const QAction* action : w->menuBar()->actions()) {
         menus << action->text();
     }
-    EXPECT_EQ(menus, QStringList({"Open video", "Capture", "Options", "Help"}));
+    EXPECT_EQ(menus, QStringList({"Open video", "Recent videos", "Capture", "Options", "Help"}));
     auto* item = w->findChild<QAction*>("ExportAVIfromanimagesequence1");
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), "Create AVI file from a series of image files");
