@@ -172,11 +172,7 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    {
-        QSettings settings(env_.settingsFile, QSettings::IniFormat);
-        settings.beginGroup(SettingsRoot());
-        RestoreWindowPlacement(settings, *this);
-    }
+    restorePlacement(*this);
     RememberPickerFoldersIn(env_.settingsFile, SettingsRoot());
     restoreFramesLeftBehind();
 }
@@ -275,18 +271,22 @@ void TForm1::FormDestroy() {
     WriteOutputSettings(settings,
                         {Panel5_->ComboBox6()->currentIndex(), Panel5_->DirectoryEdit1()->text(),
                          ResolutionFromText(Panel5_->ResolutionEdit()->text())});
-    settings.beginGroup(SettingsRoot());
-    SaveWindowPlacement(settings, *this);
-    settings.endGroup();
+    savePlacement(*this);
 }
 
 void TForm1::runPlaced(QDialog& window, const ModalRunner& show) {
-    {
-        QSettings settings(env_.settingsFile, QSettings::IniFormat);
-        settings.beginGroup(SettingsRoot());
-        RestoreWindowPlacement(settings, window);
-    }
+    restorePlacement(window);
     show(window);
+    savePlacement(window);
+}
+
+void TForm1::restorePlacement(QWidget& window) {
+    QSettings settings(env_.settingsFile, QSettings::IniFormat);
+    settings.beginGroup(SettingsRoot());
+    RestoreWindowPlacement(settings, window);
+}
+
+void TForm1::savePlacement(const QWidget& window) {
     QSettings settings(env_.settingsFile, QSettings::IniFormat);
     settings.beginGroup(SettingsRoot());
     SaveWindowPlacement(settings, window);

@@ -117,6 +117,9 @@ protected:
 private:
     void buildMenus();
     void installKeysAndDrops();
+    // A window's place in the per-user settings.
+    void restorePlacement(QWidget& window);
+    void savePlacement(const QWidget& window);
     // Runs the video's window; returns a video dropped on it, empty when none was.
     QString runVideoWindow(const QString& path);
     // Files dropped on the GIF animator page join its project.
