@@ -1,7 +1,6 @@
 #include "media/movie_recorder.h"
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -15,6 +14,7 @@
 #include <thread>
 
 #include "../core/temp_dir.h"
+#include "../core/tiny_disk.h"
 #include "avi_probe.h"
 #include "core/base/error.h"
 #include "core/rules/capture_cycle.h"
@@ -354,28 +354,6 @@ TEST_F(MovieRecorderTest, AMovieWithoutFramesIsKeptWhenAskedFor) {
     EXPECT_EQ(stream.frames, 1);
 }
 
-// A tmpfs of 256 KB mounted for one test; only root may mount, and only
-// where the system lets it.
-class TinyDisk {
-public:
-    explicit TinyDisk(const fs::path& folder) : folder_(folder) {
-        mounted_ = test::RunningAsRoot() &&
-                   ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=256k") == 0;
-    }
-    ~TinyDisk() {
-        if (mounted_) {
-            ::umount(folder_.c_str());
-        }
-    }
-    TinyDisk(const TinyDisk&) = delete;
-    TinyDisk& operator=(const TinyDisk&) = delete;
-    bool mounted() const { return mounted_; }
-
-private:
-    fs::path folder_;
-    bool mounted_ = false;
-};
-
 // The disk fills up mid-way: the recording stops with the system's message,
 // and close() still puts in place a movie ffmpeg plays, holding the frames
 // (and sound) that were on the disk. A file size limit stands in for a full
@@ -392,7 +370,7 @@ TEST_F(MovieRecorderTest, AWriteErrorStopsTheRecordingAndKeepsWhatWasWritten) {
         SCOPED_TRACE(std::string(RecordingCodecText(c.codec)) + (c.realDisk ? " on tmpfs" : ""));
         const fs::path folder = dir_ / (c.realDisk ? "tmpfs" : "plain");
         fs::create_directory(folder);
-        std::optional<TinyDisk> disk;
+        std::optional<test::TinyDisk> disk;
         if (c.realDisk && !disk.emplace(folder).mounted()) {
             continue;
         }
