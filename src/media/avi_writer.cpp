@@ -53,6 +53,9 @@ struct AviWriter::State {
     int height = 0;
     std::size_t inFlightLimit = 1;
 
+    std::string cannotCreate() const {
+        return std::string(kCannotCreate) + " " + file.path().string();
+    }
     [[noreturn]] void failWrite(int error) const {
         throw Error("Cannot write the file " + file.path().string() + ": " +
                     FfmpegErrorText(error));
@@ -64,14 +67,14 @@ struct AviWriter::State {
 void AviWriter::State::startMovie(const Image& first) {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MSVIDEO1);
     if (codec == nullptr) {
-        throw Error(kCannotCreate);
+        throw Error(cannotCreate());
     }
     const int codedWidth = RoundUpTo4(first.width());
     const int codedHeight = RoundUpTo4(first.height());
-    auto makeContext = [codec, codedWidth, codedHeight, rate = rate] {
+    auto makeContext = [this, codec, codedWidth, codedHeight] {
         CodecContextPtr context(avcodec_alloc_context3(codec));
         if (!context) {
-            throw Error(kCannotCreate);
+            throw Error(cannotCreate());
         }
         context->width = codedWidth;
         context->height = codedHeight;
@@ -84,7 +87,7 @@ void AviWriter::State::startMovie(const Image& first) {
         context->keyint_min = 0;
         context->gop_size = 0;
         if (avcodec_open2(context.get(), codec, nullptr) < 0) {
-            throw Error(kCannotCreate);
+            throw Error(cannotCreate());
         }
         return context;
     };
@@ -105,7 +108,7 @@ void AviWriter::State::startMovie(const Image& first) {
     stream = avformat_new_stream(output.get(), nullptr);
     if (stream == nullptr ||
         avcodec_parameters_from_context(stream->codecpar, &encoder->context()) < 0) {
-        throw Error(kCannotCreate);
+        throw Error(cannotCreate());
     }
     stream->time_base = AVRational{1, rate};
     stream->avg_frame_rate = AVRational{rate, 1};
@@ -113,7 +116,7 @@ void AviWriter::State::startMovie(const Image& first) {
         if (output->pb != nullptr && output->pb->error < 0) {
             failWrite(output->pb->error);
         }
-        throw Error(kCannotCreate);
+        throw Error(cannotCreate());
     }
     width = first.width();
     height = first.height();
@@ -139,25 +142,28 @@ void AviWriter::create(const std::filesystem::path& path, int framesPerSecond,
                        std::string_view codec, Rgb padding) {
     abort();
     framesWritten_ = 0;
+    const std::string cannotCreate = std::string(kCannotCreate) + " " + path.string();
     if (framesPerSecond < 1 || framesPerSecond > kMaxRate || !IsMsVideo1Code(codec)) {
-        throw Error(kCannotCreate);
+        throw Error(cannotCreate);
     }
+    std::unique_ptr<State> state;
     try {
-        auto state = std::make_unique<State>(path, framesPerSecond, padding);
-        AVFormatContext* output = nullptr;
-        if (avformat_alloc_output_context2(&output, nullptr, "avi", nullptr) < 0) {
-            throw Error(kCannotCreate);
-        }
-        state->output.reset(output);
-        // "file:" keeps a name with a colon from being taken for a protocol.
-        const std::string url = "file:" + state->file.temporary().string();
-        if (avio_open(&output->pb, url.c_str(), AVIO_FLAG_WRITE) < 0) {
-            throw Error(kCannotCreate);
-        }
-        state_ = std::move(state);
-    } catch (const Error&) {
-        throw Error(kCannotCreate);
+        state = std::make_unique<State>(path, framesPerSecond, padding);
+    } catch (const Error& e) {
+        throw Error(cannotCreate + ": " + e.what());
     }
+    AVFormatContext* output = nullptr;
+    if (avformat_alloc_output_context2(&output, nullptr, "avi", nullptr) < 0) {
+        throw Error(cannotCreate);
+    }
+    state->output.reset(output);
+    // "file:" keeps a name with a colon from being taken for a protocol.
+    const std::string url = "file:" + state->file.temporary().string();
+    if (const int error = avio_open(&output->pb, url.c_str(), AVIO_FLAG_WRITE); error < 0) {
+        // The folder's fault (missing, read-only): the user knows the file by its own name.
+        throw Error(cannotCreate + ": " + FfmpegErrorText(error));
+    }
+    state_ = std::move(state);
 }
 
 void AviWriter::append(const Image& frame) {
@@ -178,7 +184,7 @@ void AviWriter::append(Image&& frame) {
     try {
         if (!state.encoder) {
             if (frame.isEmpty()) {
-                throw Error(kCannotCreate);
+                throw Error(state.cannotCreate());
             }
             state.startMovie(frame);
         }

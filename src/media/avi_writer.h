@@ -28,9 +28,10 @@ public:
     AviWriter(const AviWriter&) = delete;
     AviWriter& operator=(const AviWriter&) = delete;
 
-    // Starts a movie. Throws rw::Error("unable to create AVI file") when the
-    // file, the stream or the encoder cannot be made (rate outside 1..1000, a
-    // codec code other than "msvc", an unwritable folder, ...).
+    // Starts a movie. Throws rw::Error("unable to create AVI file PATH", with
+    // the system's reason where there is one) when the file, the stream or the
+    // encoder cannot be made (rate outside 1..1000, a codec code other than
+    // "msvc", an unwritable folder, ...).
     void create(const std::filesystem::path& path, int framesPerSecond,
                 std::string_view codec = "msvc", Rgb padding = {0, 0, 0});
     // Encodes `frame` as the next frame. The first frame sets the movie's size;

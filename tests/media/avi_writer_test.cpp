@@ -151,15 +151,18 @@ TEST_F(AviWriterTest, CreateRefusesWhatItCannotWrite) {
         fs::path path;
         int rate;
         const char* codec;
+        std::string reason;  // the system's, after the file's name
     };
     std::vector<Case> cases = {
-        {"rate 0", movie_, 0, "msvc"},
-        {"rate 1001", movie_, 1001, "msvc"},
-        {"another codec", movie_, 10, "xvid"},
-        {"missing folder", dir_ / "missing" / "movie.avi", 10, "msvc"},
+        {"rate 0", movie_, 0, "msvc", ""},
+        {"rate 1001", movie_, 1001, "msvc", ""},
+        {"another codec", movie_, 10, "xvid", ""},
+        {"missing folder", dir_ / "missing" / "movie.avi", 10, "msvc",
+         ": No such file or directory"},
     };
     if (!test::RunningAsRoot()) {  // root writes into read-only folders
-        cases.push_back({"read-only folder", readOnly / "movie.avi", 10, "msvc"});
+        cases.push_back(
+            {"read-only folder", readOnly / "movie.avi", 10, "msvc", ": Permission denied"});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,7 +171,7 @@ TEST_F(AviWriterTest, CreateRefusesWhatItCannotWrite) {
             writer.create(c.path, c.rate, c.codec);
             ADD_FAILURE() << "created";
         } catch (const Error& e) {
-            EXPECT_STREQ(e.what(), "unable to create AVI file");
+            EXPECT_EQ(e.what(), "unable to create AVI file " + c.path.string() + c.reason);
         }
         EXPECT_FALSE(writer.isOpen());
         EXPECT_EQ(test::EntryNames(dir_.path()), (std::set<std::string>{"read-only"}));
