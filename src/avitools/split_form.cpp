@@ -231,7 +231,8 @@ void TSplitForm::splitEnded(int run, const media::SplitEnd& end) {
     if (run != run_ || !splitter_) {
         return;
     }
-    Label4_->setText("Completed");
+    // A split that failed on the way (a full disk) put nothing in place.
+    Label4_->setText(end.kind == media::SplitEnd::Kind::Failed ? "Closed" : "Completed");
     progress1_->setValue(0);
     ReleaseSplitGraph();
     Timer1_->stop();

@@ -22,8 +22,10 @@
 #include <QTest>
 #include <QToolButton>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
+#include "../core/tiny_disk.h"
 #include "main_window_fixture.h"
 #include "qt_printers.h"
 #include "scripted_user_dialogs.h"
@@ -332,6 +334,69 @@ TEST_F(AviExportFormTest, AFailedSaveShowsTheErrorAndRestoresTheCursor) {
     EXPECT_FALSE(QFile::exists(folder_ + "/movie.avi"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_TRUE(form_.SpeedButton36()->isEnabled());
+}
+
+// A damaged picture in the list, or a folder that cannot take the movie: one
+// message naming the file (and the system's reason for the folder), nothing
+// left under the movie's name or beside it, and the next save works.
+TEST_F(AviExportFormTest, DamagedPicturesAndFoldersThatCannotTakeTheMovieAreReported) {
+    save("a.png", Filled(320, 240, Qt::red));
+    save("c.png", Filled(320, 240, Qt::blue));
+    QFile a(picture("a.png"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    const QByteArray good = a.readAll();
+    QByteArray corrupt = good;
+    for (qsizetype i = 12; i < corrupt.size(); i += 3) {
+        corrupt[i] = static_cast<char>(corrupt[i] ^ 0xA5);
+    }
+    const QString out = folder_ + "/out";
+    ASSERT_TRUE(QDir(folder_).mkdir("out"));
+    const struct {
+        const char* what;
+        std::optional<QByteArray> picture;  // b.png, between the two good ones
+        std::optional<test::FolderFault> folder;
+    } cases[] = {
+        {"an empty picture", QByteArray(), {}},
+        {"a cut-off picture", good.left(good.size() / 2), {}},
+        {"a corrupt picture", corrupt, {}},
+        {"a read-only folder", {}, test::FolderFault::ReadOnly},
+        {"a vanished folder", {}, test::FolderFault::Vanished},
+        {"a full disk", {}, test::FolderFault::DiskFull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(picture("b.png"));
+        if (c.picture) {
+            QFile b(picture("b.png"));
+            ASSERT_TRUE(b.open(QIODevice::WriteOnly));
+            b.write(*c.picture);
+        }
+        std::optional<test::BrokenFolder> broken;
+        if (c.folder && !broken.emplace(out.toStdString(), *c.folder).made()) {
+            continue;
+        }
+        open();
+        dialogs_.errors.clear();
+        dialogs_.pathAnswers = {out + "/movie.avi"};
+        form_.SpeedButton36()->click();
+        ASSERT_EQ(dialogs_.errors.size(), 1);
+        EXPECT_TRUE(dialogs_.errors[0].contains(c.picture ? picture("b.png") : out))
+            << dialogs_.errors[0].toStdString();
+        if (broken) {
+            EXPECT_TRUE(dialogs_.errors[0].contains(QString::fromStdString(broken->reason())))
+                << dialogs_.errors[0].toStdString();
+        }
+        EXPECT_TRUE(test::EntryNames(out.toStdString()).empty());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(form_.SpeedButton36()->isEnabled());
+    }
+    QFile::remove(picture("b.png"));
+    open();
+    dialogs_.errors.clear();
+    dialogs_.pathAnswers = {out + "/movie.avi"};
+    form_.SpeedButton36()->click();
+    EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
+    EXPECT_EQ(ProbeMovie(out + "/movie.avi"), "msvideo1,100,100,10/1,2");
 }
 
 TEST_F(AviExportFormTest, BackgroundFromTheColourDialogOrThePreviewPixelUnderThePipette) {

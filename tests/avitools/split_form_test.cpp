@@ -18,8 +18,10 @@
 #include <QTimer>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <utility>
 
+#include "../core/tiny_disk.h"
 #include "main_window_fixture.h"
 #include "qt_printers.h"
 #include "scripted_user_dialogs.h"
@@ -376,6 +378,74 @@ TEST_F(SplitFormTest, AMissingSourceRunsNothingAndWhatCannotBeReadOrWrittenIsAnE
     EXPECT_EQ(status(), "Completed");
     EXPECT_TRUE(dialogs_.shown.isEmpty()) << dialogs_.shown.join("\n").toStdString();
     expectWholeSplit(source, path("video.avi"), path("audio.mp3"));
+}
+
+// Damaged sources and output folders that cannot take the files: one message
+// naming the file (with the system's reason for a folder), nothing under the
+// output names or beside them, and the window splits again afterwards.
+TEST_F(SplitFormTest, DamagedSourcesAndFoldersThatCannotTakeTheFilesAreErrors) {
+    const QString source = clip(Clip::Both);
+    QFile whole(source);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray good = whole.readAll();
+    QByteArray corrupt = good;
+    for (qsizetype i = 12; i < corrupt.size(); i += 3) {
+        corrupt[i] = static_cast<char>(corrupt[i] ^ 0xA5);
+    }
+    ASSERT_TRUE(QDir(folder_).mkdir("out"));
+    ASSERT_TRUE(QDir(folder_).mkdir("folder.avi"));
+    const QString out = path("out");
+    const struct {
+        const char* what;
+        std::optional<QByteArray> bytes;  // of damaged.avi, the source when given
+        QString source;
+        std::optional<test::FolderFault> folder;
+        const char* told = nullptr;  // what is told instead of an error ("": nothing)
+    } cases[] = {
+        {"an empty source", QByteArray(), path("damaged.avi"), {}},
+        {"a corrupt source", corrupt, path("damaged.avi"), {}, "Video pin not found"},
+        {"a folder for a source", {}, path("folder.avi"), {}, ""},  // like a missing one
+        {"a read-only folder", {}, source, test::FolderFault::ReadOnly},
+        {"a vanished folder", {}, source, test::FolderFault::Vanished},
+        {"a full disk", {}, source, test::FolderFault::DiskFull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bytes) {
+            QFile damaged(c.source);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            damaged.write(*c.bytes);
+        }
+        std::optional<test::BrokenFolder> broken;
+        if (c.folder && !broken.emplace(out.toStdString(), *c.folder).made()) {
+            continue;
+        }
+        dialogs_.errors.clear();
+        dialogs_.shown.clear();
+        names(c.source, out + "/video.avi", out + "/audio.wav");
+        runToTheEnd();
+        if (c.told) {
+            EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
+            EXPECT_EQ(dialogs_.shown, *c.told ? QStringList{c.told} : QStringList{});
+            EXPECT_TRUE(test::EntryNames(out.toStdString()).empty());
+            continue;
+        }
+        ASSERT_EQ(dialogs_.errors.size(), 1) << dialogs_.shown.join("\n").toStdString();
+        EXPECT_TRUE(dialogs_.errors[0].contains(c.folder ? out : c.source))
+            << dialogs_.errors[0].toStdString();
+        if (broken) {
+            EXPECT_TRUE(dialogs_.errors[0].contains(QString::fromStdString(broken->reason())))
+                << dialogs_.errors[0].toStdString();
+        }
+        EXPECT_EQ(status(), "Closed");
+        EXPECT_TRUE(test::EntryNames(out.toStdString()).empty());
+    }
+    dialogs_.shown.clear();
+    names(source, out + "/video.avi", out + "/audio.wav");
+    runToTheEnd();
+    EXPECT_EQ(status(), "Completed");
+    EXPECT_TRUE(dialogs_.shown.isEmpty()) << dialogs_.shown.join("\n").toStdString();
+    expectWholeSplit(source, out + "/video.avi", out + "/audio.wav");
 }
 
 TEST_F(SplitFormTest, RunAfterPauseRestartsWithTheSourceAndResumesWithoutOne) {

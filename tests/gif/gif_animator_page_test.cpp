@@ -16,6 +16,8 @@
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "gif/gif_frame_view.h"
 #include "gif/series_dialog.h"
 #include "main_window_fixture.h"
+#include "ui/handler.h"
 #include "ui/image_conversion.h"
 #include "ui/spin_buttons.h"
 
@@ -337,6 +340,68 @@ TEST_F(GifAnimatorPageTest, OpenedGifIsAppendedShownAndSetsTheDelay) {
 
     p.SpeedButton3Click();
     EXPECT_EQ(w->frameStore().caption(2), "clip.gif[000003]");
+}
+
+// Damaged GIFs: one message naming the file and the damage; the frames read
+// before a cut stay in the project (frames are appended as they are read),
+// nothing else is added, the bar is idle, and a whole GIF opens after.
+TEST_F(GifAnimatorPageTest, DamagedGifsAreReportedKeepingOnlyTheFramesReadBeforeTheDamage) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    addFrames(*w, 2);
+    const fs::path good = fs::path(dir.path().toStdString()) / "good.gif";
+    test::gif::WriteGif(good, {4,
+                               3,
+                               true,
+                               0,
+                               {{0, 0, "012|345|678", test::gif::Control(1, 10)},
+                                {0, 0, "9ab|cde|f01", test::gif::Control(1, 7)},
+                                {0, 0, "876|543|210", test::gif::Control(1, 7)}}});
+    std::string bytes;
+    {
+        std::ifstream in(good, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string corrupt = bytes;
+    for (std::size_t i = 6; i < corrupt.size(); i += 2) {
+        corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5A);
+    }
+    const struct {
+        const char* what;
+        std::optional<std::string> bytes;  // none: a folder of the name
+        const char* reason;
+        int framesKept;
+    } cases[] = {
+        {"empty", std::string(), "the file is truncated", 0},
+        {"cut off after the first frame", bytes.substr(0, bytes.size() * 2 / 3),
+         "the file is truncated", 1},
+        {"corrupt", corrupt, "the file is damaged", 0},
+        {"a folder", std::nullopt, "Is a directory", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = fs::path(dir.path().toStdString()) / (std::string(c.what) + ".gif");
+        if (c.bytes) {
+            std::ofstream(file, std::ios::binary) << *c.bytes;
+        } else {
+            fs::create_directory(file);
+        }
+        dialogs.errors.clear();
+        const int before = p.project().count();
+        dialogs.pathAnswers = {QString::fromStdString(file.string())};
+        ui::Handler([&] { p.SpeedButton8Click(); })();  // as its button calls it
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_EQ(dialogs.errors[0].toStdString(),
+                  "Cannot read the image " + file.string() + ": " + c.reason);
+        EXPECT_EQ(p.project().count(), before + c.framesKept);
+        EXPECT_EQ(labels(*w).size(), before + c.framesKept);
+        EXPECT_EQ(w->ProgressBar()->value(), 0);
+    }
+    dialogs.errors.clear();
+    dialogs.pathAnswers = {QString::fromStdString(good.string())};
+    ui::Handler([&] { p.SpeedButton8Click(); })();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+    EXPECT_EQ(p.project().count(), 6);
 }
 
 TEST_F(GifAnimatorPageTest, FrameListKeysMoveAndRemoveTheSelectedFrame) {

@@ -20,6 +20,8 @@
 
 #include "../core/run_command.h"
 #include "../core/test_gif.h"
+#include "../core/test_image.h"
+#include "../core/tiny_disk.h"
 #include "app/bottom_bar.h"
 #include "core/codecs/output_format.h"
 #include "core/gif/gif_output.h"
@@ -29,6 +31,7 @@
 #include "main_window_fixture.h"
 #include "store/save_params_dialog.h"
 #include "ui/directory_edit.h"
+#include "ui/handler.h"
 
 namespace rw::test {
 namespace {
@@ -246,6 +249,46 @@ TEST_F(GifPageOutputTest, SaveGifShowsWhatWasBuiltAndReplacesAFileOnlyOnYes) {
     const Decoded optimised = DecodeFrame(small, 1, 48);
     ExpectNear(optimised.at(36, 24), kGreen, 4, "optimised frame");
     ExpectNear(optimised.at(4, 4), kRed, 4, "kept from the frame before");
+}
+
+// A folder that cannot take the GIF: one message with the file's name and the
+// system's reason, nothing under the name or beside it, the bar idle, and the
+// next save works.
+TEST_F(GifPageOutputTest, SaveGifIntoAFolderThatCannotTakeItIsReported) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    for (int i = 0; i < 3; ++i) {
+        p.project().appendFrame(PatternImage(160, 120, i), 100);
+    }
+    p.project().setGlobalSize(160, 120);
+    p.projectChanged();
+    p.Edit2()->setText("100");
+    const fs::path out = path("out");
+    fs::create_directory(out);
+    const QString file = QString::fromStdString((out / "anim.gif").string());
+    for (const FolderFault fault :
+         {FolderFault::ReadOnly, FolderFault::Vanished, FolderFault::DiskFull}) {
+        SCOPED_TRACE(FolderFaultName(fault));
+        const BrokenFolder broken(out, fault);
+        if (!broken.made()) {
+            continue;
+        }
+        dialogs.errors.clear();
+        dialogs.pathAnswers = {file};
+        ui::Handler([&] { p.SpeedButton9Click(); })();  // as its button calls it
+        ASSERT_EQ(dialogs.errors.size(), 1);
+        EXPECT_TRUE(dialogs.errors[0].contains(file)) << dialogs.errors[0].toStdString();
+        EXPECT_TRUE(dialogs.errors[0].contains(QString::fromStdString(broken.reason())))
+            << dialogs.errors[0].toStdString();
+        EXPECT_TRUE(EntryNames(out).empty());
+        EXPECT_EQ(w->ProgressBar()->value(), 0);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    dialogs.errors.clear();
+    dialogs.pathAnswers = {file};
+    ui::Handler([&] { p.SpeedButton9Click(); })();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+    EXPECT_EQ(Probe(out / "anim.gif"), "gif,160,120,3");
 }
 
 TEST_F(GifPageOutputTest, SaveGifProposesTheLastOpenedGifAndCancelWritesNothing) {

@@ -9,12 +9,16 @@
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
+#include "../core/temp_dir.h"
+#include "../core/tiny_disk.h"
 #include "core/codecs/frame_file.h"
 #include "editor/editor_page.h"
 #include "editor/image_view.h"
 #include "main_window_fixture.h"
 #include "store/frame_list_view.h"
+#include "ui/handler.h"
 
 namespace rw::test {
 namespace {
@@ -162,6 +166,54 @@ TEST_F(FramePanelTest, AFrameThatCannotBeStoredIsReportedAndNothingHalfAdded) {
     EXPECT_EQ(w->frameStore().FrameCaptions(), (std::vector<std::string>{"frame0"}));
     EXPECT_EQ(w->frameStore().NextFrameId(), 1);
     EXPECT_EQ(w->framePanel()->ImageEnMView1()->model()->rowCount(), 1);
+}
+
+// The work folder's disk fills up: the frame that does not fit is reported
+// with the system's reason, every frame before it stays whole on the disk,
+// no temporary is left beside them, and once a frame is removed the next
+// one goes in.
+TEST_F(FramePanelTest, AFullWorkFolderRefusesTheFrameAndKeepsEveryOneBefore) {
+    const fs::path work = fs::path(dir.path().toStdString()) / "Documents" / "zek";
+    fs::create_directories(work);
+    const TinyDisk disk(work, "256k");
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "only root mounts a small disk";
+    }
+    auto w = openWindow();
+    ASSERT_EQ(w->workFolder(), work / "");
+    const auto append = [&](int i) {
+        w->IEn().image = flatImage(120, 100, static_cast<std::uint8_t>(i));
+        // As a frame source's handler calls it, showing what it throws.
+        ui::Handler([&] { w->AppendFrame("frame" + QString::number(i)); })();
+    };
+    int stored = 0;
+    while (dialogs.errors.isEmpty() && stored < 20) {
+        append(stored);
+        if (dialogs.errors.isEmpty()) {
+            ++stored;
+        }
+    }
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains("No space left on device")) << dialogs.errors[0];
+    EXPECT_TRUE(dialogs.errors[0].contains(QString::fromStdString(work.string())))
+        << dialogs.errors[0];
+    ASSERT_GE(stored, 2);
+    ASSERT_EQ(w->frameStore().count(), stored);
+    std::set<std::string> expected = EntryNames(work);
+    for (int i = 0; i < stored; ++i) {
+        EXPECT_EQ(ReadFrameFile(w->frameStore().frameFile(i)).image.width(), 120) << i;
+        expected.erase(std::to_string(i) + ".zek");
+    }
+    EXPECT_EQ(expected.size(), 1u) << "nothing but the lock file besides the frames";
+    EXPECT_EQ(w->framePanel()->ImageEnMView1()->model()->rowCount(), stored);
+
+    dialogs.errors.clear();
+    dialogs.confirmAnswers = {true};
+    w->framePanel()->SpeedButton1Click();
+    append(99);
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+    EXPECT_EQ(w->frameStore().count(), stored);
+    EXPECT_EQ(w->frameStore().FrameCaptions().back(), "frame99");
 }
 
 TEST_F(FramePanelTest, DeleteKeyRemovesTheMarkedFrameAfterAsking) {

@@ -7,7 +7,9 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <set>
 
+#include "../core/tiny_disk.h"
 #include "core/codecs/image_readers.h"
 #include "core/frames/range_series.h"
 #include "media/video_graph.h"
@@ -170,6 +172,40 @@ TEST_F(VideoRangeTest, StopDuringASaveWritesNothingAfterTheFileBeingWritten) {
     EXPECT_EQ(Files(out.path()), QStringList{"cut[0.00.00,00].bmp"});
     EXPECT_FALSE(w->GroupBox6()->btAbort()->isEnabled());
     EXPECT_TRUE(w->GroupBox6()->btRangeSave()->isEnabled());
+}
+
+// A folder that cannot take the files, found only when the first one is
+// written: the save stops with the file's name and the system's reason,
+// nothing is left in the folder, and the window captures on afterwards.
+TEST_F(VideoRangeTest, ASaveIntoAFolderThatCannotTakeTheFilesStopsWithTheReason) {
+    auto main = openWindow();
+    auto w = openRange(*main, 0, 2, 0.5);
+    for (const FolderFault fault :
+         {FolderFault::ReadOnly, FolderFault::Vanished, FolderFault::DiskFull}) {
+        SCOPED_TRACE(FolderFaultName(fault));
+        QTemporaryDir base;
+        const fs::path out = fs::path(base.path().toStdString()) / "out";
+        fs::create_directory(out);
+        const BrokenFolder broken(out, fault);
+        if (!broken.made()) {
+            continue;
+        }
+        dialogs.errors.clear();
+        dialogs.shown.clear();
+        dialogs.pathAnswers = {QString::fromStdString((out / "shot.bmp").string())};
+        w->GroupBox6()->btRangeSave()->click();  // through the handler that shows errors
+        ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.shown.join("\n").toStdString();
+        EXPECT_TRUE(dialogs.errors[0].contains(QString::fromStdString(out.string())))
+            << dialogs.errors[0].toStdString();
+        EXPECT_TRUE(dialogs.errors[0].contains(QString::fromStdString(broken.reason())))
+            << dialogs.errors[0].toStdString();
+        EXPECT_EQ(EntryNames(out), std::set<std::string>{});
+        EXPECT_FALSE(w->GroupBox6()->Gauge1()->isVisible());
+        EXPECT_TRUE(w->GroupBox6()->btRangeSave()->isEnabled());
+    }
+    const int before = main->frameStore().count();
+    w->btCaptureClick();
+    EXPECT_EQ(main->frameStore().count(), before + 1);
 }
 
 }  // namespace

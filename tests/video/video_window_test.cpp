@@ -12,7 +12,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "core/codecs/frame_file.h"
 #include "media/video_graph.h"
@@ -266,6 +268,67 @@ TEST_F(VideoWindowTest, AFileThatCannotBePlayedIsReportedAndTheWindowCloses) {
     EXPECT_EQ(w->windowTitle(), "broken.avi");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(main->frameStore().count(), 0);
+}
+
+// Damaged videos: what holds no picture is reported and the window closes; a
+// cut-off file opens with what it holds, and a jump past the cut captures the
+// last frame there is. Either way the main window goes on.
+TEST_F(VideoWindowTest, EmptyCutOffOrCorruptVideosAndFoldersAreReportedOrPlayedAsFarAsTheyGo) {
+    std::string good;
+    {
+        std::ifstream in(clipPath_->toStdString(), std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string corrupt = good;
+    for (std::size_t i = 12; i < corrupt.size(); i += 3) {
+        corrupt[i] = static_cast<char>(corrupt[i] ^ 0xA5);
+    }
+    const struct {
+        const char* what;
+        std::string bytes;  // empty with `folder`: a folder of the file's name
+        bool folder;
+        bool opens;
+    } cases[] = {
+        {"empty", "", false, false},
+        {"corrupt", corrupt, false, false},
+        {"a folder", "", true, false},
+        {"cut off half-way", good.substr(0, good.size() / 2), false, true},
+    };
+    auto main = openWindow();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.path() + "/" + c.what + ".avi";
+        if (c.folder) {
+            std::filesystem::create_directory(path.toStdString());
+        } else {
+            std::ofstream(path.toStdString(), std::ios::binary) << c.bytes;
+        }
+        dialogs.errors.clear();
+        const int before = main->frameStore().count();
+        auto w = openVideo(*main, path);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->FirstShow(); }, 5000));
+        EXPECT_EQ(w->GraphOpen(), c.opens);
+        EXPECT_EQ(w->isVisible(), c.opens);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        if (!c.opens) {
+            ASSERT_EQ(dialogs.errors.size(), 1);
+            EXPECT_TRUE(dialogs.errors[0].startsWith("Cannot open the video " + path))
+                << dialogs.errors[0].toStdString();
+            continue;
+        }
+        w->OnPauseButton();
+        w->GoToEnd();  // past the cut: the last frame there is
+        w->btCaptureClick();
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+        ASSERT_EQ(main->frameStore().count(), before + 1);
+        EXPECT_EQ(ReadFrameFile(main->frameStore().frameFile(before)).image.width(), 160);
+        w->close();
+    }
+    // The main window still opens a whole video.
+    auto w = openVideo(*main, *clipPath_);
+    w->FormShow();
+    EXPECT_TRUE(w->GraphOpen());
 }
 
 }  // namespace
