@@ -83,7 +83,7 @@ int seeks(const std::filesystem::path& file, long long count, unsigned seed) {
             video.step(-1);
         }
         video.currentImage();
-        if (isCheckpoint(i) || i % 250 == 0) {
+        if (isCheckpoint(i) || i % 250 == 0 || i == count) {
             checkpoint("seeks", i, start);
         }
     }
