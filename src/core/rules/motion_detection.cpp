@@ -24,7 +24,17 @@ const std::array<double, 256> kDifferenceShares = [] {
 // compiler vectorises. Taking the three bytes of each pixel apart needs byte
 // shuffles the baseline x86-64 instruction set lacks, so an AVX2 version is
 // built beside the plain one and picked at load time where the processor has it.
-#if defined(__GNUC__) && defined(__x86_64__)
+// Not under ThreadSanitizer: the picking runs while the program is loaded, before
+// the sanitizer's runtime is set up, and its instrumented code crashes there.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define RW_THREAD_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define RW_THREAD_SANITIZER 1
+#endif
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(RW_THREAD_SANITIZER)
 __attribute__((target_clones("avx2", "default")))
 #endif
 void GreyDifferences(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b,
