@@ -24,7 +24,9 @@ constexpr std::uint32_t kBgr24 = 'B' | ('G' << 8) | ('R' << 16) | ('3' << 24);
 constexpr const char* kVersion = "1.0.0";
 
 // A source that makes its pictures itself, one every 1/rate seconds by its
-// clock, on a thread of its own.
+// clock, on a thread of its own. Each source stops in its own destructor: the
+// thread calls produce(), which uses the source's members, and those are gone
+// by the time ~PacedSource runs.
 class PacedSource : public CaptureDevice {
 public:
     PacedSource(std::string name, double framesPerSecond, const TestSourceHooks& hooks)
@@ -32,7 +34,6 @@ public:
           period_(std::chrono::duration<double>(1.0 / framesPerSecond)),
           clock_(hooks.clock ? hooks.clock : SteadyCaptureClock()),
           vanishAfter_(hooks.vanishAfterFrames) {}
-    ~PacedSource() override { stop(); }
 
     std::string name() const override { return name_; }
     std::vector<std::string> inputs() const override { return {"Camera"}; }
@@ -109,6 +110,7 @@ public:
     TestPatternSource(const TestSourceHooks& hooks, double framesPerSecond)
         : PacedSource(kTestPatternName, framesPerSecond, hooks),
           painter_(std::make_unique<TestPatternPainter>(kTestPatternSizes[1])) {}
+    ~TestPatternSource() override { stop(); }
 
     std::vector<CaptureFormat> formats() const override {
         return {{kBgr24, FourCcName(kBgr24), "24-bit BGR 8-8-8", {kTestPatternSizes, {}}}};
@@ -154,6 +156,7 @@ public:
         : PacedSource(VideoFileSourceName(file), RateOf(decoder), hooks),
           size_{decoder.info().width, decoder.info().height},
           decoder_(std::move(decoder)) {}
+    ~VideoFileSource() override { stop(); }
 
     std::vector<CaptureFormat> formats() const override {
         return {{kBgr24, FourCcName(kBgr24), "24-bit BGR 8-8-8", {{size_}, {}}}};

@@ -291,6 +291,20 @@ TEST(TestPatternSource, VanishingEndsTheStreamWithOneError) {
                                        "delivering pictures: it was disconnected."});
 }
 
+// The source's thread paints until it is stopped; a source destroyed while it
+// runs stops that thread before the painter it calls is gone. The fake clock
+// keeps the thread painting all the time, so a late stop is caught.
+TEST(TestPatternSource, DestroyingARunningSourceStopsItFirst) {
+    for (int round = 0; round < 20; ++round) {
+        auto device = OpenTestPatternSource({std::make_shared<test::FakeCaptureClock>(), {}}, 30);
+        Collector collector(2);
+        device->start(collector.frames(), collector.errors());
+        ASSERT_TRUE(collector.waitForFramesOrError());
+        device.reset();
+        EXPECT_TRUE(collector.errorMessages().empty());
+    }
+}
+
 TEST(TestPatternSource, HooksReachSourcesOpenedFromTheList) {
     const test::ScopedEnvironment pattern(kTestDevicesVariable, "1");
     SetTestSourceHooks({std::make_shared<test::FakeCaptureClock>(), 2});
