@@ -13,6 +13,8 @@ packages=(
   libv4l-dev fonts-dejavu-core
   # tests
   libgtest-dev ffmpeg imagemagick libtiff-tools poppler-utils xvfb xauth desktop-file-utils appstream
+  # sanitizers: clang and its runtimes for scripts/tsan-tests.sh
+  clang libclang-rt-14-dev
   # benchmarks
   libbenchmark-dev libjpeg-turbo-progs libvips-tools hyperfine
 )
