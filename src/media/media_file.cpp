@@ -38,10 +38,19 @@ void FailOpenVideo(const std::string& fileName, std::string reason) {
     throw Error("Cannot open the video " + fileName + ": " + reason);
 }
 
-OpenedVideo OpenVideo(const std::string& fileName) {
+OpenedVideo OpenVideo(const std::string& fileName, AVIOContext* input) {
     OpenedVideo opened;
     AVFormatContext* format = nullptr;
-    if (const int error = avformat_open_input(&format, fileName.c_str(), nullptr, nullptr);
+    if (input != nullptr) {
+        format = avformat_alloc_context();
+        if (format == nullptr) {
+            FailOpenVideo(fileName, "not enough memory");
+        }
+        format->pb = input;
+    }
+    // On failure avformat_open_input frees the context, never the input.
+    if (const int error = avformat_open_input(&format, input != nullptr ? "" : fileName.c_str(),
+                                              nullptr, nullptr);
         error < 0) {
         FailOpenVideo(fileName, FfmpegErrorText(error));
     }

@@ -26,10 +26,11 @@ struct OpenedVideo {
 [[noreturn]] void FailOpenVideo(const std::string& fileName, std::string reason);
 
 // Opens the file, reads what its streams hold and opens a decoder for its best
-// video stream. Throws as FailOpenVideo when the file cannot be read, holds no
-// video (a cover picture does not count) or its video codec is unknown or
-// missing from FFmpeg.
-OpenedVideo OpenVideo(const std::string& fileName);
+// video stream. With `input` the bytes come from it (MemoryInput) and
+// `fileName` only names them in messages. Throws as FailOpenVideo when the file cannot be read,
+// holds no video (a cover picture does not count) or its video codec is unknown or missing from
+// FFmpeg.
+OpenedVideo OpenVideo(const std::string& fileName, AVIOContext* input = nullptr);
 
 // Moves the demuxer back to the start of the file, where the stream's first
 // picture is stamped `startTs`, and calls `land`, which decodes from there and

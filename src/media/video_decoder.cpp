@@ -13,6 +13,7 @@
 #include "media/ffmpeg_handles.h"
 #include "media/frame_converter.h"
 #include "media/media_file.h"
+#include "media/memory_input.h"
 
 namespace rw::media {
 namespace {
@@ -91,7 +92,7 @@ std::string SecondsText(MediaTime t) {
 }  // namespace
 
 struct VideoDecoder::Impl {
-    Impl(const std::filesystem::path& file, std::size_t keptFrames);
+    Impl(std::string fileName, std::unique_ptr<MemoryInput> memory, std::size_t keptFrames);
 
     [[noreturn]] void failOpen(std::string reason) const {
         FailOpenVideo(fileName_, std::move(reason));
@@ -155,6 +156,7 @@ struct VideoDecoder::Impl {
     }
 
     std::string fileName_;
+    std::unique_ptr<MemoryInput> memory_;  // the bytes read, when not a file; outlives format_
     FormatContextPtr format_;
     CodecContextPtr codec_;
     PacketPtr packet_;
@@ -208,8 +210,9 @@ struct VideoDecoder::Impl {
     Statistics statistics_;
 };
 
-VideoDecoder::Impl::Impl(const std::filesystem::path& file, std::size_t keptFrames)
-    : fileName_(file.string()) {
+VideoDecoder::Impl::Impl(std::string fileName, std::unique_ptr<MemoryInput> memory,
+                         std::size_t keptFrames)
+    : fileName_(std::move(fileName)), memory_(std::move(memory)) {
     cache_.setMaxFrames(keptFrames);
     openVideoStream();
 
@@ -240,7 +243,7 @@ VideoDecoder::Impl::Impl(const std::filesystem::path& file, std::size_t keptFram
 }
 
 void VideoDecoder::Impl::openVideoStream() {
-    OpenedVideo opened = OpenVideo(fileName_);
+    OpenedVideo opened = OpenVideo(fileName_, memory_ ? memory_->context() : nullptr);
     format_ = std::move(opened.format);
     codec_ = std::move(opened.codec);
     streamIndex_ = opened.streamIndex;
@@ -759,7 +762,10 @@ std::optional<std::int64_t> VideoDecoder::Impl::indexKeyFrameBefore(
 }
 
 VideoDecoder::VideoDecoder(const std::filesystem::path& file, std::size_t keptFrames)
-    : impl_(std::make_unique<Impl>(file, keptFrames)) {}
+    : impl_(std::make_unique<Impl>(file.string(), nullptr, keptFrames)) {}
+VideoDecoder::VideoDecoder(std::span<const std::uint8_t> bytes, const std::string& shownName,
+                           std::size_t keptFrames)
+    : impl_(std::make_unique<Impl>(shownName, std::make_unique<MemoryInput>(bytes), keptFrames)) {}
 VideoDecoder::~VideoDecoder() = default;
 VideoDecoder::VideoDecoder(VideoDecoder&&) noexcept = default;
 VideoDecoder& VideoDecoder::operator=(VideoDecoder&&) noexcept = default;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "core/image/image.h"
@@ -32,6 +34,10 @@ public:
     // `keptFrames` bounds the frames kept (1 to 64): a caller that only jumps
     // to single targets keeps 1 and saves the memory and its first touch.
     explicit VideoDecoder(const std::filesystem::path& file, std::size_t keptFrames = 64);
+    // The same over a file's bytes in memory, which must outlive the decoder;
+    // `shownName` stands for the file in messages.
+    VideoDecoder(std::span<const std::uint8_t> bytes, const std::string& shownName,
+                 std::size_t keptFrames = 64);
     ~VideoDecoder();
     VideoDecoder(VideoDecoder&&) noexcept;
     VideoDecoder& operator=(VideoDecoder&&) noexcept;

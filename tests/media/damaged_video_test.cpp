@@ -89,6 +89,19 @@ TEST(UnreadableVideo, IsRefusedWithTheFileAndTheReason) {
     }
 }
 
+TEST(UnreadableVideo, InMemoryIsRefusedUnderItsShownName) {
+    for (const std::string& bytes : {std::string(), RandomBytes(65536, 7)}) {
+        const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
+        try {
+            VideoDecoder decoder(data, "pasted clip");
+            ADD_FAILURE() << data.size() << " bytes were opened";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Cannot open the video pasted clip: ", 0), 0u)
+                << e.what();
+        }
+    }
+}
+
 TEST(UnreadableVideo, AudioOnlyFileHoldsNoVideo) {
     const std::string ffmpeg = RW_FFMPEG_PROGRAM;
     if (ffmpeg.empty()) {

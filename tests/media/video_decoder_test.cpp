@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -88,6 +91,26 @@ TEST_P(EveryClip, StepsThroughEveryFrameAndBackToTheSamePixels) {
     EXPECT_FALSE(decoder.step(-1));
     EXPECT_EQ(decoder.position(), 0);
     EXPECT_EQ(decoder.nextFrameStart(), frames[1] * kFrameUnits);
+}
+
+// A file's bytes in memory read as the file: the same description, and the
+// same pixels after steps and seeks both ways (byte seeks for the MPEG streams).
+TEST_P(EveryClip, ReadsTheFileFromMemoryAsFromDisc) {
+    std::ifstream in(file_, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    VideoDecoder fromFile(file_);
+    VideoDecoder fromMemory(bytes, "clip");
+    EXPECT_EQ(fromMemory.info().container, fromFile.info().container);
+    EXPECT_EQ(fromMemory.info().duration, fromFile.info().duration);
+    EXPECT_EQ(fromMemory.info().keyFrameInterval, fromFile.info().keyFrameInterval);
+    for (const MediaTime t : {MediaTime{0}, 37 * kFrameUnits, kClipDuration - 1, 2 * kFrameUnits}) {
+        fromFile.seek(t);
+        fromMemory.seek(t);
+        fromFile.step(+1);
+        fromMemory.step(+1);
+        ASSERT_EQ(fromMemory.position(), fromFile.position()) << "seek to " << t;
+        ASSERT_TRUE(fromMemory.currentImage() == fromFile.currentImage()) << "seek to " << t;
+    }
 }
 
 // Targets on frame boundaries, one unit before them and inside frames, around
