@@ -13,7 +13,8 @@ packages=(
   libv4l-dev fonts-dejavu-core
   # tests
   libgtest-dev ffmpeg imagemagick libtiff-tools poppler-utils xvfb xauth desktop-file-utils appstream
-  # sanitizers: clang and its runtimes for scripts/tsan-tests.sh
+  # sanitizers and fuzzing: clang with its libFuzzer and sanitizer runtimes
+  # (scripts/tsan-tests.sh, scripts/fuzz.sh)
   clang libclang-rt-14-dev
   # benchmarks
   libbenchmark-dev libjpeg-turbo-progs libvips-tools hyperfine
