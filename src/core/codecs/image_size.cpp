@@ -102,7 +102,10 @@ std::optional<ImageSize> JpegSize(const Bytes& b) {
             at += 2;
             continue;
         }
-        if (marker == 0xD9 || marker == 0xDA) {  // the end, or the data, before a frame
+        // The end, or the data, before a frame; or a stuffed zero, which is no
+        // marker: libjpeg skips it as stray data, and so does not take the
+        // bytes after it for a segment's length.
+        if (marker == 0xD9 || marker == 0xDA || marker == 0x00) {
             return std::nullopt;
         }
         const unsigned length = Be16(b, at + 2);

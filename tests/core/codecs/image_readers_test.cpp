@@ -441,6 +441,7 @@ TEST(ImageReadersTest, RegressionFilesAreReadOrRefusedForTheirReason) {
         // Odd but sound files.
         {"gif_dispose_previous_offscreen.gif", {4, 4, ""}},
         {"extraneous.jpg", {64, 48, ""}},
+        {"jpeg_stuffed_zero_before_frame.jpg", {4, 1033, ""}},
         {"tiff_16bit_tiled.tif", {16, 16, ""}},
     };
     const std::filesystem::path folder = RW_READER_REPRO_DIR;

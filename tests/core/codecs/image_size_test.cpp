@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/base/error.h"
 #include "core/base/write_bytes.h"
 #include "core/codecs/image_readers.h"
 #include "core/codecs/picture_encoders.h"
@@ -64,6 +67,23 @@ TEST(ReadImageSizeTest, GivesTheSizeTheReaderGivesFromTheHeader) {
         WriteBytesToFile(dir / c.name, c.bytes);
         const Image read = ReadImageFile(dir / c.name);
         EXPECT_EQ(ReadImageSize(dir / c.name), (ImageSize{read.width(), read.height()}));
+    }
+}
+
+// The files that once broke a reader, damaged in every way: where the header
+// walk tells a size, the reader reads that size or refuses the file.
+TEST(ReadImageSizeTest, NeverContradictsTheReaderOnTheRegressionFiles) {
+    for (const auto& entry : std::filesystem::directory_iterator(RW_READER_REPRO_DIR)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const std::optional<ImageSize> size = ReadImageSize(entry.path());
+        if (!size) {
+            continue;
+        }
+        try {
+            const Image read = ReadImageFile(entry.path());
+            EXPECT_EQ(*size, (ImageSize{read.width(), read.height()}));
+        } catch (const Error&) {
+        }
     }
 }
 
