@@ -55,13 +55,18 @@ int ScaleMatrix(const AVFrame& frame) {
 
 }  // namespace
 
-Image FrameConverter::convert(const AVFrame& frame) {
-    Image image(frame.width, frame.height);
-    if (image.isEmpty()) {
+Image FrameConverter::convertTo(const AVFrame& frame, int width, int height) {
+    Image image(width, height);
+    if (image.isEmpty() || frame.width <= 0 || frame.height <= 0) {
         return image;
     }
-    Setup setup{frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
-                ScaleMatrix(frame), frame.color_range == AVCOL_RANGE_JPEG};
+    Setup setup{frame.width,
+                frame.height,
+                width,
+                height,
+                static_cast<AVPixelFormat>(frame.format),
+                ScaleMatrix(frame),
+                frame.color_range == AVCOL_RANGE_JPEG};
     setup.format = WithoutFullRangeAlias(setup.format, setup.fullRange);
     if (!context_ || !(setup == setup_)) {
         // Accurate rounding also keeps the scaler off its fast YUV-to-RGB path,
@@ -70,8 +75,8 @@ Image FrameConverter::convert(const AVFrame& frame) {
         // Chroma is not interpolated across (SWS_FULL_CHR_H_INT): that would
         // triple the time, 4 to 12 ms for a 1080p frame.
         constexpr int kFlags = SWS_BILINEAR | SWS_ACCURATE_RND;
-        context_.reset(sws_getContext(setup.width, setup.height, setup.format, setup.width,
-                                      setup.height, AV_PIX_FMT_BGR24, kFlags, nullptr, nullptr,
+        context_.reset(sws_getContext(setup.width, setup.height, setup.format, setup.outWidth,
+                                      setup.outHeight, AV_PIX_FMT_BGR24, kFlags, nullptr, nullptr,
                                       nullptr));
         setup_ = Setup{};
         if (!context_) {

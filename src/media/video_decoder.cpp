@@ -838,7 +838,8 @@ std::optional<MediaTime> VideoDecoder::nextFrameStart() {
 }
 
 Image VideoDecoder::currentImage() {
-    return impl_->converter_.convert(*impl_->cache_[impl_->current_].frame);
+    return impl_->converter_.convertTo(*impl_->cache_[impl_->current_].frame, impl_->info_.width,
+                                       impl_->info_.height);
 }
 
 VideoDecoder::Statistics VideoDecoder::statistics() const {

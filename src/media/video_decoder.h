@@ -72,7 +72,8 @@ public:
     // when the current frame is the last.
     std::optional<MediaTime> nextFrameStart();
 
-    // The current frame as a 24-bit picture.
+    // The current frame as a 24-bit picture of the video's size (info()): a
+    // frame of another size, where the stream changes size midway, is scaled.
     Image currentImage();
 
     // Work done so far, for tests and benchmarks.

@@ -120,6 +120,35 @@ TEST(UnreadableVideo, AudioOnlyFileHoldsNoVideo) {
     }
 }
 
+// A transport stream whose pictures change size midway: every picture comes
+// out at the size the video starts with, so what holds one frame holds all.
+TEST(ResizedVideo, EveryPictureHasTheSizeItStartsWith) {
+    const std::string ffmpeg = RW_FFMPEG_PROGRAM;
+    if (ffmpeg.empty()) {
+        GTEST_SKIP() << test::kNoFfmpeg;
+    }
+    std::string joined;
+    for (const char* size : {"48x16", "16x64"}) {
+        const std::filesystem::path part = test::ClipFolder() / (std::string(size) + ".ts");
+        const std::string command = ffmpeg + " -nostdin -v error -y -f lavfi -i testsrc=s=" + size +
+                                    ":r=25 -frames:v 5 -c:v mpeg2video " + part.string();
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        joined += ReadBytes(part);
+    }
+    const std::filesystem::path file = test::ClipFolder() / "resized.ts";
+    WriteBytes(file, joined);
+    VideoDecoder decoder(file);
+    ASSERT_EQ(decoder.info().width, 48);
+    ASSERT_EQ(decoder.info().height, 16);
+    int frames = 1;
+    do {
+        const Image picture = decoder.currentImage();
+        EXPECT_EQ(picture.width(), 48) << "frame " << frames;
+        EXPECT_EQ(picture.height(), 16) << "frame " << frames;
+    } while (decoder.step(+1) && ++frames);
+    EXPECT_GT(frames, 5);
+}
+
 // Noise over a stretch of packets in the middle of the frames, around frame 30.
 class DamagedInTheMiddle : public testing::TestWithParam<std::string> {};
 
