@@ -1,6 +1,7 @@
 // The picture readers, the GIF animation reader, the frame file and the AVI
 // stream header reader: everything core reads from outside.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -109,7 +110,9 @@ void FuzzGifAnimation(Bytes data) {
                 "a GIF frame placed off the canvas origin");
     }
     if (screen) {
-        Require(project.globalWidth() >= screen->first && project.globalHeight() >= screen->second,
+        // The global size grows to hold the frames, up to its own limit.
+        Require(project.globalWidth() >= std::min(screen->first, kGifMaxGlobalSide) &&
+                    project.globalHeight() >= std::min(screen->second, kGifMaxGlobalSide),
                 "the global size does not hold the GIF's frames");
     }
     project.removeAll();
