@@ -38,14 +38,15 @@ bool IsTag(const std::uint8_t* at, std::string_view tag) {
 struct Chunk {
     const std::uint8_t* tag;
     const std::uint8_t* body;
-    std::uint64_t size;  // as declared; may reach past the bytes present
+    std::uint64_t size;     // as declared; may reach past the bytes present
+    std::uint64_t present;  // the bytes of the body there are
 };
 
 template <typename Visit>
 void ForEachChunk(const std::uint8_t* begin, const std::uint8_t* end, Visit visit) {
     const std::uint8_t* at = begin;
     while (end - at >= 8) {
-        const Chunk chunk{at, at + 8, Le32(at + 4)};
+        const Chunk chunk{at, at + 8, Le32(at + 4), static_cast<std::uint64_t>(end - at) - 8};
         if (!visit(chunk)) {
             return;
         }
@@ -58,7 +59,8 @@ void ForEachChunk(const std::uint8_t* begin, const std::uint8_t* end, Visit visi
 }
 
 bool IsList(const Chunk& chunk, std::string_view type) {
-    return IsTag(chunk.tag, "LIST") && chunk.size >= 4 && IsTag(chunk.body, type);
+    return IsTag(chunk.tag, "LIST") && chunk.size >= 4 && chunk.present >= 4 &&
+           IsTag(chunk.body, type);
 }
 
 // The stream lists ('strl') of a header list's body, each with its 'strh' and 'strf'.

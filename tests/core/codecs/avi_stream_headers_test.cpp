@@ -129,6 +129,9 @@ TEST(AviStreamHeadersTest, RefusesFilesThatAreNotAviOrWhoseHeadersAreDamaged) {
         Riff({List("hdrl", {List("strl", {Chunk("strh", Bytes{'a', 'u', 'd', 's'})})})});
     const Bytes formatPastItsList = Riff({List(
         "hdrl", {List("strl", {StreamHeader("auds", "    "), Chunk("strf", Bytes(4, 0), 400)})})});
+    // A list whose declared size holds its type but whose file ends before it.
+    const Bytes listCutBeforeItsType{'R', 'I', 'F', 'F', 0xaa, 0x1c, 0,    0, 'A', 'V', 'I',
+                                     ' ', 'L', 'I', 'S', 'T',  0x36, 0x12, 0, 0,   0,   0};
     const struct {
         const char* name;
         Bytes bytes;
@@ -143,6 +146,8 @@ TEST(AviStreamHeadersTest, RefusesFilesThatAreNotAviOrWhoseHeadersAreDamaged) {
         {"no headers", noHeaders, "The stream headers of x.avi are damaged."},
         {"short stream header", shortStreamHeader, "The stream headers of x.avi are damaged."},
         {"format past its list", formatPastItsList, "The stream headers of x.avi are damaged."},
+        {"list cut before its type", listCutBeforeItsType,
+         "The stream headers of x.avi are damaged."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
