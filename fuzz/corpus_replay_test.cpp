@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ const Target kTargets[] = {
     {"video", FuzzVideo},
     {"time", FuzzTime},
 };
+
+void PrintTo(const Target& target, std::ostream* out) {
+    *out << target.name;
+}
 
 class SeedCorpus : public testing::TestWithParam<Target> {};
 
