@@ -131,6 +131,12 @@ struct VideoDecoder::Impl {
     MediaTime toMediaTime(std::int64_t pts) const {
         return av_rescale_q(pts - originPts_, timeBase_, kUnitTimeBase);
     }
+    // A damaged stream may stamp a picture before the first one, or leave the
+    // pictures ahead of its first stamp counting back past it; no frame starts
+    // before the video does.
+    MediaTime frameStart(std::int64_t pts) const {
+        return pts != AV_NOPTS_VALUE ? std::max<MediaTime>(0, toMediaTime(pts)) : 0;
+    }
     // Where t lies on the container's own time line, which the index and seeking use.
     std::int64_t containerTicks(MediaTime t) const {
         return containerStart_ + av_rescale_q_rnd(t, kUnitTimeBase, timeBase_, AV_ROUND_DOWN);
@@ -520,7 +526,7 @@ std::optional<DecodedFrame> VideoDecoder::Impl::takeReceivedFrame() {
     }
     av_frame_move_ref(frame.frame.get(), &picture);
     frame.pts = pts;
-    frame.start = pts != AV_NOPTS_VALUE ? toMediaTime(pts) : 0;
+    frame.start = frameStart(pts);
     frame.bytes = FrameBytes(*frame.frame);
     return frame;
 }
@@ -680,7 +686,7 @@ std::vector<DecodedFrame> VideoDecoder::Impl::decodeLandingFrames() {
         if (frames.back().pts != AV_NOPTS_VALUE) {
             for (std::size_t i = frames.size() - 1; i-- > 0;) {
                 frames[i].pts = frames[i + 1].pts - ticksOf(*frames[i].frame);
-                frames[i].start = toMediaTime(frames[i].pts);
+                frames[i].start = frameStart(frames[i].pts);
             }
             return frames;
         }
