@@ -3,7 +3,8 @@
 #   - 10,000 frame appends and removals through FrameStore (memory at 1k and 10k);
 #   - 1,000 random seeks with steps in a 10-minute 320x240 clip;
 #   - playback of that clip to the end, back to the start and through again;
-#   - a recording from the test pattern at 640x480 (no dropped frames).
+#   - a recording from the test pattern at 640x480 and its own 30 fps, so every
+#     frame it delivers has a slot in the movie (none dropped, none merged).
 #
 #   scripts/soak.sh [BUILD_DIR] [RECORD_SECONDS] [FRAMES] [SEEKS] [CLIP_SECONDS]
 #
@@ -56,5 +57,5 @@ echo "== recording the test pattern at 640x480 for $record_seconds s"
 device=$(REELWRIGHT_TEST_DEVICES=1 "$reelwright" devices | grep 'test pattern' | cut -d: -f1)
 REELWRIGHT_TEST_DEVICES=1 /usr/bin/time -f "record: %e s, peak rss %M kB" \
     "$reelwright" record --device "$device" -o "$work/record.avi" \
-    --seconds "$record_seconds" --size 640x480 --codec mjpeg
+    --seconds "$record_seconds" --size 640x480 --fps 30 --codec mjpeg
 ls -l "$work/record.avi" | awk '{print "movie: " $5 " bytes"}'

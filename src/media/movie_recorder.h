@@ -45,7 +45,9 @@ struct RecorderHooks {
 class MovieRecorder {
 public:
     static constexpr int kMaxFramesPerSecond = 30;
-    static constexpr int kQueuedFrames = 4;
+    // A second of frames at the highest rate (within kQueuedBytes) may wait
+    // for the writer, so a stall of the disk or the machine loses none.
+    static constexpr int kQueuedFrames = kMaxFramesPerSecond;
     static constexpr std::size_t kQueuedBytes = 64u << 20;
 
     MovieRecorder();

@@ -213,8 +213,9 @@ TEST_F(MovieRecorderTest, TimestampsKeepRealTimeAndCloseFramesMerge) {
     EXPECT_EQ(test::DecodingErrors(movie_), "");
 }
 
-// The writer is held before it takes a frame: four frames wait, the rest
-// are dropped at once, and a frame of another size is dropped too.
+// The writer is held before it takes a frame: a queue's worth of frames
+// waits, the rest are dropped at once, and a frame of another size is
+// dropped too.
 TEST_F(MovieRecorderTest, AFullQueueDropsAndCountsWithoutBlocking) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
@@ -222,13 +223,14 @@ TEST_F(MovieRecorderTest, AFullQueueDropsAndCountsWithoutBlocking) {
     hooks.beforeFrame = [released] { released.wait(); };
     MovieRecorder recorder;
     recorder.create(movie_, 30, RecordingCodec::MsVideo1, nullptr, hooks);
+    const int pushed = MovieRecorder::kQueuedFrames + 6;
     int accepted = 0;
-    for (int k = 0; k < 10; ++k) {
+    for (int k = 0; k < pushed; ++k) {
         accepted += recorder.push(Pattern(64, 48, k), SlotTime(k, 30));
     }
-    EXPECT_FALSE(recorder.push(Pattern(48, 64, 0), SlotTime(10, 30)));
+    EXPECT_FALSE(recorder.push(Pattern(48, 64, 0), SlotTime(pushed, 30)));
     EXPECT_EQ(accepted, MovieRecorder::kQueuedFrames);
-    EXPECT_EQ(recorder.droppedFrames(), 10 - MovieRecorder::kQueuedFrames + 1);
+    EXPECT_EQ(recorder.droppedFrames(), pushed - MovieRecorder::kQueuedFrames + 1);
     release.set_value();
     recorder.close();
     EXPECT_EQ(recorder.framesWritten(), MovieRecorder::kQueuedFrames);
