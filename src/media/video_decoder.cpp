@@ -172,6 +172,8 @@ struct VideoDecoder::Impl {
     AVRational timeBase_{1, 1};
     // The first frame's time stamp: time 0.
     std::int64_t originPts_ = 0;
+    // The first frame as the file opened with it (a reference to its picture).
+    DecodedFrame openingFrame_;
     // The stream's start on the container's time line; differs from originPts_
     // by the decoder's delay when the container stores decoding times (AVI).
     std::int64_t containerStart_ = 0;
@@ -234,6 +236,7 @@ VideoDecoder::Impl::Impl(std::string fileName, std::unique_ptr<MemoryInput> memo
     }
     originPts_ = first->pts;
     first->start = 0;
+    openingFrame_ = CloneFrame(*first);
     containerStart_ = stream_->start_time != AV_NOPTS_VALUE ? stream_->start_time : originPts_;
     info_.width = first->frame->width;
     info_.height = first->frame->height;
@@ -707,12 +710,18 @@ bool VideoDecoder::Impl::positionDemuxer(std::int64_t containerTs) {
 // guesses may land a group of pictures or more further on.
 std::vector<DecodedFrame> VideoDecoder::Impl::decodeFromStart() {
     std::vector<DecodedFrame> landing;
-    RewindToStart(*format_, streamIndex_, containerStart_, [&] {
+    const bool landed = RewindToStart(*format_, streamIndex_, containerStart_, [&] {
         // From the start the decoder meets the pictures as it did when the file opened.
         restartDecoder(false, originPts_);
         landing = decodeLandingFrames();
         return !landing.empty() && landing.front().pts == originPts_;
     });
+    if (!landed && !landing.empty() && landing.front().start > 0) {
+        // A damaged stream read again from its start may lose the stamps it
+        // opened with and land later; its first frame stays the one it opened
+        // with. (Nothing decoded at all stays an error.)
+        landing.insert(landing.begin(), CloneFrame(openingFrame_));
+    }
     return landing;
 }
 
