@@ -1,6 +1,8 @@
 #include "media/frame_converter.h"
 
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "core/base/error.h"
 
@@ -34,8 +36,18 @@ AVPixelFormat WithoutFullRangeAlias(AVPixelFormat format, bool& fullRange) {
     }
 }
 
+// A colour field's number as the stream wrote it: decoders copy the stream's
+// value into the enum unchecked, so it may be none of the enum's names, and
+// reading it through the enum type would be undefined.
+template <typename Enum>
+std::underlying_type_t<Enum> RawValue(const Enum& field) {
+    std::underlying_type_t<Enum> value;
+    std::memcpy(&value, &field, sizeof value);
+    return value;
+}
+
 int ScaleMatrix(const AVFrame& frame) {
-    switch (frame.colorspace) {
+    switch (RawValue(frame.colorspace)) {
         case AVCOL_SPC_BT709:
             return SWS_CS_ITU709;
         case AVCOL_SPC_FCC:
@@ -66,7 +78,7 @@ Image FrameConverter::convertTo(const AVFrame& frame, int width, int height) {
                 height,
                 static_cast<AVPixelFormat>(frame.format),
                 ScaleMatrix(frame),
-                frame.color_range == AVCOL_RANGE_JPEG};
+                RawValue(frame.color_range) == AVCOL_RANGE_JPEG};
     setup.format = WithoutFullRangeAlias(setup.format, setup.fullRange);
     if (!context_ || !(setup == setup_)) {
         // Accurate rounding also keeps the scaler off its fast YUV-to-RGB path,
