@@ -17,7 +17,10 @@
 namespace rw::media {
 namespace {
 
-constexpr const char* kCannotCreate = "unable to create AVI file";
+std::string CannotCreateText(const std::filesystem::path& path) {
+    return "unable to create AVI file " + path.string();
+}
+
 constexpr int kMaxRate = 1000;
 // Pictures handed to the encoding threads and not written yet take at most
 // this much memory, and the threads' own frames and packets as much again.
@@ -53,9 +56,7 @@ struct AviWriter::State {
     int height = 0;
     std::size_t inFlightLimit = 1;
 
-    std::string cannotCreate() const {
-        return std::string(kCannotCreate) + " " + file.path().string();
-    }
+    std::string cannotCreate() const { return CannotCreateText(file.path()); }
     [[noreturn]] void failWrite(int error) const {
         throw Error("Cannot write the file " + file.path().string() + ": " +
                     FfmpegErrorText(error));
@@ -142,7 +143,7 @@ void AviWriter::create(const std::filesystem::path& path, int framesPerSecond,
                        std::string_view codec, Rgb padding) {
     abort();
     framesWritten_ = 0;
-    const std::string cannotCreate = std::string(kCannotCreate) + " " + path.string();
+    const std::string cannotCreate = CannotCreateText(path);
     if (framesPerSecond < 1 || framesPerSecond > kMaxRate || !IsMsVideo1Code(codec)) {
         throw Error(cannotCreate);
     }
