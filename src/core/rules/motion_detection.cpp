@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "core/base/sanitizer_build.h"
+
 namespace rw {
 namespace {
 
@@ -26,14 +28,6 @@ const std::array<double, 256> kDifferenceShares = [] {
 // built beside the plain one and picked at load time where the processor has it.
 // Not under ThreadSanitizer: the picking runs while the program is loaded, before
 // the sanitizer's runtime is set up, and its instrumented code crashes there.
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-#define RW_THREAD_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_THREAD__)
-#define RW_THREAD_SANITIZER 1
-#endif
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(RW_THREAD_SANITIZER)
 __attribute__((target_clones("avx2", "default")))
 #endif

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "core/base/sanitizer_build.h"
 #include "run_command.h"
 #include "temp_dir.h"
 #include "test_image.h"
@@ -262,15 +263,8 @@ TEST_F(BmpCodecTest, RefusesDamagedOrUnsupportedFilesWithAnError) {
 
 // 30000 x 17000 is within the limits but needs 1.5 GB; with less address space
 // than that, only checking the file size before allocating avoids bad_alloc.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define RW_SANITIZER_RESERVES_ADDRESS_SPACE 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define RW_SANITIZER_RESERVES_ADDRESS_SPACE 1
-#endif
-#endif
 TEST_F(BmpCodecTest, DeclaredSizeIsCheckedAgainstTheFileBeforeAllocating) {
-#ifdef RW_SANITIZER_RESERVES_ADDRESS_SPACE
+#if defined(RW_ADDRESS_SANITIZER) || defined(RW_THREAD_SANITIZER)
     GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
 #endif
     const auto file = dir_ / "huge.zek";
