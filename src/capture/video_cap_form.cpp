@@ -410,6 +410,10 @@ void TVideoCapForm::FormActivate() {
         ComboBox2_->setCurrentIndex(devices_.empty() ? -1 : 0);
     }
     enableDeviceControls(!devices_.empty());
+    // Greyed buttons alone would not say why nothing can be shown.
+    if (devices_.empty()) {
+        Label8_->setText(kNoDeviceText);
+    }
 
     // Dates and times in names and stamps use "." between their fields,
     // whatever the user's locale writes there, from now on.

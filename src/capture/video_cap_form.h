@@ -74,6 +74,8 @@ public:
     static constexpr int kMinHeight = 300;
     static constexpr int kClockMs = 1000;
     static constexpr int kLedBlinkMs = 300;
+    // Shown in the status label when no device is listed, and the error of a connect to none.
+    static constexpr const char* kNoDeviceText = "There is no capture device to connect to.";
 
     TVideoCapForm(CaptureWindowLink link, const QString& outputDirectory, int outputFormat,
                   QWidget* parent = nullptr);

@@ -76,7 +76,7 @@ void TVideoCapForm::connectDevice() {
     Label8_->setText("Connecting...");
     Label8_->repaint();
     if (index < 0 || index >= static_cast<int>(devices_.size())) {
-        throw Error("There is no capture device to connect to.");
+        throw Error(kNoDeviceText);
     }
     device_ = media::OpenCaptureDevice(devices_[static_cast<std::size_t>(index)]);
     connectedIndex_ = index;

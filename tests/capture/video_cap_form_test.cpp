@@ -135,6 +135,7 @@ TEST_F(CaptureWindowTest, OpensWithItsDefaultsAndTheDeviceList) {
     for (QWidget* control : DeviceControls(window)) {
         EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     }
+    EXPECT_TRUE(window.Label8()->text().isEmpty()) << "nothing to say while there are devices";
 
     // The clock label names the next capture, with dots for separators.
     EXPECT_EQ(window.DateText(), "12.11.24");
@@ -149,6 +150,7 @@ TEST_F(CaptureWindowTest, WithoutDevicesOnlyTheConfigureButtonsWorkAndSayNotAvai
     }
     TVideoCapForm& window = open();
     EXPECT_EQ(window.ComboBox2()->count(), 0);
+    EXPECT_EQ(window.Label8()->text(), "There is no capture device to connect to.");
     for (QWidget* control : DeviceControls(window)) {
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     }
