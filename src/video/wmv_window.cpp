@@ -12,6 +12,8 @@
 #include <QStyleOptionSlider>
 #include <QTimer>
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <exception>
 
 #include "core/base/error.h"
@@ -37,6 +39,9 @@ constexpr int kCaptureHeight = 25;
 constexpr int kCaptureFromRight = 68;
 constexpr int kCaptureFromBottom = 45;
 constexpr int kPositionInterval = 500;
+// What the window's outer size adds to a video of 321 pixels or wider.
+constexpr int kOuterWidthAroundVideo = 30;
+constexpr int kOuterHeightAroundVideo = 95;
 
 // The picture on black, stretched to the window, which is sized to the video.
 class VideoPicture : public QWidget {
@@ -99,14 +104,29 @@ private:
 
 }  // namespace
 
-WmvWindowSizing SizeWmvWindowForVideo(int videoWidth, int videoHeight, int outerWidth) {
+WmvWindowSizing SizeWmvWindowForVideo(int videoWidth, int videoHeight, int outerWidth,
+                                      int areaWidth, int areaHeight) {
+    // Whole pixels, the shape kept: narrowed to the room across, or lowered to the room down.
+    const std::int64_t roomAcross = std::max(1, areaWidth - kOuterWidthAroundVideo);
+    const std::int64_t roomDown = std::max(1, areaHeight - kOuterHeightAroundVideo);
+    if (videoWidth > roomAcross || videoHeight > roomDown) {
+        const std::int64_t w = std::max(1, videoWidth);
+        const std::int64_t h = std::max(1, videoHeight);
+        if (h * roomAcross / w <= roomDown) {
+            videoWidth = static_cast<int>(roomAcross);
+            videoHeight = static_cast<int>(std::max<std::int64_t>(1, h * roomAcross / w));
+        } else {
+            videoWidth = static_cast<int>(std::max<std::int64_t>(1, w * roomDown / h));
+            videoHeight = static_cast<int>(roomDown);
+        }
+    }
     WmvWindowSizing sizing;
-    sizing.outerHeight = videoHeight + 95;
+    sizing.outerHeight = videoHeight + kOuterHeightAroundVideo;
     if (videoWidth < 321) {
         sizing.outerWidth = outerWidth;
         sizing.videoX = (345 - videoWidth) / 2;
     } else {
-        sizing.outerWidth = videoWidth + 30;
+        sizing.outerWidth = videoWidth + kOuterWidthAroundVideo;
         sizing.videoX = kVideoX;
     }
     sizing.videoY = kVideoY;
@@ -365,14 +385,17 @@ void TwmvForm::StoreCapturedFrame(const std::shared_ptr<const Image>& picture) {
 void TwmvForm::VideoSizeKnown(int width, int height) {
     // The rule speaks of the outer size; the frame around the client area stays as it is.
     const QSize frame = frameGeometry().size() - size();
-    const WmvWindowSizing sizing = SizeWmvWindowForVideo(width, height, frameGeometry().width());
+    const QScreen* shownOn = screen();
+    const QRect area = shownOn != nullptr ? shownOn->availableGeometry() : QRect();
+    const WmvWindowSizing sizing = SizeWmvWindowForVideo(
+        width, height, frameGeometry().width(), shownOn != nullptr ? area.width() : INT_MAX,
+        shownOn != nullptr ? area.height() : INT_MAX);
     setFixedSize(sizing.outerWidth - frame.width(), sizing.outerHeight - frame.height());
     VideoWindow_->setGeometry(sizing.videoX, sizing.videoY, sizing.videoWidth, sizing.videoHeight);
     DSTrackBar1_->resize(sizing.seekBarWidth, DSTrackBar1_->height());
     placeBottomControls();
     // Grown around its first place, a window for a large video would leave the screen.
-    if (const QScreen* shownOn = screen(); shownOn != nullptr) {
-        const QRect area = shownOn->availableGeometry();
+    if (shownOn != nullptr) {
         const QPoint corner = area.center() - QPoint(sizing.outerWidth / 2, sizing.outerHeight / 2);
         move(std::max(corner.x(), area.left()), std::max(corner.y(), area.top()));
     }

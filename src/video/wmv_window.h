@@ -33,7 +33,12 @@ struct WmvWindowSizing {
     int seekBarWidth = 0;
     friend bool operator==(const WmvWindowSizing&, const WmvWindowSizing&) = default;
 };
-WmvWindowSizing SizeWmvWindowForVideo(int videoWidth, int videoHeight, int outerWidth);
+// The window's outer width grows to the video's width + 30 and its height to
+// the video's height + 95. A video too large for the screen's available area
+// (`areaWidth` x `areaHeight`) is shown smaller, its shape kept, so that the
+// whole window, "Capture" included, fits.
+WmvWindowSizing SizeWmvWindowForVideo(int videoWidth, int videoHeight, int outerWidth,
+                                      int areaWidth, int areaHeight);
 
 // The window that plays WMV, ASF, VOB and MOV files with their sound: a
 // picture, a seek bar and "Capture", which stores the next picture decoded

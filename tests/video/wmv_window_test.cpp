@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -99,24 +100,33 @@ protected:
 QTemporaryDir* WmvWindowTest::clipFolder_ = nullptr;
 std::map<QString, QString> WmvWindowTest::clips_;
 
-TEST(WmvWindowSizing, FollowsTheVideoSize) {
+TEST(WmvWindowSizing, FollowsTheVideoSizeWithinTheScreen) {
     const struct {
         int videoWidth, videoHeight, outerWidth;
+        QSize area;  // the screen's available area
         ui::WmvWindowSizing expected;
     } cases[] = {
         // Narrow videos keep the window's width and are centred in it.
-        {320, 240, 350, {350, 335, 12, 13, 320, 240, 270}},
-        {100, 50, 342, {342, 145, 122, 13, 100, 50, 262}},
+        {320, 240, 350, {1920, 1050}, {350, 335, 12, 13, 320, 240, 270}},
+        {100, 50, 342, {1920, 1050}, {342, 145, 122, 13, 100, 50, 262}},
         // From 321 on the window grows with the video.
-        {321, 240, 350, {351, 335, 11, 13, 321, 240, 271}},
-        {640, 480, 350, {670, 575, 11, 13, 640, 480, 590}},
+        {321, 240, 350, {1920, 1050}, {351, 335, 11, 13, 321, 240, 271}},
+        {640, 480, 350, {1920, 1050}, {670, 575, 11, 13, 640, 480, 590}},
+        // Exactly as large as the area: as it is.
+        {1250, 705, 350, {1280, 800}, {1280, 800, 11, 13, 1250, 705, 1200}},
+        // Too high for a 1280 x 800 screen with a panel: shown at 15/16.
+        {1280, 720, 350, {1280, 770}, {1230, 770, 11, 13, 1200, 675, 1150}},
+        // Too wide: the width decides.
+        {1920, 1080, 350, {1280, 1024}, {1280, 798, 11, 13, 1250, 703, 1200}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.videoWidth << " x " << c.videoHeight);
-        const ui::WmvWindowSizing got =
-            ui::SizeWmvWindowForVideo(c.videoWidth, c.videoHeight, c.outerWidth);
-        EXPECT_EQ(got, c.expected) << got.outerWidth << " " << got.outerHeight << " " << got.videoX
-                                   << " " << got.seekBarWidth;
+        SCOPED_TRACE(testing::Message() << c.videoWidth << " x " << c.videoHeight << " on "
+                                        << c.area.width() << " x " << c.area.height());
+        const ui::WmvWindowSizing got = ui::SizeWmvWindowForVideo(
+            c.videoWidth, c.videoHeight, c.outerWidth, c.area.width(), c.area.height());
+        EXPECT_EQ(got, c.expected)
+            << got.outerWidth << " x " << got.outerHeight << ", video " << got.videoWidth << " x "
+            << got.videoHeight << " at " << got.videoX << ", seek bar " << got.seekBarWidth;
     }
 }
 
@@ -180,6 +190,28 @@ TEST_F(WmvWindowTest, LoadsWithACaptionThenSizesItselfToTheVideo) {
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return w->latestFrame().width() == c.video.width(); }, kWaitMs));
     }
+}
+
+TEST_F(WmvWindowTest, AVideoLargerThanTheScreenIsShownSmallerWithCaptureOnTheScreen) {
+    const QString wide = clip("Wide.mov", "1280x720", "-c:v libx264 -c:a aac");
+    if (wide.isEmpty()) {
+        GTEST_SKIP() << "the ffmpeg program cannot make the clip";
+    }
+    auto main = openWindow();
+    auto w = openWmv(*main, wide);
+    w->show();
+    const QRect area = w->screen()->availableGeometry();
+    ASSERT_LT(area.height(), 720 + 95) << "the test needs a screen lower than the window's rule";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->VideoWindow()->width() > 320; }, kWaitMs));
+
+    EXPECT_TRUE(area.contains(w->frameGeometry()))
+        << "window " << w->frameGeometry().width() << " x " << w->frameGeometry().height() << " on "
+        << area.width() << " x " << area.height();
+    EXPECT_TRUE(w->rect().contains(w->btCapture()->geometry()));
+    EXPECT_TRUE(w->rect().contains(w->VideoWindow()->geometry()));
+    const QSize shown = w->VideoWindow()->size();
+    EXPECT_LT(shown.width(), 1280);
+    EXPECT_NEAR(shown.width() * 9.0 / 16.0, shown.height(), 1.0) << "the shape is kept";
 }
 
 TEST_F(WmvWindowTest, CapturesCountPerWindowAndStoreThePictureDelivered) {
