@@ -121,13 +121,19 @@ GifAnimatorPage::GifAnimatorPage(FrameStore& store, WorkImage& workImage, ModalR
     PageControl3_->setObjectName("PageControl3");
     auto* viewTab = new QWidget(PageControl3_);
     viewTab->setObjectName("GIFframeViewTab");
-    GIFview_ = new GifFrameView(viewTab);
+    // A canvas narrower than its tab sits in the middle of it; a larger one
+    // scrolls rather than being cut off.
+    GIFviewScroll_ = new QScrollArea(viewTab);
+    GIFviewScroll_->setObjectName("GIFviewScroll");
+    GIFviewScroll_->setFrameShape(QFrame::NoFrame);
+    GIFviewScroll_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    GIFviewScroll_->viewport()->setAutoFillBackground(false);
+    GIFview_ = new GifFrameView;
     GIFview_->setObjectName("GIFview");
+    GIFviewScroll_->setWidget(GIFview_);
     auto* viewLayout = new QVBoxLayout(viewTab);
     viewLayout->setContentsMargins(0, 0, 0, 0);
-    // A canvas narrower than its tab sits in the middle of it.
-    viewLayout->addWidget(GIFview_, 0, Qt::AlignHCenter | Qt::AlignTop);
-    viewLayout->addStretch(1);
+    viewLayout->addWidget(GIFviewScroll_);
     auto* previewTab = new QWidget(PageControl3_);
     previewTab->setObjectName("GIFpreviewTab");
     // Placed by hand: the preview is centred across the tab as it starts.
@@ -226,7 +232,7 @@ QGroupBox* GifAnimatorPage::buildOutputCommands(QWidget* panel) {
         {"SplitGIF", "Split", "Saves an images to disk separately", ":/gif/icons/split.svg"},
         {"SpeedButton24", "Export To AVI", "Export To AVI", ":/gif/icons/export_avi.svg"},
     };
-    int row = 0;
+    int place = 0;
     for (const auto& b : buttons) {
         QToolButton* tool = makeButton(b.name, b.text, b.hint);
         tool->setIcon(QIcon(b.icon));
@@ -234,7 +240,8 @@ QGroupBox* GifAnimatorPage::buildOutputCommands(QWidget* panel) {
         tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         tool->setAutoRaise(false);
         tool->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        grid->addWidget(tool, row++, 0);
+        grid->addWidget(tool, place / 2, place % 2);
+        ++place;
     }
     btGIFpreview_ = button("btGIFpreview");
     btGIFpreview_->setCheckable(true);
@@ -243,13 +250,19 @@ QGroupBox* GifAnimatorPage::buildOutputCommands(QWidget* panel) {
     OptimiseGIF_->setToolTip(
         "Saves a smaller file: each frame after the first stores only\n"
         "the part that changed from the frame before");
-    grid->addWidget(OptimiseGIF_, 1, 1);
+    grid->addWidget(OptimiseGIF_, 2, 0, 1, 2);
     return output;
 }
 
 QWidget* GifAnimatorPage::buildSettings() {
-    // A window too low for the whole column scrolls it rather than squeezing its groups.
-    auto* scroll = new QScrollArea(this);
+    // The transition and output commands stay in sight at the bottom of the
+    // column; a window too low for the settings above them scrolls those
+    // rather than squeezing their groups.
+    auto* side = new QWidget(this);
+    side->setObjectName("GifSide");
+    auto* sideColumn = new QVBoxLayout(side);
+    sideColumn->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(side);
     scroll->setObjectName("GifSettingsScroll");
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -331,7 +344,8 @@ QWidget* GifAnimatorPage::buildSettings() {
     orderLayout->addWidget(backward_);
     column->addWidget(order);
 
-    auto* transition = new QGroupBox(" Transition effect ", panel);
+    auto* transition = new QGroupBox(" Transition effect ", side);
+    transition->setObjectName("GifTransition");
     auto* transitionLayout = new QGridLayout(transition);
     ComboBox8_ = new QComboBox(transition);
     ComboBox8_->setObjectName("ComboBox8");
@@ -348,15 +362,16 @@ QWidget* GifAnimatorPage::buildSettings() {
     transitionLayout->addWidget(ComboBox8_, 0, 0, 1, 2);
     transitionLayout->addWidget(add, 1, 0);
     transitionLayout->addWidget(sample, 1, 1);
-    column->addWidget(transition);
-    column->addWidget(buildOutputCommands(panel));
     column->addStretch(1);
     scroll->setWidget(panel);
     // The page shows through, as it does around the other groups.
     panel->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setFixedWidth(panel->width() + scroll->verticalScrollBar()->sizeHint().width());
-    return scroll;
+    side->setFixedWidth(panel->width() + scroll->verticalScrollBar()->sizeHint().width());
+    sideColumn->addWidget(scroll, 1);
+    sideColumn->addWidget(transition);
+    sideColumn->addWidget(buildOutputCommands(side));
+    return side;
 }
 
 void GifAnimatorPage::connectHandlers() {

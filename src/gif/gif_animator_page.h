@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QRadioButton;
+class QScrollArea;
 class QStackedWidget;
 class QToolButton;
 
@@ -88,6 +89,7 @@ public:
 
     QListWidget* ListBox3() const { return ListBox3_; }
     GifFrameView* GIFview() const { return GIFview_; }
+    QScrollArea* GIFviewScroll() const { return GIFviewScroll_; }
     GifPreview* GIFpreview() const { return GIFpreview_; }
     QStackedWidget* PageControl3() const { return PageControl3_; }
     QLabel* Label77() const { return Label77_; }
@@ -143,6 +145,7 @@ private:
 
     QListWidget* ListBox3_ = nullptr;
     QStackedWidget* PageControl3_ = nullptr;
+    QScrollArea* GIFviewScroll_ = nullptr;
     GifFrameView* GIFview_ = nullptr;
     GifPreview* GIFpreview_ = nullptr;
     QLabel* Label77_ = nullptr;

@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
@@ -444,6 +446,54 @@ TEST_F(GifAnimatorPageTest, CommandCaptionsShowOnlyWhereTheyFit) {
             EXPECT_GE(button->width(), button->sizeHint().width()) << name;
         }
     }
+}
+
+// The transition and output commands are wholly on screen, not scrolled away
+// or cut off, from the main window's default size up.
+TEST_F(GifAnimatorPageTest, OutputCommandsAreInSightFromTheDefaultWindowSizeUp) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    w->PageControl2()->setCurrentWidget(&p);
+    w->show();
+    QApplication::processEvents();
+    const QSize defaultSize = w->size();
+    for (const QSize size : {defaultSize, QSize(800, 600), QSize(1280, 800)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        w->resize(size);
+        QApplication::processEvents();
+        for (const char* name : {"ComboBox8", "SpeedButton2", "SpeedButton27", "btGIFpreview",
+                                 "SpeedButton9", "OptimiseGIF", "SplitGIF", "SpeedButton24"}) {
+            const auto* control = p.findChild<QWidget*>(name);
+            ASSERT_NE(control, nullptr) << name;
+            EXPECT_TRUE(control->isVisible()) << name;
+            EXPECT_EQ(control->visibleRegion().boundingRect(), control->rect()) << name;
+            EXPECT_TRUE(p.rect().contains(QRect(control->mapTo(&p, QPoint(0, 0)), control->size())))
+                << name;
+            EXPECT_GE(control->width(), control->minimumSizeHint().width()) << name;
+        }
+    }
+}
+
+// A canvas larger than the page scrolls to its far corner.
+TEST_F(GifAnimatorPageTest, ALargeCanvasScrolls) {
+    auto w = openWindow();
+    ui::GifAnimatorPage& p = page(*w);
+    w->PageControl2()->setCurrentWidget(&p);
+    w->show();
+    QApplication::processEvents();
+    const QSize before = w->size();
+    addFrames(*w, 1, 1920, 1080);
+    selectPosition(*w, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(p.GIFview()->size(), QSize(1920, 1080));
+    EXPECT_EQ(w->size(), before) << "a canvas larger than the screen does not grow the window";
+    QScrollArea& scroll = *p.GIFviewScroll();
+    ASSERT_TRUE(scroll.horizontalScrollBar()->isVisible());
+    ASSERT_TRUE(scroll.verticalScrollBar()->isVisible());
+    scroll.horizontalScrollBar()->setValue(scroll.horizontalScrollBar()->maximum());
+    scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
+    const QPoint corner = p.GIFview()->mapTo(scroll.viewport(), QPoint(1919, 1079));
+    EXPECT_TRUE(scroll.viewport()->rect().contains(corner));
 }
 
 TEST_F(GifAnimatorPageTest, EmptyImageMoveAndDelayField) {
