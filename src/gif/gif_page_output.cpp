@@ -96,11 +96,12 @@ void GifAnimatorPage::SpeedButton9Click() {
     const auto frames = std::ranges::count_if(project_.frames(), [this](const GifFrame& f) {
         return std::filesystem::exists(project_.frameFileOfId(f.id));
     });
-    const QString path =
-        dialogs.saveFile(SaveGifCaption(static_cast<int>(frames), project_.globalWidth(),
-                                        project_.globalHeight(), gif.size()),
-                         QString::fromStdString(ProposedGifName(lastOpenGifPath_.toStdString())),
-                         "GIF Image (*.gif)", {.defaultSuffix = "gif", .confirmReplace = false});
+    const QString path = dialogs.saveFile(
+        SaveGifCaption(static_cast<int>(frames), project_.globalWidth(), project_.globalHeight(),
+                       gif.size()),
+        QString::fromStdString(ProposedGifName(lastOpenGifPath_.toStdString())),
+        "GIF Image (*.gif)",
+        {.defaultSuffix = "gif", .confirmReplace = false, .folderKey = "Save GIF"});
     if (path.isEmpty()) {
         return;
     }

@@ -81,7 +81,8 @@ QStringList QtUserDialogs::openFiles(const QString& caption, const QString& fold
 
 QString QtUserDialogs::saveFile(const QString& caption, const QString& path, const QString& filter,
                                 const SaveFileOptions& options) {
-    QFileDialog dialog(dialogParent(), caption, StartPath(caption, path), filter);
+    const QString key = options.folderKey.isEmpty() ? caption : options.folderKey;
+    QFileDialog dialog(dialogParent(), caption, StartPath(key, path), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(options.defaultSuffix);
@@ -89,8 +90,7 @@ QString QtUserDialogs::saveFile(const QString& caption, const QString& path, con
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};
     }
-    return Remembered(caption, dialog.selectedFiles().constFirst(),
-                      RememberedFolders::Chosen::File);
+    return Remembered(key, dialog.selectedFiles().constFirst(), RememberedFolders::Chosen::File);
 }
 
 QString QtUserDialogs::folder(const QString& caption, const QString& start) {

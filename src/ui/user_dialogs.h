@@ -15,6 +15,9 @@ struct SaveFileOptions {
     // Whether the picker itself asks before an existing file is chosen; off
     // where the command asks its own question.
     bool confirmReplace = true;
+    // The name the picker's last folder is remembered under; the caption when
+    // empty. A caption that tells changing facts (sizes, counts) needs one.
+    QString folderKey;
 };
 
 // Every message box and picker the program shows goes through this interface,

@@ -243,8 +243,13 @@ TEST_F(GifPageOutputTest, SaveGifShowsWhatWasBuiltAndReplacesAFileOnlyOnYes) {
     const fs::path small = path("small.gif");
     p.OptimiseGIF()->setChecked(true);
     dialogs.pathAnswers = {QString::fromStdString(small.string())};
+    const QString firstCaption = dialogs.lastSaveCaption;
     p.SpeedButton9Click();
     EXPECT_EQ(Probe(small), "gif,48,32,3");
+    // The caption tells the new size; the picker's folder is remembered under
+    // one name all the same, not a settings key per caption.
+    EXPECT_NE(dialogs.lastSaveCaption, firstCaption);
+    EXPECT_EQ(dialogs.lastSaveOptions.folderKey, "Save GIF");
     EXPECT_LT(fs::file_size(small), fs::file_size(file));
     const Decoded optimised = DecodeFrame(small, 1, 48);
     ExpectNear(optimised.at(36, 24), kGreen, 4, "optimised frame");
