@@ -132,21 +132,30 @@ QPoint ImageView::pixelAt(QPoint canvasPoint) const {
             std::clamp(y, 0, std::max(0, image_.height() - 1))};
 }
 
+QPoint ImageView::edgeAt(QPoint canvasPoint) const {
+    const double scale = zoom_ / 100.0;
+    const int x = static_cast<int>(std::lround(canvasPoint.x() / scale));
+    const int y = static_cast<int>(std::lround(canvasPoint.y() / scale));
+    return {std::clamp(x, 0, image_.width()), std::clamp(y, 0, image_.height())};
+}
+
 void ImageView::pressAt(QPoint canvasPoint) {
     if (!selecting_ || image_.isEmpty()) {
         return;
     }
-    anchor_ = pixelAt(canvasPoint);
     deselect();
-    anchor_ = pixelAt(canvasPoint);
+    anchor_ = edgeAt(canvasPoint);
 }
 
 void ImageView::dragTo(QPoint canvasPoint) {
     if (!selecting_ || !anchor_) {
         return;
     }
-    const QPoint here = pixelAt(canvasPoint);
-    select(QRect(*anchor_, here).normalized());
+    // The pixels between the two edges: a drag of n pixels selects n of them.
+    const QPoint here = edgeAt(canvasPoint);
+    select(QRect(
+        QPoint(std::min(anchor_->x(), here.x()), std::min(anchor_->y(), here.y())),
+        QPoint(std::max(anchor_->x(), here.x()), std::max(anchor_->y(), here.y())) - QPoint(1, 1)));
 }
 
 }  // namespace rw::ui

@@ -35,6 +35,9 @@ public:
 
     // The picture's pixel under a point of the view's canvas.
     QPoint pixelAt(QPoint canvasPoint) const;
+    // The edge between pixels nearest a point of the canvas: (0, 0) is the
+    // picture's top-left corner, (width, height) its bottom-right one.
+    QPoint edgeAt(QPoint canvasPoint) const;
     QWidget* canvas() const { return widget(); }
 
 signals:
@@ -50,6 +53,7 @@ private:
     Image image_;
     int zoom_ = 100;
     bool selecting_ = false;
+    // The pixel edge where the drag started.
     std::optional<QPoint> anchor_;
     std::optional<QRect> selection_;
 };

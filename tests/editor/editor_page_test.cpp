@@ -322,6 +322,39 @@ TEST_F(EditorPageTest, CropRectangleFollowsTheFieldsAndTheMouse) {
     EXPECT_EQ(p.Edit11()->text(), "0");
 }
 
+TEST_F(EditorPageTest, ADragSelectsAsManyPixelsAsTheMouseMoved) {
+    auto w = windowWith({gradient(300, 200)});
+    ui::EditorPage& p = page(*w);
+    choose(*w, EditOption::Crop);
+    w->show();
+    QWidget* canvas = page(*w).FrameEditor()->canvas();
+    const struct {
+        const char* what;
+        QPoint from;
+        QPoint to;
+        QRect selected;  // left, top, width, height
+    } drags[] = {
+        {"down and right", {10, 10}, {190, 160}, {10, 10, 180, 150}},
+        {"up and left", {190, 160}, {10, 10}, {10, 10, 180, 150}},
+        {"past the picture's corner", {250, 150}, {400, 300}, {250, 150, 50, 50}},
+    };
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.what);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, d.from);
+        QTest::mouseMove(canvas, d.to);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, d.to);
+        ASSERT_TRUE(p.FrameEditor()->selection());
+        EXPECT_EQ(*p.FrameEditor()->selection(), d.selected);
+        EXPECT_EQ(p.Edit11()->text().toInt(), d.selected.width());
+        EXPECT_EQ(p.Edit12()->text().toInt(), d.selected.height());
+    }
+
+    // A click without a drag selects nothing.
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(40, 40));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(40, 40));
+    EXPECT_FALSE(p.FrameEditor()->selection());
+}
+
 TEST_F(EditorPageTest, ApplyAllGivesEveryFrameTheSameSizeAndSkipsMissingFiles) {
     auto w = windowWith({gradient(640, 480), gradient(100, 300), gradient(33, 17)});
     ui::EditorPage& p = page(*w);
