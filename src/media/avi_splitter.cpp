@@ -248,10 +248,12 @@ AviSplitter::AviSplitter(const fs::path& source) : state_(std::make_unique<State
     state.hasAudio = opened.audio >= 0;
     state.duration = SourceDuration(*opened.format);
     if (state.hasAudio) {
-        // The audio file's format chunk is the source's own, byte for byte.
+        // The audio file's format chunk is the source's own, byte for byte:
+        // that of the stream whose packets go into it, found by the demuxer's
+        // numbering, not the first header that says audio.
         try {
             std::optional<std::vector<std::uint8_t>> block =
-                FirstAudioFormatBlock(ReadAviStreamHeaders(source));
+                AudioFormatBlockOfStream(ReadAviStreamHeaders(source), opened.audio);
             if (block) {
                 state.audioFormat = std::move(*block);
             } else {

@@ -356,6 +356,40 @@ TEST_F(AviSplitterTest, ACutShortSourceIsSplitAsFarAsItCanBeRead) {
     EXPECT_EQ(test::DecodingErrors(video), "");
 }
 
+// The first stream declared as audio has no format block, so the demuxer
+// takes the next one for the sound: the WAV file's format is that stream's
+// own, not the first audio header's.
+TEST_F(AviSplitterTest, TheWavFormatIsThatOfTheStreamWhosePacketsItHolds) {
+    const fs::path three = make("three.avi",
+                                "-f lavfi -i testsrc=size=64x48:rate=10 -f lavfi -i "
+                                "sine=sample_rate=8000 -f lavfi -i sine=sample_rate=11025 -t 1 "
+                                "-map 0 -map 1 -map 2 -c:v mjpeg -c:a:0 pcm_u8 -c:a:1 pcm_s16le");
+    std::string bytes = ReadBytes(three);
+    const std::size_t firstAudio = bytes.find("auds");
+    const std::size_t firstFormat = bytes.find("strf", firstAudio);
+    const std::size_t secondAudio = bytes.find("auds", firstAudio + 4);
+    ASSERT_NE(secondAudio, std::string::npos);
+    ASSERT_LT(firstFormat, secondAudio);
+    const std::size_t secondFormat = bytes.find("strf", secondAudio);
+    const std::string expectedFormat =
+        bytes.substr(secondFormat + 8, Le32(bytes, secondFormat + 4));
+    bytes.replace(firstFormat, 4, "JUNK");
+    const fs::path source = dir_ / "source.avi";
+    std::ofstream(source, std::ios::binary) << bytes;
+    ASSERT_EQ(ProbeEntry(source, "a", "stream=index"), "2");
+
+    const fs::path audio = dir_ / "audio.wav";
+    AviSplitter splitter(source);
+    ASSERT_TRUE(splitter.hasAudio());
+    EXPECT_EQ(split(splitter, {}, audio).kind, SplitEnd::Kind::Completed);
+    const std::string wav = ReadBytes(audio);
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(Le32(wav, 16), expectedFormat.size());
+    EXPECT_EQ(wav.substr(20, expectedFormat.size()), expectedFormat);
+    EXPECT_TRUE(wav.substr(44) == AudioPacketBytes(source)) << "the packets of that stream";
+    EXPECT_EQ(ProbeEntry(audio, "a:0", "stream=codec_name,sample_rate"), "pcm_s16le,11025");
+}
+
 TEST_F(AviSplitterTest, AnOutputThatCannotBeMadeStopsRunWritingNothing) {
     const fs::path source = makeMovie("movie.avi", "-c:v mjpeg -c:a pcm_s16le");
     const fs::path folder = dir_ / "folder";
