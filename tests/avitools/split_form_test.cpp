@@ -340,6 +340,21 @@ TEST_F(SplitFormTest, MissingStreamsAreToldAndOnlyWhatIsThereIsSplit) {
     }
 }
 
+// Only the sound asked for, from a source without any: told, nothing written,
+// and the window is back where it started rather than left half way.
+TEST_F(SplitFormTest, OnlyTheSoundOfASourceWithoutSoundIsToldAndRunsNothing) {
+    const QString source = clip(Clip::VideoOnly);
+    names(source, "", path("audio.wav"));
+    form_->Button1()->click();
+    EXPECT_EQ(dialogs_.shown, QStringList({"Audio pin not found"}));
+    EXPECT_EQ(status(), "Closed");
+    EXPECT_FALSE(form_->splitHeld());
+    EXPECT_FALSE(form_->Timer1()->isActive());
+    QTest::qWait(200);  // an end that was queued would show by now
+    EXPECT_EQ(status(), "Closed");
+    EXPECT_TRUE(outputs().isEmpty()) << outputs().join(", ").toStdString();
+}
+
 TEST_F(SplitFormTest, AMissingSourceRunsNothingAndWhatCannotBeReadOrWrittenIsAnError) {
     names(path("nowhere.avi"), path("video.avi"), path("audio.mp3"));
     form_->Button1()->click();
