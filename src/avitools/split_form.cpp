@@ -196,6 +196,13 @@ void TSplitForm::Button1Click() {
     if (!splitter_) {
         return;
     }
+    // Only the sound was asked for and the source has none: "Audio pin not
+    // found" has said so, and there is nothing to split.
+    if (splitter_->hasVideo() && !splitter_->hasAudio() && videoOut_.isEmpty()) {
+        ReleaseSplitGraph();
+        Label4_->setText("Closed");
+        return;
+    }
     if (splitter_->hasVideo()) {
         // A clip shorter than half a second still gets a bar of one second:
         // a range of 0..0 would show the busy animation instead of progress.

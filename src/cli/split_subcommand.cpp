@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,10 @@ int RunSplit(const std::vector<std::string>& args, Context& context) {
     }
     context.progress.set(total);
     context.progress.finish();
-    if (!end->message.empty()) {
-        context.err << kProgramName << ": " << end->message << '\n';
+    // A warning a line at a time, each named as the program's.
+    std::istringstream warning(end->message);
+    for (std::string line; std::getline(warning, line);) {
+        context.err << kProgramName << ": " << line << '\n';
     }
     if (request.video) {
         context.out << *request.video << ": the video of " << request.file << '\n';
@@ -118,7 +121,9 @@ Subcommand MakeSplitSubcommand() {
             "is written. The files are written under temporary names and take their names only "
             "when the whole split has worked, replacing files of those names.\n\n"
             "A source that is damaged or cut short is split as far as it can be read: the "
-            "files are written and a warning on standard error says up to which time.\n\n"
+            "files are written and a warning on standard error says up to which time. One "
+            "whose index does not match its data is read from the data itself, and a warning "
+            "says so.\n\n"
             "  --video OUT.avi             the video stream's file\n"
             "  --audio OUT.wav             the audio stream's file",
             RunSplit};

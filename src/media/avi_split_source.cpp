@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -35,9 +36,110 @@ int FirstStreamOf(const AVFormatContext& format, AVMediaType type) {
     return -1;
 }
 
+constexpr int kReaderBufferSize = 64 * 1024;
+
 }  // namespace
 
-SplitSource OpenSplitSource(const std::filesystem::path& path, const AVIOInterruptCB& interrupt) {
+// A file read for libavformat through AVIO callbacks, some of its bytes shown
+// changed.
+struct PatchedFileReader {
+    UniqueFd file;
+    std::uint64_t size = 0;
+    std::uint64_t at = 0;
+    std::vector<BytePatch> patches;
+    AVIOInterruptCB interrupt{};
+    AVIOContext* io = nullptr;
+
+    static int Read(void* opaque, std::uint8_t* into, int wanted) {
+        auto& reader = *static_cast<PatchedFileReader*>(opaque);
+        if (reader.interrupt.callback != nullptr &&
+            reader.interrupt.callback(reader.interrupt.opaque) != 0) {
+            return AVERROR_EXIT;
+        }
+        ssize_t got = 0;
+        do {
+            got = ::pread(reader.file.get(), into, static_cast<std::size_t>(wanted),
+                          static_cast<off_t>(reader.at));
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            return AVERROR(errno);
+        }
+        if (got == 0) {
+            return AVERROR_EOF;
+        }
+        const std::uint64_t begin = reader.at;
+        const std::uint64_t end = begin + static_cast<std::uint64_t>(got);
+        for (const BytePatch& patch : reader.patches) {
+            for (std::size_t i = 0; i < patch.bytes.size(); ++i) {
+                if (patch.at + i >= begin && patch.at + i < end) {
+                    into[patch.at + i - begin] = patch.bytes[i];
+                }
+            }
+        }
+        reader.at = end;
+        return static_cast<int>(got);
+    }
+
+    static std::int64_t Seek(void* opaque, std::int64_t offset, int whence) {
+        auto& reader = *static_cast<PatchedFileReader*>(opaque);
+        const auto size = static_cast<std::int64_t>(reader.size);
+        std::int64_t target = 0;
+        switch (whence & ~AVSEEK_FORCE) {
+            case AVSEEK_SIZE:
+                return size;
+            case SEEK_SET:
+                target = offset;
+                break;
+            case SEEK_CUR:
+                target = static_cast<std::int64_t>(reader.at) + offset;
+                break;
+            case SEEK_END:
+                target = size + offset;
+                break;
+            default:
+                return AVERROR(EINVAL);
+        }
+        if (target < 0) {
+            return AVERROR(EINVAL);
+        }
+        reader.at = static_cast<std::uint64_t>(target);
+        return target;
+    }
+};
+
+void PatchedFileReaderDeleter::operator()(PatchedFileReader* reader) const {
+    if (reader->io != nullptr) {
+        av_freep(&reader->io->buffer);
+        avio_context_free(&reader->io);
+    }
+    delete reader;
+}
+
+SplitSource OpenSplitSource(const std::filesystem::path& path, const AVIOInterruptCB& interrupt,
+                            const std::vector<BytePatch>& patches) {
+    SplitSource source;
+    if (!patches.empty()) {
+        source.reader.reset(new PatchedFileReader);
+        PatchedFileReader& reader = *source.reader;
+        reader.file = UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        struct stat st {};
+        if (!reader.file || ::fstat(reader.file.get(), &st) != 0) {
+            FailOpen(path, AVERROR(errno));
+        }
+        reader.size = static_cast<std::uint64_t>(st.st_size);
+        reader.patches = patches;
+        reader.interrupt = interrupt;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kReaderBufferSize));
+        if (buffer != nullptr) {
+            reader.io =
+                avio_alloc_context(buffer, kReaderBufferSize, 0, &reader, &PatchedFileReader::Read,
+                                   nullptr, &PatchedFileReader::Seek);
+        }
+        if (reader.io == nullptr) {
+            av_free(buffer);
+            throw Error("Cannot open " + path.string() + ": not enough memory");
+        }
+    }
     AVFormatContext* format = avformat_alloc_context();
     if (format == nullptr) {
         throw Error("Cannot open " + path.string() + ": not enough memory");
@@ -46,12 +148,15 @@ SplitSource OpenSplitSource(const std::filesystem::path& path, const AVIOInterru
     // video chunks, and the copies must hold the source's bytes unchanged.
     format->flags |= AVFMT_FLAG_NOPARSE;
     format->interrupt_callback = interrupt;
+    if (source.reader) {
+        format->pb = source.reader->io;
+        format->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_IGNIDX;
+    }
     // "file:" keeps a name with a colon from being taken for a protocol.
     const std::string url = "file:" + path.string();
     if (const int error = avformat_open_input(&format, url.c_str(), nullptr, nullptr); error < 0) {
         FailOpen(path, error);  // avformat_open_input has freed the context
     }
-    SplitSource source;
     source.format.reset(format);
     if (std::strcmp(format->iformat->name, "avi") != 0) {
         throw Error(path.string() + " is not an AVI file.");

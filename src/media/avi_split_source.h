@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
+#include "core/codecs/avi_index_check.h"
 #include "media/ffmpeg_handles.h"
 
 namespace rw::media {
@@ -14,7 +17,15 @@ namespace rw::media {
 // Media times in 100 ns units.
 inline constexpr AVRational kHundredNanoseconds{1, 10'000'000};
 
+// The file under a source read through patched bytes; declared before the
+// format context that reads through it, so that it goes after it.
+struct PatchedFileReader;
+struct PatchedFileReaderDeleter {
+    void operator()(PatchedFileReader* reader) const;
+};
+
 struct SplitSource {
+    std::unique_ptr<PatchedFileReader, PatchedFileReaderDeleter> reader;
     FormatContextPtr format;
     int video = -1;  // the first video stream, -1 when there is none
     int audio = -1;  // the first audio stream, -1 when there is none
@@ -24,7 +35,10 @@ struct SplitSource {
 // parser joins or splits them) and `interrupt` able to end a blocked read.
 // Reads the headers only, decodes nothing. Throws rw::Error naming the file
 // when it cannot be read or is not an AVI file.
-SplitSource OpenSplitSource(const std::filesystem::path& path, const AVIOInterruptCB& interrupt);
+// With `patches`, the file is read as if those bytes were changed (see
+// AviIndexCheck::withoutIndex) and any OpenDML index is ignored.
+SplitSource OpenSplitSource(const std::filesystem::path& path, const AVIOInterruptCB& interrupt,
+                            const std::vector<BytePatch>& patches = {});
 
 // The source's duration in 100 ns units: the container's when it states one,
 // else its longest stream's; 0 when unknown.

@@ -16,6 +16,7 @@
 
 #include "core/base/error.h"
 #include "core/base/time_text.h"
+#include "core/codecs/avi_index_check.h"
 #include "core/codecs/avi_stream_headers.h"
 #include "media/avi_split_outputs.h"
 #include "media/avi_split_source.h"
@@ -121,6 +122,18 @@ SplitEnd AviSplitter::State::split(Job& job) {
     if (!job.video && !job.audio) {
         return {};
     }
+    // A demuxer trusts the index to find the chunks of a file it takes for
+    // not interleaved, and ends where an entry points wrong. An index that
+    // does not match the data is hidden, so the data list is read chunk by
+    // chunk.
+    const AviIndexCheck index = CheckAviIndex(source);
+    std::string indexWarning;
+    if (!index.agrees) {
+        job.source.format.reset();  // before the reader it may read through
+        job.source = OpenSplitSource(source, interrupt(), index.withoutIndex);
+        indexWarning = "The index of " + source.string() +
+                       " does not match its data; the streams were read from the data itself.";
+    }
     AVFormatContext& format = *job.source.format;
     const int video = job.video ? job.source.video : -1;
     const int audio = job.audio ? job.source.audio : -1;
@@ -133,6 +146,8 @@ SplitEnd AviSplitter::State::split(Job& job) {
 
     StreamProgress videoProgress;
     StreamProgress audioProgress;
+    std::uint64_t videoBytes = 0;
+    std::uint64_t audioBytes = 0;
     bool damaged = false;
     PacketPtr packet(av_packet_alloc());
     if (!packet) {
@@ -169,6 +184,7 @@ SplitEnd AviSplitter::State::split(Job& job) {
         StreamProgress& progress = isVideo ? videoProgress : audioProgress;
         const std::int64_t stamp = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
         const std::int64_t duration = packet->duration;
+        (isVideo ? videoBytes : audioBytes) += static_cast<std::uint64_t>(packet->size);
         if (isVideo) {
             job.video->write(*packet);
         } else {
@@ -192,7 +208,16 @@ SplitEnd AviSplitter::State::split(Job& job) {
         }
     }
 
-    damaged = damaged || RiffChunksPassTheEnd(source);
+    // Less than the index lists: the read ended short of the data, which is
+    // never to pass for a whole split.
+    const auto indexed = [&index](int stream) {
+        return static_cast<std::size_t>(stream) < index.indexedBytes.size()
+                   ? index.indexedBytes[static_cast<std::size_t>(stream)]
+                   : 0;
+    };
+    const bool endedShort = index.agrees && ((video >= 0 && videoBytes < indexed(video)) ||
+                                             (audio >= 0 && audioBytes < indexed(audio)));
+    damaged = damaged || endedShort || RiffChunksPassTheEnd(source);
     if (job.video && !damaged) {
         const AVStream& stream = *format.streams[video];
         if (stream.duration != AV_NOPTS_VALUE && stream.duration > 0) {
@@ -225,7 +250,7 @@ SplitEnd AviSplitter::State::split(Job& job) {
         }
     }
     if (!damaged) {
-        return {};
+        return {SplitEnd::Kind::Completed, indexWarning};
     }
     std::int64_t reached = std::numeric_limits<std::int64_t>::max();
     if (job.video) {
@@ -234,9 +259,10 @@ SplitEnd AviSplitter::State::split(Job& job) {
     if (job.audio) {
         reached = std::min(reached, audioProgress.end);
     }
-    return {SplitEnd::Kind::Completed, source.string() +
-                                           " is damaged or cut short: it was split up to " +
-                                           FormatClock(reached) + "."};
+    const std::string damage = source.string() + " is damaged or cut short: it was split up to " +
+                               FormatClock(reached) + ".";
+    return {SplitEnd::Kind::Completed,
+            indexWarning.empty() ? damage : indexWarning + "\n" + damage};
 }
 
 AviSplitter::AviSplitter(const fs::path& source) : state_(std::make_unique<State>()) {
@@ -248,10 +274,12 @@ AviSplitter::AviSplitter(const fs::path& source) : state_(std::make_unique<State
     state.hasAudio = opened.audio >= 0;
     state.duration = SourceDuration(*opened.format);
     if (state.hasAudio) {
-        // The audio file's format chunk is the source's own, byte for byte.
+        // The audio file's format chunk is the source's own, byte for byte:
+        // that of the stream whose packets go into it, found by the demuxer's
+        // numbering, not the first header that says audio.
         try {
             std::optional<std::vector<std::uint8_t>> block =
-                FirstAudioFormatBlock(ReadAviStreamHeaders(source));
+                AudioFormatBlockOfStream(ReadAviStreamHeaders(source), opened.audio);
             if (block) {
                 state.audioFormat = std::move(*block);
             } else {

@@ -16,9 +16,11 @@ struct SplitEnd {
         Failed,     // an error stopped it: nothing is left under the output names
     };
     Kind kind = Kind::Completed;
-    // Failed: the reason, for the user. Completed: empty, or a warning when the
-    // source was damaged or cut short and only what could be read was split
-    // (the text says so and up to which time).
+    // Failed: the reason, for the user. Completed: empty, or a warning: when
+    // the source's index did not match its data and the streams were read
+    // from the data itself, and when the source was damaged or cut short and
+    // only what could be read was split (the text says so and up to which
+    // time).
     std::string message;
 };
 

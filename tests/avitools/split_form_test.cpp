@@ -340,6 +340,48 @@ TEST_F(SplitFormTest, MissingStreamsAreToldAndOnlyWhatIsThereIsSplit) {
     }
 }
 
+// Only the sound asked for, from a source without any: told, nothing written,
+// and the window is back where it started rather than left half way.
+TEST_F(SplitFormTest, OnlyTheSoundOfASourceWithoutSoundIsToldAndRunsNothing) {
+    const QString source = clip(Clip::VideoOnly);
+    names(source, "", path("audio.wav"));
+    form_->Button1()->click();
+    EXPECT_EQ(dialogs_.shown, QStringList({"Audio pin not found"}));
+    EXPECT_EQ(status(), "Closed");
+    EXPECT_FALSE(form_->splitHeld());
+    EXPECT_FALSE(form_->Timer1()->isActive());
+    QTest::qWait(200);  // an end that was queued would show by now
+    EXPECT_EQ(status(), "Closed");
+    EXPECT_TRUE(outputs().isEmpty()) << outputs().join(", ").toStdString();
+}
+
+// A source whose index points past its data is split from the data itself,
+// and the window says so when it has completed.
+TEST_F(SplitFormTest, AnIndexThatDoesNotMatchTheDataIsToldAtTheEnd) {
+    const QString whole = clip(Clip::Both);
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    const qsizetype entry = bytes.lastIndexOf("idx1") + 8 + 5 * 16;
+    ASSERT_LT(entry + 16, bytes.size());
+    bytes.replace(entry + 8, 4, QByteArray("\xff\xff\xff\x00", 4));  // its offset
+    const QString source = path("damaged.avi");
+    QFile damaged(source);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(bytes);
+    damaged.close();
+
+    names(source, path("video.avi"), path("audio.wav"));
+    runToTheEnd();
+    EXPECT_EQ(status(), "Completed");
+    EXPECT_EQ(dialogs_.shown, QStringList({"The index of " + source +
+                                           " does not match its data; the streams were read "
+                                           "from the data itself."}));
+    EXPECT_TRUE(dialogs_.errors.isEmpty());
+    expectWholeSplit(whole, path("video.avi"), path("audio.wav"));
+}
+
 TEST_F(SplitFormTest, AMissingSourceRunsNothingAndWhatCannotBeReadOrWrittenIsAnError) {
     names(path("nowhere.avi"), path("video.avi"), path("audio.mp3"));
     form_->Button1()->click();

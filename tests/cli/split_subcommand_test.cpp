@@ -147,5 +147,24 @@ TEST_F(SplitSubcommandTest, ACutShortSourceIsSplitWithAWarning) {
     EXPECT_EQ(CodecOf(path("a.wav")), "mp3");
 }
 
+// The streams are read from the data itself, and standard error says why.
+TEST_F(SplitSubcommandTest, AnIndexThatDoesNotMatchTheDataIsSaidOnStandardError) {
+    std::string bytes = ReadBytes(source_);
+    const std::size_t entry = bytes.rfind("idx1") + 8 + 3 * 16;
+    ASSERT_LT(entry + 16, bytes.size());
+    bytes.replace(entry + 8, 4, "\xff\xff\xff\x00", 4);  // its offset, past the data
+    const fs::path damaged = dir_ / "damaged.avi";
+    std::ofstream(damaged, std::ios::binary) << bytes;
+    const CliOutcome outcome =
+        RunCli({"split", damaged.string(), "--video", path("v.avi"), "--audio", path("a.wav")});
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.err, "reelwright: The index of " + damaged.string() +
+                               " does not match its data; the streams were read from the data "
+                               "itself.\n");
+    EXPECT_EQ(ReadBytes(path("a.wav")).substr(58),
+              test::RunCommand("ffmpeg -nostdin -v error -fflags +noparse -i " +
+                               test::Quoted(source_) + " -map 0:a:0 -c copy -f data -"));
+}
+
 }  // namespace
 }  // namespace rw::cli

@@ -356,6 +356,127 @@ TEST_F(AviSplitterTest, ACutShortSourceIsSplitAsFarAsItCanBeRead) {
     EXPECT_EQ(test::DecodingErrors(video), "");
 }
 
+// The index ('idx1') entries of an AVI file: where each names its chunk.
+struct IndexEntry {
+    std::string tag;
+    std::size_t offsetAt;  // the byte of the file holding the entry's offset
+    std::uint32_t offset;
+};
+
+std::vector<IndexEntry> IndexEntries(const std::string& avi) {
+    const std::size_t index = avi.rfind("idx1");
+    std::vector<IndexEntry> entries;
+    for (std::size_t at = index + 8; at + 16 <= avi.size(); at += 16) {
+        entries.push_back({avi.substr(at, 4), at + 8, Le32(avi, at + 8)});
+    }
+    return entries;
+}
+
+void PutLe32(std::string& bytes, std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+    }
+}
+
+// One wrong offset in the index, the data intact: a demuxer following the
+// index ended at it, a fifth of the way in, and called the split whole. The
+// data list is read chunk by chunk instead, and the warning says so.
+TEST_F(AviSplitterTest, AnIndexThatDoesNotMatchTheDataIsSetAsideAndTheDataRead) {
+    // Long enough for the demuxer to take the damaged file for one not
+    // interleaved, which it reads by the index.
+    const fs::path whole = make("whole.avi",
+                                "-f lavfi -i testsrc=size=64x48:rate=10 -f lavfi -i "
+                                "sine=frequency=440:sample_rate=22050 -t 5 -c:v mpeg4 -c:a "
+                                "pcm_s16le");
+    const fs::path wholeVideo = dir_ / "whole-video.avi";
+    const fs::path wholeAudio = dir_ / "whole-audio.wav";
+    {
+        AviSplitter splitter(whole);
+        const SplitEnd end = split(splitter, wholeVideo, wholeAudio);
+        ASSERT_EQ(end.kind, SplitEnd::Kind::Completed);
+        ASSERT_EQ(end.message, "");
+    }
+    const std::string bytes = ReadBytes(whole);
+    const std::vector<IndexEntry> entries = IndexEntries(bytes);
+    ASSERT_GT(entries.size(), 100u);
+    // An audio entry a fifth of the way in, and the one of its stream before it.
+    std::size_t wrong = entries.size() / 5;
+    while (entries[wrong].tag != "01wb") {
+        ++wrong;
+    }
+    std::size_t before = wrong - 1;
+    while (entries[before].tag != "01wb") {
+        --before;
+    }
+    const struct {
+        const char* what;
+        std::uint32_t offset;
+    } cases[] = {
+        {"past the data", 0xFFFFFF},
+        // Its stream's chunk before: without the check, a chunk of sound
+        // twice and one left out.
+        {"at the chunk before", entries[before].offset},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = bytes;
+        PutLe32(damaged, entries[wrong].offsetAt, c.offset);
+        const fs::path source = dir_ / "damaged.avi";
+        std::ofstream(source, std::ios::binary | std::ios::trunc) << damaged;
+        const fs::path video = dir_ / "video.avi";
+        const fs::path audio = dir_ / "audio.wav";
+
+        AviSplitter splitter(source);
+        const SplitEnd end = split(splitter, video, audio);
+        EXPECT_EQ(end.kind, SplitEnd::Kind::Completed);
+        EXPECT_EQ(end.message, "The index of " + source.string() +
+                                   " does not match its data; the streams were read from the "
+                                   "data itself.");
+        const std::string sound = ReadBytes(audio);
+        const std::string wholeSound = ReadBytes(wholeAudio);
+        EXPECT_EQ(sound.size(), wholeSound.size());
+        EXPECT_TRUE(sound == wholeSound) << "the sound of the whole file, byte for byte";
+        EXPECT_EQ(VideoPackets(video), VideoPackets(wholeVideo));
+        EXPECT_EQ(test::DecodingErrors(video), "");
+        fs::remove(video);
+        fs::remove(audio);
+    }
+}
+
+// The first stream declared as audio has no format block, so the demuxer
+// takes the next one for the sound: the WAV file's format is that stream's
+// own, not the first audio header's.
+TEST_F(AviSplitterTest, TheWavFormatIsThatOfTheStreamWhosePacketsItHolds) {
+    const fs::path three = make("three.avi",
+                                "-f lavfi -i testsrc=size=64x48:rate=10 -f lavfi -i "
+                                "sine=sample_rate=8000 -f lavfi -i sine=sample_rate=11025 -t 1 "
+                                "-map 0 -map 1 -map 2 -c:v mjpeg -c:a:0 pcm_u8 -c:a:1 pcm_s16le");
+    std::string bytes = ReadBytes(three);
+    const std::size_t firstAudio = bytes.find("auds");
+    const std::size_t firstFormat = bytes.find("strf", firstAudio);
+    const std::size_t secondAudio = bytes.find("auds", firstAudio + 4);
+    ASSERT_NE(secondAudio, std::string::npos);
+    ASSERT_LT(firstFormat, secondAudio);
+    const std::size_t secondFormat = bytes.find("strf", secondAudio);
+    const std::string expectedFormat =
+        bytes.substr(secondFormat + 8, Le32(bytes, secondFormat + 4));
+    bytes.replace(firstFormat, 4, "JUNK");
+    const fs::path source = dir_ / "source.avi";
+    std::ofstream(source, std::ios::binary) << bytes;
+    ASSERT_EQ(ProbeEntry(source, "a", "stream=index"), "2");
+
+    const fs::path audio = dir_ / "audio.wav";
+    AviSplitter splitter(source);
+    ASSERT_TRUE(splitter.hasAudio());
+    EXPECT_EQ(split(splitter, {}, audio).kind, SplitEnd::Kind::Completed);
+    const std::string wav = ReadBytes(audio);
+    ASSERT_GE(wav.size(), 44u);
+    EXPECT_EQ(Le32(wav, 16), expectedFormat.size());
+    EXPECT_EQ(wav.substr(20, expectedFormat.size()), expectedFormat);
+    EXPECT_TRUE(wav.substr(44) == AudioPacketBytes(source)) << "the packets of that stream";
+    EXPECT_EQ(ProbeEntry(audio, "a:0", "stream=codec_name,sample_rate"), "pcm_s16le,11025");
+}
+
 TEST_F(AviSplitterTest, AnOutputThatCannotBeMadeStopsRunWritingNothing) {
     const fs::path source = makeMovie("movie.avi", "-c:v mjpeg -c:a pcm_s16le");
     const fs::path folder = dir_ / "folder";

@@ -188,4 +188,19 @@ std::optional<std::vector<std::uint8_t>> FirstAudioFormatBlock(
     return std::nullopt;
 }
 
+std::optional<std::vector<std::uint8_t>> AudioFormatBlockOfStream(
+    const std::vector<AviStreamHeader>& streams, int index) {
+    int numbered = -1;
+    for (const AviStreamHeader& stream : streams) {
+        if (std::string_view(stream.type.data(), 4) == "pads" || ++numbered != index) {
+            continue;
+        }
+        if (std::string_view(stream.type.data(), 4) != "auds" || stream.format.empty()) {
+            return std::nullopt;
+        }
+        return stream.format;
+    }
+    return std::nullopt;
+}
+
 }  // namespace rw

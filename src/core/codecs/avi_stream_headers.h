@@ -30,4 +30,11 @@ std::vector<AviStreamHeader> ParseAviStreamHeaders(const std::uint8_t* data, std
 std::optional<std::vector<std::uint8_t>> FirstAudioFormatBlock(
     const std::vector<AviStreamHeader>& streams);
 
+// The 'strf' block of the stream a demuxer calls `index`: demuxers number the
+// streams in the order of their headers, padding streams ('pads') left out.
+// Nothing when there is no such stream, or when it is not declared as audio
+// with a format block: its format would not describe the packets read for it.
+std::optional<std::vector<std::uint8_t>> AudioFormatBlockOfStream(
+    const std::vector<AviStreamHeader>& streams, int index);
+
 }  // namespace rw

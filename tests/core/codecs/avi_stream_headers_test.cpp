@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,25 @@ TEST(AviStreamHeadersTest, ListsTheStreamsInOrderWithTheirFormatBlocksAsStored) 
     const Bytes videoOnly = Riff({List("hdrl", {List("strl", {StreamHeader("vids", "MJPG")})})});
     EXPECT_FALSE(
         FirstAudioFormatBlock(ParseAviStreamHeaders(videoOnly.data(), videoOnly.size(), "v.avi")));
+}
+
+// Demuxers number the streams in header order, padding streams left out; the
+// format block is that stream's, and only when it is declared as audio with one.
+TEST(AviStreamHeadersTest, TheAudioFormatOfAStreamGoesByTheDemuxersNumbering) {
+    const Bytes file = Riff({List(
+        "hdrl", {Chunk("avih", Bytes(56, 0)), List("strl", {StreamHeader("pads", "\0\0\0\0")}),
+                 List("strl", {StreamHeader("vids", "MJPG"), Chunk("strf", kVideoFormat)}),
+                 List("strl", {StreamHeader("auds", "\0\0\0\0")}),
+                 List("strl", {StreamHeader("auds", "\0\0\0\0"), Chunk("strf", kPcmFormat)})})});
+    const auto streams = ParseAviStreamHeaders(file.data(), file.size(), "a.avi");
+    const struct {
+        int index;
+        std::optional<Bytes> format;
+    } cases[] = {{0, std::nullopt}, {1, std::nullopt}, {2, kPcmFormat}, {3, std::nullopt}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(AudioFormatBlockOfStream(streams, c.index), c.format);
+    }
 }
 
 TEST(AviStreamHeadersTest, ReadsTheHeadersFromAFileAlsoPastALargeJunkChunk) {
