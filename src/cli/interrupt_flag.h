@@ -1,11 +1,15 @@
 #pragma once
 
 #include <csignal>
+#include <iterator>
 
 namespace rw::cli {
 
-// Turns Ctrl+C (SIGINT) into a flag a command polls, so that it can end
-// cleanly, for as long as it lives; the handler before it comes back after.
+// Turns Ctrl+C (SIGINT), SIGTERM and SIGHUP into a flag a command polls, so
+// that it can end cleanly (a movie closed, an unfinished output removed), for
+// as long as it lives; the handlers before it come back after. A signal the
+// program was started ignoring (nohup's SIGHUP) stays ignored. A long command
+// makes one before it creates anything that a signal would leave half done.
 class InterruptFlag {
 public:
     InterruptFlag();
@@ -16,7 +20,8 @@ public:
     bool raised() const;
 
 private:
-    struct sigaction previous_ {};
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous_[std::size(kSignals)]{};
 };
 
 }  // namespace rw::cli
