@@ -200,7 +200,9 @@ int RunCapture(const std::vector<std::string>& args, Context& context) {
         if (!still) {
             break;
         }
-        context.out << SaveStill(*still, request) << '\n';
+        // Flushed: a program reading the names through a pipe gets each one
+        // as soon as its file is there.
+        context.out << SaveStill(*still, request) << std::endl;
         ++saved;
     }
     device->stop();

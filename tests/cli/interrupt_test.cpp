@@ -204,6 +204,28 @@ TEST_F(InterruptTest, ASlowCameraDoesNotHoldTheEndOfARecording) {
     EXPECT_EQ(test::ProbeAvi(movie).frames, 1);
 }
 
+// Each still's name reaches a pipe as soon as the still is saved; an
+// interrupt ends the series, the stills saved staying, with status 1.
+TEST_F(InterruptTest, CaptureNamesEachStillAtOnceAndStopsOnASignal) {
+    const test::ScopedEnvironment pattern(media::kTestDevicesVariable, "1");
+    fs::create_directory(out_);
+    RunningCli capture = Start({"capture", "--device", TestSourceNumber(), "-o", out_.string(),
+                                "--every", "30", "--count", "3", "--size", "320x240"});
+    const std::optional<std::string> first = capture.readLine(20s);
+    ASSERT_TRUE(first.has_value()) << "the first still's name did not come while it ran";
+    EXPECT_TRUE(fs::exists(*first)) << *first;
+    capture.signal(SIGINT);
+    const RunningCli::Outcome outcome = capture.wait(kEndsWithin);
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.err, "reelwright: Interrupted after 1 of 3 stills.\n");
+    EXPECT_NE(outcome.out.find("1 still of Reelwright test pattern 1.0.0 saved in " +
+                               out_.string() + "\n"),
+              std::string::npos)
+        << outcome.out;
+    EXPECT_EQ(test::EntryNames(out_).size(), 1u);
+}
+
 // gif and avi interrupted while they read their second picture (a named pipe
 // the test holds): status 1, a message, and nothing but the pictures in the
 // folder: no output, no temporary.
