@@ -20,7 +20,7 @@ InterruptFlag::InterruptFlag() {
     sigemptyset(&action.sa_mask);
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
         sigaction(kSignals[i], nullptr, &previous_[i]);
-        if (previous_[i].sa_handler != SIG_IGN) {
+        if (kSignals[i] != SIGHUP || previous_[i].sa_handler != SIG_IGN) {
             sigaction(kSignals[i], &action, nullptr);
         }
     }
