@@ -69,11 +69,20 @@ std::string SignalName(int number) {
 
 // The writing end of a named pipe the program reads as one of its inputs: its
 // open() returns once the program has opened the pipe, that is, once the
-// program waits on it.
+// program waits on it. A program gone before it read everything fails the
+// writes rather than ending the tests with SIGPIPE.
 class FeedingPipe {
 public:
-    explicit FeedingPipe(const fs::path& path) : path_(path) { ::mkfifo(path.c_str(), 0600); }
-    ~FeedingPipe() { close(); }
+    explicit FeedingPipe(const fs::path& path) : path_(path) {
+        ::mkfifo(path.c_str(), 0600);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &ignore, &previous_);
+    }
+    ~FeedingPipe() {
+        close();
+        ::sigaction(SIGPIPE, &previous_, nullptr);
+    }
     FeedingPipe(const FeedingPipe&) = delete;
     FeedingPipe& operator=(const FeedingPipe&) = delete;
 
@@ -110,6 +119,7 @@ public:
 private:
     fs::path path_;
     int fd_ = -1;
+    struct sigaction previous_ {};
 };
 
 Bytes SmallBmp(std::uint8_t level) {
