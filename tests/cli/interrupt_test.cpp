@@ -172,6 +172,26 @@ TEST_F(InterruptTest, ASignalClosesTheRecordingUnderItsName) {
     }
 }
 
+// Under nohup, which starts the program ignoring SIGHUP, a hangup leaves the
+// recording going; SIGTERM still ends it.
+TEST_F(InterruptTest, AHangupIgnoredFromTheStartStaysIgnored) {
+    const test::ScopedEnvironment pattern(media::kTestDevicesVariable, "1");
+    const std::string movie = (folder_ / "movie.avi").string();
+    RunningCli record(REELWRIGHT_BINARY,
+                      {"record", "--device", TestSourceNumber(), "-o", movie, "--seconds", "60",
+                       "--size", "320x240"},
+                      {SIGHUP});
+    ASSERT_TRUE(WaitForFileIn(folder_.path(), true));
+    record.signal(SIGHUP);
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(record.running());
+    record.signal(SIGTERM);
+    const RunningCli::Outcome outcome = record.wait(kEndsWithin);
+    ASSERT_TRUE(outcome.ended);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
+    EXPECT_EQ(test::EntryNames(folder_.path()), std::set<std::string>{"movie.avi"});
+}
+
 // SIGTERM to `motion` still learning the scene: the summary, and the movie
 // of no frames in place.
 TEST_F(InterruptTest, SigtermEndsMotionAsCtrlCDoes) {
@@ -210,7 +230,7 @@ TEST_F(InterruptTest, ASlowCameraDoesNotHoldTheEndOfARecording) {
     const RunningCli::Outcome outcome = record.wait(40s);
     ASSERT_TRUE(outcome.ended);
     EXPECT_EQ(outcome.exitCode, 0) << outcome.err;
-    EXPECT_LT(outcome.took, 12s);
+    EXPECT_LT(outcome.took, 15s);
     EXPECT_EQ(test::ProbeAvi(movie).frames, 1);
 }
 

@@ -33,8 +33,10 @@ public:
 
     // Starts `program` with `args` and this process's environment, standard
     // output and error on pipes, and SIGINT, SIGTERM and SIGHUP at their
-    // defaults whatever the test runner set.
-    RunningCli(const std::string& program, const std::vector<std::string>& args) {
+    // defaults whatever the test runner set, but for those `ignored` (as
+    // nohup ignores SIGHUP).
+    RunningCli(const std::string& program, const std::vector<std::string>& args,
+               const std::vector<int>& ignored = {}) {
         std::vector<std::string> argStrings{program};
         argStrings.insert(argStrings.end(), args.begin(), args.end());
         std::vector<char*> argv = Pointers(argStrings);
@@ -52,6 +54,9 @@ public:
             for (const int number : {SIGINT, SIGTERM, SIGHUP}) {
                 ::signal(number, SIG_DFL);
             }
+            for (const int number : ignored) {
+                ::signal(number, SIG_IGN);
+            }
             sigset_t none;
             sigemptyset(&none);
             ::sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -68,7 +73,7 @@ public:
     RunningCli& operator=(const RunningCli&) = delete;
 
     ~RunningCli() {
-        if (pid_ > 0 && !reaped_) {
+        if (pid_ > 0 && !status_) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
@@ -99,6 +104,14 @@ public:
 
     void signal(int number) const { ::kill(pid_, number); }
 
+    // Whether the process has not ended yet.
+    bool running() {
+        if (!status_ && ::waitpid(pid_, &status_.emplace(), WNOHANG) != pid_) {
+            status_.reset();
+        }
+        return !status_;
+    }
+
     // Waits at most `limit` for the process to end, collecting what it says;
     // kills it when it is still running then.
     Outcome wait(std::chrono::milliseconds limit) {
@@ -106,14 +119,15 @@ public:
         while ((outFd_ >= 0 || errFd_ >= 0) && pump(deadline)) {
         }
         Outcome outcome;
-        int status = 0;
         if (outFd_ >= 0 || errFd_ >= 0) {
             ::kill(pid_, SIGKILL);
         } else {
             outcome.ended = true;
         }
-        ::waitpid(pid_, &status, 0);
-        reaped_ = true;
+        if (!status_) {
+            ::waitpid(pid_, &status_.emplace(), 0);
+        }
+        const int status = *status_;
         outcome.took = Clock::now() - started_;
         if (WIFEXITED(status)) {
             outcome.exitCode = WEXITSTATUS(status);
@@ -168,7 +182,7 @@ private:
     }
 
     pid_t pid_ = -1;
-    bool reaped_ = false;
+    std::optional<int> status_;  // once reaped
     int outFd_ = -1;
     int errFd_ = -1;
     Clock::time_point started_;
