@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/format_options.h"
+#include "cli/interrupt_flag.h"
 #include "core/base/error.h"
 #include "core/base/file_extension.h"
 #include "core/base/whole_number.h"
@@ -163,8 +164,13 @@ int RunAvi(const std::vector<std::string>& args, Context& context) {
     settings.background = request.background;
     settings.framesPerSecond = request.framesPerSecond;
 
+    const InterruptFlag interrupt;
     context.progress.start(files.size(), "avi");
+    // Thrown out of the writer, the interrupt drops the movie being written.
     const int frames = media::WriteImagesAvi(files, request.output, settings, [&](int index) {
+        if (interrupt.raised()) {
+            throw Error("Interrupted: " + request.output + " was not written.");
+        }
         context.progress.set(static_cast<std::uint64_t>(index));
     });
     context.progress.set(files.size());
@@ -186,7 +192,8 @@ Subcommand MakeAviSubcommand() {
             "keep their order. Each picture is drawn unscaled at the top-left of a frame of the "
             "background colour, cut at the right and bottom when larger. A file that has gone "
             "by the time its turn comes is skipped; one that cannot be read ends the movie and "
-            "nothing is written. An existing OUT is first renamed to OUT with the extension "
+            "nothing is written, as do Ctrl+C (SIGINT), SIGTERM and SIGHUP. An existing OUT is "
+            "first renamed to OUT with the extension "
             ".bak, unless that name is taken.\n\n"
             "  --fps N                     frames per second, 1 to 30 (default 10)\n"
             "  --size WxH                  the frame size, each side 1 to 10000 (default: the\n"

@@ -12,6 +12,7 @@
 
 #include "cli/device_options.h"
 #include "cli/format_options.h"
+#include "cli/interrupt_flag.h"
 #include "cli/local_time_texts.h"
 #include "cli/still_files.h"
 #include "cli/still_picker.h"
@@ -187,25 +188,30 @@ int RunCapture(const std::vector<std::string>& args, Context& context) {
         RequestSize(*device, *request.size, context);
     }
 
+    const InterruptFlag interrupt;
     StillPicker picker(device->name(), DeviceClock(),
                        request.every.value_or(std::chrono::nanoseconds{0}), request.count);
     device->start(picker.frames(), picker.errors());
     const StopDeviceOnExit stopDeviceOnExit(*device);
 
     std::size_t saved = 0;
-    while (saved < request.count) {
-        std::optional<StillPicker::Still> still = picker.next();
+    while (saved < request.count && !interrupt.raised()) {
+        std::optional<StillPicker::Still> still = picker.next(interrupt);
         if (!still) {
             break;
         }
-        context.out << SaveStill(*still, request) << '\n';
+        // Flushed: a program reading the names through a pipe gets each one
+        // as soon as its file is there.
+        context.out << SaveStill(*still, request) << std::endl;
         ++saved;
     }
     device->stop();
     context.out << saved << (saved == 1 ? " still" : " stills") << " of " << device->name()
                 << " saved in " << request.folder << '\n';
     if (saved < request.count) {
-        throw Error(picker.stopMessage());
+        throw Error(interrupt.raised() ? "Interrupted after " + std::to_string(saved) + " of " +
+                                             std::to_string(request.count) + " stills."
+                                       : picker.stopMessage());
     }
     return kExitOk;
 }
@@ -232,8 +238,8 @@ Subcommand MakeCaptureSubcommand() {
         "time (20.15.07) or both in white into the top-left corner of each still. --size asks "
         "the device for that size first; a device that does not offer it gives its nearest "
         "size, and a note on standard error says so.\n\n"
-        "A device that stops delivering pictures ends the series: the stills saved stay, and "
-        "the program exits with status 1.";
+        "A device that stops delivering pictures ends the series, and so do Ctrl+C (SIGINT), "
+        "SIGTERM and SIGHUP: the stills saved stay, and the program exits with status 1.";
     return {"capture", "Save stills from a capture device into a folder, once or repeatedly",
             "--device N -o DIR [--every SECONDS --count K] [--stamp date,time] [--format EXT] "
             "[--size WxH]",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/format_options.h"
+#include "cli/interrupt_flag.h"
 #include "cli/transition_kind_option.h"
 #include "core/base/error.h"
 #include "core/base/whole_number.h"
@@ -158,6 +159,12 @@ int RunGif(const std::vector<std::string>& args, Context& context) {
         throw Error(*problem);
     }
     const int delay = GifDelayHundredths(request.delayMs);
+    const InterruptFlag interrupt;
+    const auto stopIfInterrupted = [&] {
+        if (interrupt.raised()) {
+            throw Error("Interrupted: " + *request.output + " was not written.");
+        }
+    };
 
     PictureSource pictures(request, context.progress);
     const auto [width, height] = pictures.size();
@@ -170,6 +177,7 @@ int RunGif(const std::vector<std::string>& args, Context& context) {
     context.progress.start(static_cast<std::uint64_t>(total), "gif");
     Image previous;
     for (int i = 0; i < pictures.count(); ++i) {
+        stopIfInterrupted();
         Image current = pictures.composed(static_cast<std::size_t>(i), request.background);
         if (request.transition && i > 0) {
             Image step = previous;
@@ -185,7 +193,9 @@ int RunGif(const std::vector<std::string>& args, Context& context) {
         context.progress.advance();
         previous = std::move(current);
     }
-    WriteBytesToFile(*request.output, encoder.finish());
+    Bytes gif = encoder.finish();
+    stopIfInterrupted();
+    WriteBytesToFile(*request.output, gif);
     context.progress.finish();
     context.out << *request.output << ": " << encoder.frameCount() << " frames, " << width << " x "
                 << height << '\n';
@@ -202,7 +212,8 @@ Subcommand MakeGifSubcommand() {
             "frames of "
             "an animated GIF that repeats forever, each drawn at the top left of a canvas of "
             "the background colour. Every frame has its own palette of 256 colours: the 20 "
-            "system colours and 236 chosen for it.\n\n"
+            "system colours and 236 chosen for it. Ctrl+C (SIGINT), SIGTERM and SIGHUP abandon "
+            "the animation before OUT is written.\n\n"
             "  --delay MS                  how long each frame shows, 40 to 5000 ms\n"
             "                              (default 500; stored in hundredths)\n"
             "  --order forward|backward    the pictures in the order given (default) or\n"

@@ -18,11 +18,18 @@ InterruptFlag::InterruptFlag() {
     // Calls on other threads (the device's, the movie writer's) go on as if nothing came.
     action.sa_flags = SA_RESTART;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous_);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        sigaction(kSignals[i], nullptr, &previous_[i]);
+        if (kSignals[i] != SIGHUP || previous_[i].sa_handler != SIG_IGN) {
+            sigaction(kSignals[i], &action, nullptr);
+        }
+    }
 }
 
 InterruptFlag::~InterruptFlag() {
-    sigaction(SIGINT, &previous_, nullptr);
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+        sigaction(kSignals[i], &previous_[i], nullptr);
+    }
 }
 
 bool InterruptFlag::raised() const {

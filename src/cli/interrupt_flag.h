@@ -1,11 +1,17 @@
 #pragma once
 
 #include <csignal>
+#include <iterator>
 
 namespace rw::cli {
 
-// Turns Ctrl+C (SIGINT) into a flag a command polls, so that it can end
-// cleanly, for as long as it lives; the handler before it comes back after.
+// Turns Ctrl+C (SIGINT), SIGTERM and SIGHUP into a flag a command polls, so
+// that it can end cleanly (a movie closed, an unfinished output removed), for
+// as long as it lives; the handlers before it come back after. A SIGHUP the
+// program was started ignoring (under nohup) stays ignored; SIGINT and SIGTERM
+// are always taken, as a shell script's background command ignores SIGINT
+// from the start yet is meant to end on `kill -INT`. A long command makes one
+// before it creates anything that a signal would leave half done.
 class InterruptFlag {
 public:
     InterruptFlag();
@@ -16,7 +22,8 @@ public:
     bool raised() const;
 
 private:
-    struct sigaction previous_ {};
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction previous_[std::size(kSignals)]{};
 };
 
 }  // namespace rw::cli

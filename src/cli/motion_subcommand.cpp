@@ -179,8 +179,9 @@ Subcommand MakeMotionSubcommand() {
                 "started it), and at the end the frames written, the blocks, the frames dropped "
                 "(the writer fell behind) and the threshold learned. With no motion the movie "
                 "holds no frames. --size asks the device for that size first.\n\n"
-                "A device that stops delivering pictures ends the watch: the movie of what was "
-                "recorded is kept, and the program exits with status 1.",
+                "SIGTERM and SIGHUP end the watch as Ctrl+C does. A device that stops "
+                "delivering pictures ends the watch: the movie of what was recorded is kept, and "
+                "the program exits with status 1.",
             RunMotion};
 }
 

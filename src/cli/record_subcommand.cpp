@@ -1,5 +1,6 @@
 #include "cli/record_subcommand.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -9,6 +10,7 @@
 
 #include "cli/device_options.h"
 #include "cli/help_text.h"
+#include "cli/interrupt_flag.h"
 #include "cli/local_time_texts.h"
 #include "core/base/error.h"
 #include "core/base/whole_number.h"
@@ -24,6 +26,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kDefaultSeconds = 10;
 constexpr int kMaxSeconds = 24 * 60 * 60;
 constexpr int kDefaultFramesPerSecond = 15;
+// How often the command looks for an interrupt while it waits.
+constexpr std::chrono::milliseconds kPollInterval{50};
 
 struct CodecName {
     std::string_view name;
@@ -143,6 +147,8 @@ int RunRecord(const std::vector<std::string>& args, Context& context) {
         RequestSize(*device, *request.size, context);
     }
 
+    // Made before the movie: a signal from now on closes it rather than leaving it half made.
+    const InterruptFlag interrupt;
     media::MovieRecorder recorder;
     recorder.create(request.output, request.framesPerSecond, request.codec);
     const bool stamp = request.addDate || request.addTime;
@@ -165,9 +171,12 @@ int RunRecord(const std::vector<std::string>& args, Context& context) {
     context.progress.start(static_cast<std::uint64_t>(request.seconds),
                            "Recording " + device->name());
     std::optional<std::string> stopped;
-    for (int second = 1; second <= request.seconds && !stopped; ++second) {
-        stopped = stop.waitUntil(started + std::chrono::seconds(second));
-        if (!stopped) {
+    for (int second = 1; second <= request.seconds && !stopped && !interrupt.raised(); ++second) {
+        const Clock::time_point due = started + std::chrono::seconds(second);
+        while (!stopped && !interrupt.raised() && Clock::now() < due) {
+            stopped = stop.waitUntil(std::min(due, Clock::now() + kPollInterval));
+        }
+        if (!stopped && !interrupt.raised()) {
             context.progress.set(static_cast<std::uint64_t>(second));
         }
     }
@@ -210,8 +219,10 @@ Subcommand MakeRecordSubcommand() {
                 "does not offer it gives its nearest size, and a note on standard error says "
                 "so. --date and --time stamp the local date (13.12.2026) and time (20.15.07) "
                 "into the top-left corner of every frame.\n\n"
-                "A device that stops delivering pictures ends the recording: the movie of what "
-                "was recorded is kept, and the program exits with status 1.",
+                "Ctrl+C (SIGINT), SIGTERM or SIGHUP ends the recording early: the movie of what "
+                "was recorded is closed and kept. A device that stops delivering pictures ends "
+                "the recording too: the movie of what was recorded is kept, and the program exits "
+                "with status 1.",
             RunRecord};
 }
 

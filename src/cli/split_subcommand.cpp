@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/help_text.h"
+#include "cli/interrupt_flag.h"
 #include "core/base/error.h"
 #include "media/avi_splitter.h"
 
@@ -68,6 +69,7 @@ int RunSplit(const std::vector<std::string>& args, Context& context) {
         throw Error(request.file + " has no audio stream.");
     }
 
+    const InterruptFlag interrupt;
     std::mutex mutex;
     std::condition_variable ended;
     std::optional<media::SplitEnd> end;
@@ -85,8 +87,17 @@ int RunSplit(const std::vector<std::string>& args, Context& context) {
     {
         std::unique_lock lock(mutex);
         while (!ended.wait_for(lock, kProgressInterval, [&] { return end.has_value(); })) {
+            if (interrupt.raised()) {
+                lock.unlock();
+                splitter.abort();  // removes the files begun; the end has come when it returns
+                lock.lock();
+                break;
+            }
             context.progress.set(seconds(splitter.position()));
         }
+    }
+    if (end->kind == media::SplitEnd::Kind::Aborted) {
+        throw Error("Interrupted: the split was abandoned and nothing was written.");
     }
     if (end->kind != media::SplitEnd::Kind::Completed) {
         throw Error(end->message);
@@ -119,7 +130,8 @@ Subcommand MakeSplitSubcommand() {
             "ordinary WAV file, MP3 its frames in a WAV wrapper). At least one of --video and "
             "--audio is needed; asking for a stream IN does not have is an error and nothing "
             "is written. The files are written under temporary names and take their names only "
-            "when the whole split has worked, replacing files of those names.\n\n"
+            "when the whole split has worked, replacing files of those names; Ctrl+C "
+            "(SIGINT), SIGTERM and SIGHUP abandon the split and remove them.\n\n"
             "A source that is damaged or cut short is split as far as it can be read: the "
             "files are written and a warning on standard error says up to which time. One "
             "whose index does not match its data is read from the data itself, and a warning "

@@ -46,14 +46,22 @@ void StillPicker::take(Image&& frame) {
     arrived_.notify_all();
 }
 
-std::optional<StillPicker::Still> StillPicker::next() {
+std::optional<StillPicker::Still> StillPicker::next(const InterruptFlag& interrupt) {
+    // A signal cannot wake the wait: it looks for one every so often.
+    constexpr std::chrono::milliseconds kPollInterval{50};
+    const auto giveUp = std::chrono::steady_clock::now() + period_ + kPatience;
     std::unique_lock lock(mutex_);
-    arrived_.wait_for(lock, period_ + kPatience,
-                      [&] { return !ready_.empty() || stopMessage_.has_value(); });
+    while (ready_.empty() && !stopMessage_ && !interrupt.raised() &&
+           std::chrono::steady_clock::now() < giveUp) {
+        arrived_.wait_for(lock, kPollInterval);
+    }
     if (!ready_.empty()) {
         Still still = std::move(ready_.front());
         ready_.pop_front();
         return still;
+    }
+    if (interrupt.raised()) {
+        return std::nullopt;
     }
     if (!stopMessage_) {
         stopMessage_ = media::StoppedDeliveringMessage(

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/interrupt_flag.h"
 #include "core/image/image.h"
 #include "media/capture_clock.h"
 #include "media/capture_device.h"
@@ -34,9 +35,10 @@ public:
     media::CaptureDevice::ErrorCallback errors();
 
     // The next still, in order, or nothing when the device stopped before it
-    // came; stopMessage() then says why. A device that gives no still for the
-    // period and kPatience beyond it, in real time, counts as stopped.
-    std::optional<Still> next();
+    // came (stopMessage() then says why) or `interrupt` was raised. A device
+    // that gives no still for the period and kPatience beyond it, in real
+    // time, counts as stopped.
+    std::optional<Still> next(const InterruptFlag& interrupt);
     std::string stopMessage() const;
 
     static constexpr std::chrono::seconds kPatience{10};

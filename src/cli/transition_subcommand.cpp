@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cli/format_options.h"
+#include "cli/interrupt_flag.h"
 #include "cli/transition_kind_option.h"
 #include "core/base/error.h"
 #include "core/base/write_bytes.h"
@@ -90,8 +91,13 @@ int RunTransition(const std::vector<std::string>& args, Context& context) {
     Image out = from;
     int randomTotal = 0;
     const int frames = kTransitionSteps - 1;
+    const InterruptFlag interrupt;
     context.progress.start(frames, "transition");
     for (int step = 1; step <= frames; ++step) {
+        if (interrupt.raised()) {
+            throw Error("Interrupted after " + std::to_string(step - 1) + " of " +
+                        std::to_string(frames) + " frames; those written stay.");
+        }
         RenderTransitionStep(*request.kind, step, from, to, blank, out, randomTotal);
         const std::filesystem::path path = FramePath(*request.output, step);
         WriteBytesToFile(path, EncodeOutputImage(out, format, request.options.dpi(), params));

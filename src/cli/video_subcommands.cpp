@@ -11,6 +11,7 @@
 
 #include "cli/format_options.h"
 #include "cli/help_text.h"
+#include "cli/interrupt_flag.h"
 #include "cli/time_argument.h"
 #include "core/base/error.h"
 #include "core/base/time_text.h"
@@ -200,6 +201,7 @@ int GrabRange(const GrabRequest& request, Context& context) {
     }
 
     const RangeSaveTarget target = SplitSaveName(request.output);
+    const InterruptFlag interrupt;
     // Declared before the series, so that on an error the series stops first.
     RangeSaver saver(target, request.options.dpi(), FreeBytes, kFramesAhead, params);
     media::FrameSeries series(std::move(video), targets, kFramesAhead);
@@ -207,20 +209,25 @@ int GrabRange(const GrabRequest& request, Context& context) {
     while (std::optional<media::SeriesFrame> frame = series.next()) {
         saver.submit(std::move(frame->image), frame->stamp);
         context.progress.set(saver.written());
-        if (saver.diskFull()) {
+        if (saver.diskFull() || interrupt.raised()) {
             break;
         }
     }
     saver.finish();
     context.progress.set(saver.written());
+    const std::string folder = target.folder.empty() ? std::string(".") : target.folder.string();
     if (saver.diskFull()) {
         std::string message = kLowDiskMessage;
         message.replace(message.find("\r\n"), 2, " ");
         throw Error(message);
     }
+    if (interrupt.raised() && saver.written() < targets.size()) {
+        throw Error("Interrupted after " + std::to_string(saver.written()) + " of " +
+                    std::to_string(targets.size()) + " frames; those written stay in " + folder +
+                    ".");
+    }
     context.progress.finish();
-    context.out << saver.written() << " frames written to "
-                << (target.folder.empty() ? std::string(".") : target.folder.string()) << '\n';
+    context.out << saver.written() << " frames written to " << folder << '\n';
     return kExitOk;
 }
 
@@ -252,7 +259,8 @@ Subcommand MakeGrabSubcommand() {
             "each name and the format, and each file is named STEM[H.MM.SS,cc].EXT after its "
             "sample's time, e.g. shot[0.00.02,50].jpg. A range gives at most " +
                 std::to_string(kMaxRangeSamples) +
-                " files. Writing stops when less than 2 MB stay free on the disk.\n\n"
+                " files. Writing stops when less than 2 MB stay free on the disk, and on Ctrl+C "
+                "(SIGINT), SIGTERM or SIGHUP; the files written stay.\n\n"
                 "The extension of OUT names the format: .bmp, .jpg, .gif, .tif, .pcx, .png, .tga, "
                 ".wbmp, .ps or .pdf, written with the values shown as defaults below; the "
                 "options change them.\n\n" +

@@ -1,6 +1,7 @@
 #include "media/capture_clock.h"
 
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 namespace rw::media {
 namespace {
@@ -8,7 +9,12 @@ namespace {
 class SteadyClock final : public CaptureClock {
 public:
     TimePoint now() override { return std::chrono::steady_clock::now(); }
-    void sleepUntil(TimePoint time) override { std::this_thread::sleep_until(time); }
+    void sleepUntil(TimePoint time, std::stop_token stop) override {
+        std::mutex mutex;
+        std::condition_variable_any woken;
+        std::unique_lock lock(mutex);
+        woken.wait_until(lock, stop, time, [] { return false; });
+    }
 };
 
 }  // namespace

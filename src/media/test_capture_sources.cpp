@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <utility>
@@ -49,17 +50,16 @@ public:
         if (thread_.joinable()) {
             throw Error("The capture device " + name_ + " is already running.");
         }
-        stopRequested_ = false;
-        thread_ = std::thread([this, onFrame = std::move(onFrame), onError = std::move(onError)] {
-            run(onFrame, onError);
-        });
+        stop_ = std::stop_source();
+        thread_ = std::thread([this, token = stop_.get_token(), onFrame = std::move(onFrame),
+                               onError = std::move(onError)] { run(token, onFrame, onError); });
     }
 
     void stop() override {
         if (!thread_.joinable()) {
             return;
         }
-        stopRequested_ = true;
+        stop_.request_stop();  // also ends the wait for the next picture
         thread_.join();
     }
 
@@ -75,9 +75,10 @@ protected:
     }
 
 private:
-    void run(const FrameCallback& onFrame, const ErrorCallback& onError) {
+    void run(const std::stop_token& stop, const FrameCallback& onFrame,
+             const ErrorCallback& onError) {
         const CaptureClock::TimePoint begin = clock_->now();
-        for (std::int64_t frame = 0; !stopRequested_; ++frame) {
+        for (std::int64_t frame = 0; !stop.stop_requested(); ++frame) {
             if (vanishAfter_ && frame >= *vanishAfter_) {
                 onError(StoppedDeliveringMessage(name_, "it was disconnected"));
                 return;
@@ -91,7 +92,8 @@ private:
             }
             onFrame(std::move(picture));
             clock_->sleepUntil(begin + std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                           period_ * static_cast<double>(frame + 1)));
+                                           period_ * static_cast<double>(frame + 1)),
+                               stop);
         }
     }
 
@@ -99,7 +101,7 @@ private:
     const std::chrono::duration<double> period_;
     const std::shared_ptr<CaptureClock> clock_;
     const std::optional<int> vanishAfter_;
-    std::atomic<bool> stopRequested_{false};
+    std::stop_source stop_;
     std::thread thread_;
 };
 

@@ -305,6 +305,19 @@ TEST(TestPatternSource, DestroyingARunningSourceStopsItFirst) {
     }
 }
 
+// A camera giving a picture every 20 s, on the real clock: stopping it right
+// after its first picture does not wait for the second.
+TEST(TestPatternSource, StoppingASlowSourceDoesNotWaitForItsNextPicture) {
+    const auto device = OpenTestPatternSource({}, 1.0 / 20);
+    Collector collector(1);
+    device->start(collector.frames(), collector.errors());
+    ASSERT_TRUE(collector.waitForFramesOrError());
+    const auto stopping = std::chrono::steady_clock::now();
+    device->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 5s);
+    EXPECT_EQ(collector.count(), 1);
+}
+
 TEST(TestPatternSource, HooksReachSourcesOpenedFromTheList) {
     const test::ScopedEnvironment pattern(kTestDevicesVariable, "1");
     SetTestSourceHooks({std::make_shared<test::FakeCaptureClock>(), 2});

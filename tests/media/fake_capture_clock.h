@@ -16,7 +16,7 @@ public:
         const std::lock_guard lock(mutex_);
         return now_;
     }
-    void sleepUntil(TimePoint time) override {
+    void sleepUntil(TimePoint time, std::stop_token) override {
         const std::lock_guard lock(mutex_);
         sleeps_.push_back(time - start_);
         now_ = std::max(now_, time);

@@ -35,7 +35,7 @@ public:
         watched_.notify_all();
     }
     TimePoint now() override { return clock_.now(); }
-    void sleepUntil(TimePoint time) override {
+    void sleepUntil(TimePoint time, std::stop_token) override {
         MotionSession* session = nullptr;
         {
             std::unique_lock lock(mutex_);
@@ -49,7 +49,7 @@ public:
         while (session->framesWritten() + session->droppedFrames() < queued_ && !session->error()) {
             std::this_thread::sleep_for(1ms);
         }
-        clock_.sleepUntil(time);
+        clock_.sleepUntil(time, {});
     }
     // Every outcome so far: call once the device has stopped.
     std::vector<MotionFrame> frames() {
