@@ -242,6 +242,23 @@ TEST_F(GifSubcommandTest, PicturesThatCannotBeReadAreRefusedBeforeTheCanvas) {
     }
 }
 
+// Two strips make a canvas of 6000 x 6000 pixels that is nearly all
+// background: the command holds about two canvases of 3 bytes a pixel and a
+// frame's colour indices, not the copies it once made (22 bytes a pixel).
+TEST_F(GifSubcommandTest, ALargeCanvasCostsAFewBytesAPixel) {
+#if defined(RW_ADDRESS_SANITIZER) || defined(RW_THREAD_SANITIZER)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
+#endif
+    constexpr int kSide = 6000;
+    WriteBytesToFile(path("wide.bmp"), EncodeBmp(Flat(kSide, 1, System(13)), 72, {3, 8}, {}));
+    WriteBytesToFile(path("tall.bmp"), EncodeBmp(Flat(1, kSide, System(16)), 72, {3, 8}, {}));
+    constexpr std::uint64_t kPixels = std::uint64_t{kSide} * kSide;
+    const CliOutcome result = RunCliWithin(
+        {"gif", path("wide.bmp"), path("tall.bmp"), "-o", path("strips.gif")}, kPixels * 18);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fs::exists(path("strips.gif")));
+}
+
 // Writing stops at a size limit as it would on a full disc: the GIF already
 // there stays as it was and no partial file is left beside it.
 TEST_F(GifSubcommandTest, AFailedWriteLeavesTheOldFileAlone) {
