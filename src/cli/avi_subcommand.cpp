@@ -15,7 +15,6 @@
 #include "core/base/file_extension.h"
 #include "core/base/whole_number.h"
 #include "core/codecs/image_readers.h"
-#include "core/codecs/image_size.h"
 #include "media/images_avi.h"
 
 namespace rw::cli {
@@ -130,23 +129,17 @@ std::vector<fs::path> SeriesFiles(const std::vector<std::string>& inputs) {
     return files;
 }
 
-// The largest width and the largest height among the pictures, from their
-// headers where the format tells; missing files are left to the movie, which
-// skips them.
-std::pair<int, int> LargestSize(const std::vector<fs::path>& files, ProgressBar& progress) {
+// Reads every picture before the movie is begun, so that one that cannot be
+// read (missing, damaged, or declaring more pixels than its data can hold)
+// is refused before a frame of any size exists. Returns the largest width
+// and the largest height among them.
+std::pair<int, int> CheckedLargestSize(const std::vector<fs::path>& files, ProgressBar& progress) {
     std::pair<int, int> size{1, 1};
-    progress.start(files.size(), "sizes");
+    progress.start(files.size(), "pictures");
     for (std::size_t k = 0; k < files.size(); ++k) {
-        std::error_code ec;
-        if (fs::exists(files[k], ec)) {
-            std::optional<ImageSize> picture = ReadImageSize(files[k]);
-            if (!picture) {
-                const Image image = ReadImageFile(files[k]);
-                picture = ImageSize{image.width(), image.height()};
-            }
-            size.first = std::max(size.first, picture->width);
-            size.second = std::max(size.second, picture->height);
-        }
+        const Image picture = ReadImageFile(files[k]);
+        size.first = std::max(size.first, picture.width());
+        size.second = std::max(size.second, picture.height());
         progress.set(k + 1);
     }
     progress.finish();
@@ -156,8 +149,8 @@ std::pair<int, int> LargestSize(const std::vector<fs::path>& files, ProgressBar&
 int RunAvi(const std::vector<std::string>& args, Context& context) {
     const AviRequest request = ParseAvi(args);
     const std::vector<fs::path> files = SeriesFiles(request.inputs);
-    const std::pair<int, int> size =
-        request.size ? *request.size : LargestSize(files, context.progress);
+    const std::pair<int, int> largest = CheckedLargestSize(files, context.progress);
+    const std::pair<int, int> size = request.size ? *request.size : largest;
     media::ImagesAviSettings settings;
     settings.width = size.first;
     settings.height = size.second;
@@ -183,24 +176,26 @@ int RunAvi(const std::vector<std::string>& args, Context& context) {
 }  // namespace
 
 Subcommand MakeAviSubcommand() {
-    return {"avi", "Make an AVI movie of a series of pictures",
-            "DIR_OR_PICTURES... -o OUT.avi [--fps N] [--size WxH] [--background COLOR]",
-            "Writes the pictures as the frames of an AVI movie in MS Video 1, as the image "
-            "series window does. A folder gives its pictures (.tif, .tiff, .gif, .jpg, .jpeg, "
-            ".jpe, .pcx, .bmp, .dib, .rle, .ico, .cur, .png, .wmf, .emf, case ignored) sorted by "
-            "name with case ignored (img10 before img2); pictures named on the command line "
-            "keep their order. Each picture is drawn unscaled at the top-left of a frame of the "
-            "background colour, cut at the right and bottom when larger. A file that has gone "
-            "by the time its turn comes is skipped; one that cannot be read ends the movie and "
-            "nothing is written, as do Ctrl+C (SIGINT), SIGTERM and SIGHUP. An existing OUT is "
-            "first renamed to OUT with the extension "
-            ".bak, unless that name is taken.\n\n"
-            "  --fps N                     frames per second, 1 to 30 (default 10)\n"
-            "  --size WxH                  the frame size, each side 1 to 10000 (default: the\n"
-            "                              largest picture's width and largest height)\n"
-            "  --background COLOR          the colour around the pictures, as #RRGGBB or\n"
-            "                              R,G,B (default white)",
-            RunAvi};
+    return {
+        "avi", "Make an AVI movie of a series of pictures",
+        "DIR_OR_PICTURES... -o OUT.avi [--fps N] [--size WxH] [--background COLOR]",
+        "Writes the pictures as the frames of an AVI movie in MS Video 1, as the image "
+        "series window does. A folder gives its pictures (.tif, .tiff, .gif, .jpg, .jpeg, "
+        ".jpe, .pcx, .bmp, .dib, .rle, .ico, .cur, .png, .wmf, .emf, case ignored) sorted by "
+        "name with case ignored (img10 before img2); pictures named on the command line "
+        "keep their order. Each picture is drawn unscaled at the top-left of a frame of the "
+        "background colour, cut at the right and bottom when larger. Every picture is read "
+        "before the movie is begun: one that is missing or cannot be read is an error and "
+        "nothing is written. A file that has gone by the time its turn comes is skipped; "
+        "one that cannot be read then ends the movie and nothing is written, as do Ctrl+C "
+        "(SIGINT), SIGTERM and SIGHUP. An existing OUT is first renamed to OUT with the extension "
+        ".bak, unless that name is taken.\n\n"
+        "  --fps N                     frames per second, 1 to 30 (default 10)\n"
+        "  --size WxH                  the frame size, each side 1 to 10000 (default: the\n"
+        "                              largest picture's width and largest height)\n"
+        "  --background COLOR          the colour around the pictures, as #RRGGBB or\n"
+        "                              R,G,B (default white)",
+        RunAvi};
 }
 
 }  // namespace rw::cli

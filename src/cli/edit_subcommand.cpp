@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/format_options.h"
+#include "core/base/error.h"
 #include "core/base/whole_number.h"
 #include "core/base/write_bytes.h"
 #include "core/codecs/image_readers.h"
@@ -124,8 +125,16 @@ Request ParseEdit(const std::vector<std::string>& args) {
                 [=](Image image) { return ResampleImage(image, size[0], size[1], filter); });
         } else if (option == "--crop") {
             const std::vector<int> r = NumberList(option, text, ',', 4, 0, 9999, "L,T,W,H");
-            request.operations.push_back(
-                [=](Image image) { return CropImage(image, r[0], r[1], r[2], r[3]); });
+            request.operations.push_back([=](Image image) {
+                // A rectangle that misses the picture would crop nothing at all.
+                if (r[2] > 0 && r[3] > 0 &&
+                    !CropOverlapsPicture(image.width(), image.height(), r[0], r[1], r[2], r[3])) {
+                    throw Error("The crop " + text + " lies outside the picture of " +
+                                std::to_string(image.width()) + " x " +
+                                std::to_string(image.height()) + " pixels.");
+                }
+                return CropImage(image, r[0], r[1], r[2], r[3]);
+            });
         } else if (option == "--rotate") {
             const int degrees = OneNumber(option, text, -360, 360);
             const bool antialias = request.antialias;
@@ -215,7 +224,8 @@ Subcommand MakeEditSubcommand() {
             "its extension names.\n\n"
             "Operations:\n"
             "  --resize WxH                resize (0 keeps that side) with --filter\n"
-            "  --crop L,T,W,H              keep that rectangle (clipped to the picture)\n"
+            "  --crop L,T,W,H              keep that rectangle (clipped to the picture; one\n"
+            "                              wholly outside it is an error)\n"
             "  --rotate DEG                turn counter-clockwise (-360 to 360), with\n"
             "                              --antialias and --background COLOR (default white)\n"
             "  --flip h|v                  mirror left to right (h) or top to bottom (v)\n"

@@ -15,7 +15,6 @@
 #include "core/base/write_bytes.h"
 #include "core/codecs/animated_gif_encoder.h"
 #include "core/codecs/image_readers.h"
-#include "core/codecs/image_size.h"
 #include "core/gif/gif_output.h"
 #include "core/gif/gif_project.h"
 #include "core/gif/transition_effects.h"
@@ -92,10 +91,12 @@ Request ParseGif(const std::vector<std::string>& args) {
     return request;
 }
 
-// The pictures in output order. Without a size given, each picture's size
-// comes from its file's header where the format tells it; a picture that must
-// be decoded for it is kept, up to a total beyond which the rest are read
-// again when their turn comes.
+// The pictures in output order. Every one is read before the canvas is made,
+// so one that cannot be read (missing, damaged, or declaring more pixels than
+// its data can hold) is refused before anything of the canvas's size exists,
+// and the canvas is no larger than pictures that were read. Without a size
+// given, the canvas is the largest width by the largest height. Pictures read
+// are kept up to a total beyond which the rest are read again in their turn.
 class PictureSource {
 public:
     PictureSource(const Request& request, ProgressBar& progress) {
@@ -106,27 +107,22 @@ public:
             std::reverse(paths_.begin(), paths_.end());
         }
         kept_.resize(paths_.size());
-        if (request.size) {
-            size_ = *request.size;
-            return;
-        }
-        progress.start(paths_.size(), "sizes");
+        progress.start(paths_.size(), "pictures");
         std::uint64_t keptBytes = 0;
         for (std::size_t i = 0; i < paths_.size(); ++i) {
-            std::optional<ImageSize> size = ReadImageSize(paths_[i]);
-            if (!size) {
-                Image picture = ReadImageFile(paths_[i]);
-                size = ImageSize{picture.width(), picture.height()};
-                keptBytes += picture.byteCount();
-                if (keptBytes <= kKeepBytes) {
-                    kept_[i] = std::move(picture);
-                }
+            Image picture = ReadImageFile(paths_[i]);
+            size_.first = std::max(size_.first, picture.width());
+            size_.second = std::max(size_.second, picture.height());
+            keptBytes += picture.byteCount();
+            if (keptBytes <= kKeepBytes) {
+                kept_[i] = std::move(picture);
             }
-            size_.first = std::max(size_.first, size->width);
-            size_.second = std::max(size_.second, size->height);
             progress.set(i + 1);
         }
         progress.finish();
+        if (request.size) {
+            size_ = *request.size;
+        }
     }
 
     int count() const { return static_cast<int>(paths_.size()); }
@@ -146,7 +142,7 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t kKeepBytes = std::uint64_t{512} << 20;
+    static constexpr std::uint64_t kKeepBytes = std::uint64_t{64} << 20;
 
     std::vector<std::filesystem::path> paths_;
     std::vector<std::optional<Image>> kept_;
@@ -168,30 +164,42 @@ int RunGif(const std::vector<std::string>& args, Context& context) {
 
     PictureSource pictures(request, context.progress);
     const auto [width, height] = pictures.size();
-    Image blank(width, height);
-    blank.fill(request.background.blue, request.background.green, request.background.red);
     const int steps = request.transition ? kTransitionSteps - 1 : 0;
     const int total = pictures.count() + (pictures.count() - 1) * steps;
 
+    // Without a transition each canvas goes to the encoder as it is: the
+    // pictures of the canvas's size held are the one being encoded and the
+    // next one being drawn. A transition also holds the one before and the
+    // background.
     AnimatedGifEncoder encoder(width, height, {.optimise = request.optimise});
     context.progress.start(static_cast<std::uint64_t>(total), "gif");
-    Image previous;
-    for (int i = 0; i < pictures.count(); ++i) {
-        stopIfInterrupted();
-        Image current = pictures.composed(static_cast<std::size_t>(i), request.background);
-        if (request.transition && i > 0) {
-            Image step = previous;
-            int randomTotal = 0;
-            for (int s = 1; s <= steps; ++s) {
-                RenderTransitionStep(*request.transition, s, previous, current, blank, step,
-                                     randomTotal);
-                encoder.add(step, delay);
-                context.progress.advance();
-            }
+    if (!request.transition) {
+        for (int i = 0; i < pictures.count(); ++i) {
+            stopIfInterrupted();
+            encoder.add(pictures.composed(static_cast<std::size_t>(i), request.background), delay);
+            context.progress.advance();
         }
-        encoder.add(current, delay);
-        context.progress.advance();
-        previous = std::move(current);
+    } else {
+        Image blank(width, height);
+        blank.fill(request.background.blue, request.background.green, request.background.red);
+        Image previous;
+        for (int i = 0; i < pictures.count(); ++i) {
+            stopIfInterrupted();
+            Image current = pictures.composed(static_cast<std::size_t>(i), request.background);
+            if (i > 0) {
+                Image step = previous;
+                int randomTotal = 0;
+                for (int s = 1; s <= steps; ++s) {
+                    RenderTransitionStep(*request.transition, s, previous, current, blank, step,
+                                         randomTotal);
+                    encoder.add(step, delay);
+                    context.progress.advance();
+                }
+            }
+            encoder.add(current, delay);
+            context.progress.advance();
+            previous = std::move(current);
+        }
     }
     Bytes gif = encoder.finish();
     stopIfInterrupted();

@@ -7,9 +7,11 @@
 
 #include "../core/temp_dir.h"
 #include "../media/avi_probe.h"
+#include "core/base/sanitizer_build.h"
 #include "core/base/write_bytes.h"
 #include "core/codecs/picture_encoders.h"
 #include "run_cli.h"
+#include "run_cli_within.h"
 
 namespace rw::cli {
 namespace {
@@ -112,6 +114,14 @@ TEST_F(AviSubcommandTest, RefusesWhatCannotBecomeAMovie) {
         {{folder, broken.string(), "--size", "8x8", "-o", path("out.avi")},
          kExitFailure,
          "Cannot read the image " + broken.string()},
+        // A name mistyped is reported, not left out of the movie.
+        {{(pictures_ / "img1.png").string(), path("typo.png"), "-o", path("out.avi")},
+         kExitFailure,
+         "Cannot read the image " + path("typo.png") + ": No such file or directory"},
+        {{(pictures_ / "img1.png").string(), path("typo.png"), "--size", "8x8", "-o",
+          path("out.avi")},
+         kExitFailure,
+         "Cannot read the image " + path("typo.png") + ": No such file or directory"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"avi"};
@@ -122,6 +132,26 @@ TEST_F(AviSubcommandTest, RefusesWhatCannotBecomeAMovie) {
         EXPECT_FALSE(fs::exists(path("out.avi")));
     }
     EXPECT_EQ(test::EntryNames(dir_.path()), (std::set<std::string>{"broken.png", "pictures"}));
+}
+
+// Every picture is read before the movie is begun: 69 bytes declaring 10000 x
+// 10000 pixels are refused in little memory, not after frames of that size
+// (300 MB each, several in flight) were made and encoded.
+TEST_F(AviSubcommandTest, PicturesThatCannotBeReadAreRefusedBeforeTheFrames) {
+#if defined(RW_ADDRESS_SANITIZER) || defined(RW_THREAD_SANITIZER)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
+#endif
+    const std::string huge = (fs::path(RW_READER_REPRO_DIR) / "huge_decl_10000.png").string();
+    const CliOutcome result =
+        RunCliWithin({"avi", (pictures_ / "img1.png").string(), (pictures_ / "IMG2.Bmp").string(),
+                      huge, "-o", path("out.avi")},
+                     std::uint64_t{512} << 20);
+    EXPECT_EQ(result.exitCode, kExitFailure) << result.err;
+    EXPECT_NE(result.err.find("Cannot read the image " + huge +
+                              ": a picture of 10000 x 10000 pixels is declared"),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(fs::exists(path("out.avi")));
 }
 
 }  // namespace

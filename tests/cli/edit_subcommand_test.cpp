@@ -85,5 +85,38 @@ TEST_F(EditTest, BadOperationsAreRefusedAndNothingIsWritten) {
     EXPECT_FALSE(std::filesystem::exists(out("bad.bmp")));
 }
 
+// A crop rectangle that keeps no pixel of the picture is an error naming both,
+// where the crop would otherwise hand the whole picture back; one that keeps a
+// pixel is clipped to the picture.
+TEST_F(EditTest, CropOutsideThePictureIsAnError) {
+    const struct {
+        std::string crop;
+        bool outside;
+    } cases[] = {
+        {"40,0,5,5", true},                             // just right of the 40 x 30 picture
+        {"0,30,5,5", true},                             // just below it
+        {"500,500,10,10", true}, {"39,29,5,5", false},  // its last pixel
+        {"30,20,50,50", false},                         // reaching beyond it: clipped
+        {"500,500,0,0", false},                         // a side of 0: no crop
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.crop);
+        std::filesystem::remove(out("crop.bmp"));
+        const CliOutcome result =
+            RunCli({"edit", input(), "-o", out("crop.bmp"), "--crop", c.crop});
+        if (c.outside) {
+            EXPECT_EQ(result.exitCode, kExitFailure);
+            EXPECT_NE(result.err.find("The crop " + c.crop +
+                                      " lies outside the picture of 40 x 30 pixels."),
+                      std::string::npos)
+                << result.err;
+            EXPECT_FALSE(std::filesystem::exists(out("crop.bmp")));
+        } else {
+            EXPECT_EQ(result.exitCode, 0) << result.err;
+        }
+    }
+    EXPECT_EQ(edited({"--crop", "30,20,50,50"}), CropImage(picture, 30, 20, 10, 10));
+}
+
 }  // namespace
 }  // namespace rw::cli

@@ -124,8 +124,8 @@ TEST_F(FaultCasesTest, DamagedInputsAreRefusedNamingTheFileAndNothingIsWritten) 
         const char* entry;
         const char* good;  // the source damaged for the entry
         Args args;
-        // A cut-off movie is read as far as it goes, with this warning ("":
-        // none); nullptr: it is refused like the other damage.
+        // A cut-off movie (or GIF) is read as far as it goes, with this
+        // warning ("": none); nullptr: it is refused like the other damage.
         const char* cutOffWarning = nullptr;
         bool folderIsAList = false;  // a folder given stands for its pictures
     } entries[] = {
@@ -156,10 +156,13 @@ TEST_F(FaultCasesTest, DamagedInputsAreRefusedNamingTheFileAndNothingIsWritten) 
          [](const auto& in, const auto& out) -> std::vector<std::string> {
              return {"convert", in, "-o", (out / "a.bmp").string()};
          }},
+        // A GIF cut in its first image's data gives what they hold, as a
+        // cut-off movie does.
         {"convert a GIF", "anim.gif",
          [](const auto& in, const auto& out) -> std::vector<std::string> {
              return {"convert", in, "-o", (out / "a.bmp").string()};
-         }},
+         },
+         ""},
         {"edit", "a.png",
          [](const auto& in, const auto& out) -> std::vector<std::string> {
              return {"edit", in, "-o", (out / "a.bmp").string(), "--negative"};

@@ -11,12 +11,14 @@
 #include "../core/animated_gif_probe.h"
 #include "../core/temp_dir.h"
 #include "../core/test_image.h"
+#include "core/base/sanitizer_build.h"
 #include "core/base/write_bytes.h"
 #include "core/codecs/animated_gif_encoder.h"
 #include "core/codecs/gif_animation.h"
 #include "core/codecs/picture_encoders.h"
 #include "core/gif/transition_effects.h"
 #include "run_cli.h"
+#include "run_cli_within.h"
 
 namespace rw::cli {
 namespace {
@@ -204,6 +206,57 @@ TEST_F(GifSubcommandTest, BadArgumentsAndPicturesAreReportedAndNothingIsWritten)
         EXPECT_NE(result.err.find(k.said), std::string::npos) << result.err;
         EXPECT_FALSE(fs::exists(path("x.gif")));
     }
+}
+
+// Every picture is read before the canvas is made: one declaring more pixels
+// than its data can hold is refused in little memory, not after a canvas of
+// the size it declares (22000 x 22000 is 1.4 GB a picture).
+TEST_F(GifSubcommandTest, PicturesThatCannotBeReadAreRefusedBeforeTheCanvas) {
+#if defined(RW_ADDRESS_SANITIZER) || defined(RW_THREAD_SANITIZER)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
+#endif
+    const fs::path repro = RW_READER_REPRO_DIR;
+    const struct {
+        const char* file;
+        std::string reason;
+    } cases[] = {
+        {"huge_decl_22000.png", "a picture of 22000 x 22000 pixels is declared"},
+        // A 22000 x 22000 screen, its one picture 1 x 1, padded by a comment.
+        {"padded_huge_screen.gif", "a picture of 22000 x 22000 pixels is declared"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string huge = (repro / c.file).string();
+        for (const std::vector<std::string>& options :
+             {std::vector<std::string>{}, std::vector<std::string>{"--size", "30x20"}}) {
+            std::vector<std::string> args = {"gif",         path("a.bmp"), huge,
+                                             path("b.png"), "-o",          path("x.gif")};
+            args.insert(args.end(), options.begin(), options.end());
+            const CliOutcome result = RunCliWithin(args, std::uint64_t{512} << 20);
+            EXPECT_EQ(result.exitCode, kExitFailure) << result.err;
+            EXPECT_NE(result.err.find("Cannot read the image " + huge + ": " + c.reason),
+                      std::string::npos)
+                << result.err;
+            EXPECT_FALSE(fs::exists(path("x.gif")));
+        }
+    }
+}
+
+// Two strips make a canvas of 6000 x 6000 pixels that is nearly all
+// background: the command holds about two canvases of 3 bytes a pixel and a
+// frame's colour indices, not the copies it once made (22 bytes a pixel).
+TEST_F(GifSubcommandTest, ALargeCanvasCostsAFewBytesAPixel) {
+#if defined(RW_ADDRESS_SANITIZER) || defined(RW_THREAD_SANITIZER)
+    GTEST_SKIP() << "the sanitizer reserves more address space than the limit allows";
+#endif
+    constexpr int kSide = 6000;
+    WriteBytesToFile(path("wide.bmp"), EncodeBmp(Flat(kSide, 1, System(13)), 72, {3, 8}, {}));
+    WriteBytesToFile(path("tall.bmp"), EncodeBmp(Flat(1, kSide, System(16)), 72, {3, 8}, {}));
+    constexpr std::uint64_t kPixels = std::uint64_t{kSide} * kSide;
+    const CliOutcome result = RunCliWithin(
+        {"gif", path("wide.bmp"), path("tall.bmp"), "-o", path("strips.gif")}, kPixels * 18);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_TRUE(fs::exists(path("strips.gif")));
 }
 
 // Writing stops at a size limit as it would on a full disc: the GIF already

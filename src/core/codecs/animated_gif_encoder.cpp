@@ -37,6 +37,10 @@ constexpr std::array<Rgb, 20> kSystemPalette = {{
 // 9 and 10 are no faster. See bench/README.md.
 constexpr int kQuantiseSpeed = 8;
 
+// The pixels of the frames in flight at most (unless one frame is larger):
+// each costs its picture and its indices, and libimagequant's work besides.
+constexpr std::uint64_t kInFlightPixels = std::uint64_t{32} << 20;
+
 // Optimised frames leave index 255 out of their palette for transparency.
 constexpr int kTransparentIndex = 255;
 
@@ -273,7 +277,9 @@ AnimatedGifEncoder::AnimatedGifEncoder(int width, int height, AnimatedGifOptions
     const unsigned threads = options.threads > 0
                                  ? static_cast<unsigned>(options.threads)
                                  : std::max(1u, std::thread::hardware_concurrency());
-    state_->inFlight = threads;
+    const std::uint64_t framePixels = static_cast<std::uint64_t>(width) * height;
+    state_->inFlight = static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(kInFlightPixels / framePixels, 1, threads));
     state_->bytes = FileStart(width, height);
 }
 
@@ -283,6 +289,10 @@ AnimatedGifEncoder::~AnimatedGifEncoder() {
 }
 
 void AnimatedGifEncoder::add(const Image& frame, int delayHundredths) {
+    add(Image(frame), delayHundredths);
+}
+
+void AnimatedGifEncoder::add(Image&& frame, int delayHundredths) {
     State& s = *state_;
     s.checkUsable();
     if (frame.width() != s.width || frame.height() != s.height) {
@@ -302,13 +312,15 @@ void AnimatedGifEncoder::add(const Image& frame, int delayHundredths) {
     try {
         if (s.optimise) {
             s.pending.push_back(
-                std::async(std::launch::async, [frame, index, delayHundredths, screen = &s.screen] {
-                    return EncodeOptimisedFrame(frame, index, delayHundredths, *screen);
-                }));
+                std::async(std::launch::async,
+                           [frame = std::move(frame), index, delayHundredths, screen = &s.screen] {
+                               return EncodeOptimisedFrame(frame, index, delayHundredths, *screen);
+                           }));
         } else {
-            s.pending.push_back(std::async(std::launch::async, [frame, delayHundredths] {
-                return EncodePlainFrame(frame, delayHundredths);
-            }));
+            s.pending.push_back(
+                std::async(std::launch::async, [frame = std::move(frame), delayHundredths] {
+                    return EncodePlainFrame(frame, delayHundredths);
+                }));
         }
     } catch (const std::system_error& error) {
         throw Error(std::string("Cannot start a thread for the animation: ") + error.what());

@@ -36,8 +36,12 @@ public:
 
     // Adds the next frame, which must be width x height (else rw::Error).
     // Quantising may run on other threads while the caller prepares the next
-    // frame; errors from it are thrown by a later add() or by finish().
+    // frame; errors from it are thrown by a later add() or by finish(). A
+    // frame handed over is not copied. Fewer frames are in flight than there
+    // are threads when the frames are large: about 32 million pixels at most,
+    // but always one.
     void add(const Image& frame, int delayHundredths);
+    void add(Image&& frame, int delayHundredths);
     int frameCount() const;
     // The whole file. Throws rw::Error when no frame was added.
     Bytes finish();

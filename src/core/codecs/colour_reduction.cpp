@@ -104,20 +104,18 @@ struct QuantiseSettings {
     int speed = 0;  // 0: the library's default
 };
 
+// libimagequant asks for the picture a row at a time, as RGBA: a large
+// picture is then never held a second time at four bytes a pixel.
+void RgbaRow(liq_color row[], int y, int width, void* picture) {
+    const std::uint8_t* p = static_cast<const Image*>(picture)->row(y);
+    for (int x = 0; x < width; ++x, p += 3) {
+        row[x] = {p[2], p[1], p[0], 255};
+    }
+}
+
 IndexedImage Quantise(const Image& image, int colours, const QuantiseSettings& settings) {
     const int width = image.width();
     const int height = image.height();
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * height * 4);
-    std::uint8_t* q = rgba.data();
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* p = image.row(y);
-        for (int x = 0; x < width; ++x, p += 3, q += 4) {
-            q[0] = p[2];
-            q[1] = p[1];
-            q[2] = p[0];
-            q[3] = 255;
-        }
-    }
 
     const LiqPtr<liq_attr> attr(liq_attr_create());
     if (!attr) {
@@ -127,8 +125,9 @@ IndexedImage Quantise(const Image& image, int colours, const QuantiseSettings& s
     if (settings.speed != 0) {
         Check(colours, liq_set_speed(attr.get(), settings.speed));
     }
-    // The pixels must outlive the image made of them; `rgba` is declared first.
-    const LiqPtr<liq_image> input(liq_image_create_rgba(attr.get(), rgba.data(), width, height, 0));
+    // The picture outlives the image made of it.
+    const LiqPtr<liq_image> input(
+        liq_image_create_custom(attr.get(), RgbaRow, const_cast<Image*>(&image), width, height, 0));
     if (!input) {
         Fail(colours, Describe(LIQ_OUT_OF_MEMORY));
     }

@@ -5,7 +5,6 @@
 #include "core/codecs/gif_animation.h"
 
 #include <gif_lib.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "core/codecs/gif_image_data.h"
 #include "core/codecs/gif_images.h"
 #include "core/codecs/gif_read_ahead.h"
 #include "core/codecs/reader_support.h"
@@ -88,10 +88,15 @@ public:
             wide[i] = {c.blue, c.green, c.red, 0};
         }
         const ScreenArea& area = image.area;
-        const auto width = static_cast<std::size_t>(area.width());
-        for (int y = area.top; y < area.bottom && width > 0; ++y) {
+        const auto areaWidth = static_cast<std::size_t>(area.width());
+        for (int y = area.top; y < area.bottom && areaWidth > 0; ++y) {
             const GifPixelType* in =
-                image.indices.data() + static_cast<std::size_t>(y - area.top) * width;
+                image.indices.data() + static_cast<std::size_t>(y - area.top) * areaWidth;
+            // Fewer where the image's data ended early.
+            const auto width = static_cast<std::size_t>(image.pixelsIn(y - area.top));
+            if (width == 0) {
+                continue;
+            }
             std::uint8_t* out = frame_.image.row(y) + static_cast<std::size_t>(area.left) * 3;
             if (image.transparent == NO_TRANSPARENT_COLOR) {
                 for (std::size_t x = 0; x + 1 < width; ++x, out += 3) {
@@ -204,7 +209,15 @@ int composeFramesReadingAhead(GifImageReader& reader,
 int DecodeGifFrames(std::span<const std::uint8_t> data,
                     const std::function<bool(GifAnimationFrame& frame)>& onFrame) {
     MemorySource source{data};
-    GifImageReader reader(&source, readMemory, data.size());
+    GifImageReader reader(&source, readMemory, [data] {
+        MemorySource walked{data};
+        return GifImageDataBytes([&walked](std::uint8_t* out, std::size_t count) {
+            const std::size_t n = std::min(count, walked.data.size() - walked.pos);
+            std::memcpy(out, walked.data.data() + walked.pos, n);
+            walked.pos += n;
+            return n;
+        });
+    });
     return composeFrames(reader, onFrame);
 }
 
@@ -220,11 +233,19 @@ int ReadGifAnimation(const std::filesystem::path& path,
     // giflib asks for a data block (at most 255 bytes) at a time.
     std::setvbuf(file.get(), nullptr, _IOFBF, readers::kReadBufferBytes);
     readers::FileSource source{file.get()};
-    struct stat st {};
-    const std::uint64_t fileBytes =
-        ::fstat(::fileno(file.get()), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
     try {
-        readers::GifImageReader reader(&source, readers::readFile, fileBytes);
+        readers::GifImageReader reader(&source, readers::readFile, [&path] {
+            // The file again from its start, on a handle of its own.
+            const std::unique_ptr<std::FILE, int (*)(std::FILE*)> walked(
+                std::fopen(path.c_str(), "rb"), &std::fclose);
+            if (!walked) {
+                return std::uint64_t{0};
+            }
+            std::setvbuf(walked.get(), nullptr, _IOFBF, readers::kReadBufferBytes);
+            return readers::GifImageDataBytes([&walked](std::uint8_t* out, std::size_t count) {
+                return std::fread(out, 1, count, walked.get());
+            });
+        });
         return readers::composeFramesReadingAhead(reader, onFrame);
     } catch (const readers::BadImage& e) {
         throw Error(readers::CannotReadText(

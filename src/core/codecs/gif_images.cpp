@@ -14,6 +14,9 @@
 namespace rw::readers {
 namespace {
 
+// The largest LZW minimum code size read: codes of 13 bits.
+constexpr int kLargestCodeSize = 12;
+
 template <class Vector>
 void resizeOrRefuse(Vector& v, std::size_t size) {
     try {
@@ -88,19 +91,43 @@ bool forEachStoredRow(const GifImageDesc& desc, RowFn&& rowFn) {
     return true;
 }
 
+int readThrough(GifFileType* gif, GifByteType* out, int length) {
+    auto* through = static_cast<GifImageReader::ReadThrough*>(gif->UserData);
+    gif->UserData = through->source;
+    const int got = through->read(gif, out, length);
+    gif->UserData = through;
+    through->wanted = length;
+    through->got = got;
+    if (got == 1) {
+        through->lastByte = out[0];
+    }
+    return got;
+}
+
+// Where the data ended after `decoded` pixels of an image decoded in one go:
+// the whole rows before, part of the next.
+void keepDecodedRows(DecodedGifImage& image, std::size_t decoded) {
+    const auto width = static_cast<std::size_t>(image.area.width());
+    image.rowPixels.assign(static_cast<std::size_t>(image.area.height()), 0);
+    for (std::size_t y = 0; y < image.rowPixels.size() && decoded > 0; ++y) {
+        const std::size_t n = std::min(decoded, width);
+        image.rowPixels[y] = static_cast<int>(n);
+        decoded -= n;
+    }
+}
+
 // Decodes the current image's data, keeping the indices of `image.area`.
 // Returns false when stopped.
-bool decodeIndices(GifFileType* gif, DecodedGifImage& image, std::vector<GifPixelType>& line,
-                   const std::atomic<bool>& stop) {
+bool decodeIndices(GifFileType* gif, int codeSize, DecodedGifImage& image,
+                   std::vector<GifPixelType>& line, const std::atomic<bool>& stop) {
     const GifImageDesc& desc = gif->Image;
+    image.rowPixels.clear();
     if (desc.Width <= 0 || desc.Height <= 0) {
         // Nothing to decode, but the image's data blocks still follow.
-        int codeSize = 0;
         GifByteType* block = nullptr;
-        CheckGif(gif, DGifGetCode(gif, &codeSize, &block));
-        while (block != nullptr) {
+        do {
             CheckGif(gif, DGifGetCodeNext(gif, &block));
-        }
+        } while (block != nullptr);
         return true;
     }
     resizeOrRefuse(line, static_cast<std::size_t>(desc.Width));
@@ -110,17 +137,30 @@ bool decodeIndices(GifFileType* gif, DecodedGifImage& image, std::vector<GifPixe
     const int firstColumn = area.left - desc.Left;
     // Rows wholly on the screen are decoded where they are kept.
     const bool wholeRows = firstColumn == 0 && areaWidth == static_cast<std::size_t>(desc.Width);
-    GifLzwDecoder lzw(gif);
+    GifLzwDecoder lzw(gif, codeSize);
+    // Data that end early leave the rest of the image undrawn; with no pixel
+    // at all, the image is refused for the reason they ended.
+    const auto ended = [&lzw](bool anyPixel) {
+        if (lzw.endedEarly() && !anyPixel) {
+            RefuseGif(lzw.endReason());
+        }
+        lzw.finish();
+        return true;
+    };
     if (wholeRows && !desc.Interlace && area.top == desc.Top && area.height() == desc.Height &&
         image.indices.size() <= static_cast<std::size_t>(INT_MAX)) {
         // The image wholly on the screen, its rows in order: in one go.
         if (stop.load(std::memory_order_relaxed)) {
             return false;
         }
-        lzw.image(image.indices.data(), static_cast<int>(image.indices.size()));
-        lzw.finish();
-        return true;
+        const int decoded = lzw.image(image.indices.data(), static_cast<int>(image.indices.size()));
+        if (lzw.endedEarly()) {
+            keepDecodedRows(image, static_cast<std::size_t>(decoded));
+        }
+        return ended(decoded > 0);
     }
+    std::vector<int> rowPixels(static_cast<std::size_t>(std::max(area.height(), 0)), 0);
+    bool anyPixel = false;
     const bool finished = forEachStoredRow(desc, [&](int row) {
         if (stop.load(std::memory_order_relaxed)) {
             return false;
@@ -130,16 +170,22 @@ bool decodeIndices(GifFileType* gif, DecodedGifImage& image, std::vector<GifPixe
         GifPixelType* kept =
             onScreen ? image.indices.data() + static_cast<std::size_t>(y - area.top) * areaWidth
                      : nullptr;
-        if (onScreen && wholeRows) {
-            lzw.line(kept, desc.Width);
-            return true;
+        GifPixelType* out = onScreen && wholeRows ? kept : line.data();
+        const int decoded = lzw.line(out, desc.Width);
+        anyPixel = anyPixel || decoded > 0;
+        if (onScreen) {
+            rowPixels[static_cast<std::size_t>(y - area.top)] =
+                std::clamp(decoded - firstColumn, 0, static_cast<int>(areaWidth));
         }
-        lzw.line(line.data(), desc.Width);
-        if (onScreen && areaWidth > 0) {
+        if (onScreen && !wholeRows && areaWidth > 0) {
             std::memcpy(kept, line.data() + firstColumn, areaWidth);
         }
-        return true;
+        return !lzw.endedEarly();  // no pixel comes after
     });
+    if (lzw.endedEarly()) {
+        image.rowPixels = std::move(rowPixels);
+        return ended(anyPixel);
+    }
     if (finished) {
         lzw.finish();
     }
@@ -173,9 +219,11 @@ void GifClose::operator()(GifFileType* gif) const {
     DGifCloseFile(gif, &ignored);
 }
 
-GifImageReader::GifImageReader(void* source, InputFunc read, std::uint64_t fileBytes) {
+GifImageReader::GifImageReader(void* source, InputFunc read,
+                               const std::function<std::uint64_t()>& imageDataBytes)
+    : through_(std::make_unique<ReadThrough>(ReadThrough{source, read})) {
     int error = 0;
-    gif_.reset(DGifOpen(source, read, &error));
+    gif_.reset(DGifOpen(through_.get(), readThrough, &error));
     if (!gif_) {
         RefuseGif(error);
     }
@@ -184,9 +232,10 @@ GifImageReader::GifImageReader(void* source, InputFunc read, std::uint64_t fileB
     CheckDeclaredSize(width, height);
     // The screen is drawn by the images. A code of their data gives at most as
     // many pixels as its table has entries, and a table of 2^n entries takes
-    // codes of n bits: at most 4096 pixels in 12 bits, under 4096 a byte.
+    // codes of n bits: at most 4096 pixels in 12 bits, under 4096 a byte. Only
+    // the images' data counts: a comment can pad a file to any length.
     if (width * height > kPixelsAnyFileMayDeclare) {
-        CheckDataCanHold(width, height, width * height, 4096, fileBytes);
+        CheckDataCanHold(width, height, width * height, 4096, imageDataBytes());
     }
 }
 
@@ -218,7 +267,16 @@ bool GifImageReader::next(DecodedGifImage& image, const std::atomic<bool>& stop)
     }
     // The header alone: DGifGetImageDesc would also keep every image's
     // description for the whole file.
-    CheckGif(gif, DGifGetImageHeader(gif));
+    int codeSize = 0;
+    if (DGifGetImageHeader(gif) == GIF_ERROR) {
+        codeSize = codeSizeGiflibRefused();
+        if (codeSize == 0) {
+            RefuseGif(gif->Error);
+        }
+    }
+    if (codeSize > kLargestCodeSize) {
+        Refuse("the file is damaged");  // codes of more bits than any table needs
+    }
     const ColorMapObject* map =
         gif->Image.ColorMap != nullptr ? gif->Image.ColorMap : gif->SColorMap;
     if (map == nullptr) {
@@ -229,7 +287,18 @@ bool GifImageReader::next(DecodedGifImage& image, const std::atomic<bool>& stop)
     image.transparent = control.TransparentColor;
     image.disposal = control.DisposalMode;
     image.delayHundredths = control.DelayTime;
-    return decodeIndices(gif, image, line_, stop);
+    return decodeIndices(gif, codeSize, image, line_, stop);
+}
+
+int GifImageReader::codeSizeGiflibRefused() const {
+    // giflib reads the code size, a byte alone, last in the header, and
+    // refuses one above 8 as a failed read; the image's description is
+    // complete then and its data blocks are next.
+    if (gif_->Error == D_GIF_ERR_READ_FAILED && through_->wanted == 1 && through_->got == 1 &&
+        through_->lastByte > 8) {
+        return through_->lastByte;
+    }
+    return 0;
 }
 
 }  // namespace rw::readers

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,13 @@ struct DecodedGifImage {
     // The indices of `area`, row by row, area.width() a row. Kept between
     // images so its memory is taken once.
     std::vector<GifPixelType> indices;
+    // When the image's data ended early: for each row of `area`, how many of
+    // its pixels from the left were decoded (the others are not drawn, as if
+    // transparent). Empty when every pixel was.
+    std::vector<int> rowPixels;
+    int pixelsIn(int areaRow) const {
+        return rowPixels.empty() ? area.width() : rowPixels[static_cast<std::size_t>(areaRow)];
+    }
 };
 
 struct GifClose {
@@ -56,9 +64,12 @@ using GifHandle = std::unique_ptr<GifFileType, GifClose>;
 
 class GifImageReader {
 public:
-    // Opens the GIF that `read` takes from `source` (`fileBytes` long) and
-    // checks the logical screen it declares. Throws BadImage.
-    GifImageReader(void* source, InputFunc read, std::uint64_t fileBytes);
+    // Opens the GIF that `read` takes from `source` and checks the logical
+    // screen it declares: one above kPixelsAnyFileMayDeclare must be one the
+    // file's image data can draw, `imageDataBytes` telling how many bytes of
+    // it there are (GifImageDataBytes; asked only then). Throws BadImage.
+    GifImageReader(void* source, InputFunc read,
+                   const std::function<std::uint64_t()>& imageDataBytes);
 
     int width() const { return gif_->SWidth; }
     int height() const { return gif_->SHeight; }
@@ -68,10 +79,28 @@ public:
     // Reads the records up to the next image and decodes it into `image`.
     // Returns false at the file's end, or when `stop` is set: before the
     // image, or between its rows when they are decoded one at a time.
-    // Throws BadImage for a damaged file.
+    // Throws BadImage for a damaged file. An image whose data end early
+    // comes with the pixels they hold (DecodedGifImage::rowPixels), and is
+    // refused only when they hold none.
     bool next(DecodedGifImage& image, const std::atomic<bool>& stop);
 
+    // The caller's source and reader, which giflib reaches through this, so
+    // the last byte it read is known: the LZW code size, when giflib refuses
+    // one above 8 that GifLzwDecoder reads.
+    struct ReadThrough {
+        void* source = nullptr;
+        InputFunc read = nullptr;
+        int wanted = 0;  // of the last read
+        int got = 0;
+        GifByteType lastByte = 0;
+    };
+
 private:
+    // The code size giflib refused in the image header, as it is above 8;
+    // 0 when giflib failed for another reason.
+    int codeSizeGiflibRefused() const;
+
+    std::unique_ptr<ReadThrough> through_;
     GifHandle gif_;
     std::vector<GifPixelType> line_;  // a row that is not wholly on the screen
 };

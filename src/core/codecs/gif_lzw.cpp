@@ -38,15 +38,17 @@ inline int CopyString(GifPixelType* out, int at, int count, int from, int length
 
 }  // namespace
 
-GifLzwDecoder::GifLzwDecoder(GifFileType* gif) : gif_(gif) {}
+GifLzwDecoder::GifLzwDecoder(GifFileType* gif, int codeSize)
+    : gif_(gif), givenCodeSize_(codeSize) {}
 
 void GifLzwDecoder::start() {
-    // giflib reads the first block when the first code is wanted; so here.
-    int codeSize = 0;
-    GifByteType* block = nullptr;
-    CheckGif(gif_, DGifGetCode(gif_, &codeSize, &block));
     started_ = true;
-    bitsPerPixel_ = codeSize;  // at most 8: giflib refuses more in the header
+    // giflib reads the first block when the first code is wanted; so here.
+    int codeSize = givenCodeSize_;
+    GifByteType* block = nullptr;
+    const int read =
+        codeSize == 0 ? DGifGetCode(gif_, &codeSize, &block) : DGifGetCodeNext(gif_, &block);
+    bitsPerPixel_ = codeSize;  // at most 12: the reader refuses more
     clearCode_ = 1 << codeSize;
     eofCode_ = clearCode_ + 1;
     for (int c = 0; c < clearCode_; ++c) {
@@ -54,6 +56,11 @@ void GifLzwDecoder::start() {
         length_[static_cast<std::size_t>(c)] = 1;
     }
     reset();
+    if (read == GIF_ERROR) {
+        fileEnded_ = true;
+        endEarly(gif_->Error);
+        return;
+    }
     useBlock(block);
 }
 
@@ -76,19 +83,28 @@ void GifLzwDecoder::useBlock(const GifByteType* block) {
     blockEnd_ = block_ + block[0];
 }
 
-void GifLzwDecoder::nextBlock() {
+bool GifLzwDecoder::nextBlock() {
     if (ended_) {
-        RefuseGif(D_GIF_ERR_IMAGE_DEFECT);
+        // giflib's error for data read past their closing block.
+        endEarly(D_GIF_ERR_IMAGE_DEFECT);
+        return false;
     }
     GifByteType* block = nullptr;
-    CheckGif(gif_, DGifGetCodeNext(gif_, &block));
+    if (DGifGetCodeNext(gif_, &block) == GIF_ERROR) {
+        fileEnded_ = true;
+        endEarly(gif_->Error);
+        return false;
+    }
     useBlock(block);
+    return true;
 }
 
 int GifLzwDecoder::readCode() {
     while (bitCount_ < runningBits_) {
         if (block_ == blockEnd_) {
-            nextBlock();
+            if (!nextBlock()) {
+                return -1;
+            }
             continue;
         }
         bits_ |= static_cast<std::uint64_t>(*block_++) << bitCount_;
@@ -120,14 +136,20 @@ void GifLzwDecoder::writeString(int code, int from, int to, GifPixelType* out) c
     }
 }
 
-void GifLzwDecoder::line(GifPixelType* out, int count) {
+int GifLzwDecoder::line(GifPixelType* out, int count) {
     if (!started_) {
         start();
     }
-    if (asGiflib_) {
-        lineAsGiflib(out, 0, count, -1);
-        return;
+    if (endedEarly()) {
+        return 0;
     }
+    if (asGiflib_) {
+        return lineAsGiflib(out, 0, count, -1);
+    }
+    return lineFast(out, count);
+}
+
+int GifLzwDecoder::lineFast(GifPixelType* out, int count) {
     int i = 0;
     if (pendingLength_ > 0) {
         const int n = std::min(pendingLength_ - pendingFrom_, count);
@@ -185,8 +207,11 @@ void GifLzwDecoder::line(GifPixelType* out, int count) {
         while (bitCount < runningBits) {
             if (block == blockEnd) {
                 keep();
-                nextBlock();
+                const bool more = nextBlock();
                 take();
+                if (!more) {
+                    return i;  // the data ended early
+                }
                 continue;
             }
             bits |= static_cast<std::uint64_t>(*block++) << bitCount;
@@ -222,7 +247,9 @@ void GifLzwDecoder::line(GifPixelType* out, int count) {
             continue;
         }
         if (code == eofCode) {
-            RefuseGif(D_GIF_ERR_EOF_TOO_SOON);
+            keep();
+            endEarly(D_GIF_ERR_EOF_TOO_SOON);
+            return i;
         }
         if (code == clearCode) {
             keep();
@@ -230,14 +257,19 @@ void GifLzwDecoder::line(GifPixelType* out, int count) {
             take();
             continue;
         }
+        if (code > kMaxCode) {
+            // Only 13-bit codes reach past every table: the data are damaged.
+            keep();
+            endEarly(D_GIF_ERR_IMAGE_DEFECT);
+            return i;
+        }
         const auto c = static_cast<std::size_t>(code);
         const bool known = prefix_[c] != kNoSuchCode;
         if (!known && (code != next || lastCode == kNoSuchCode)) {
             // A code the table does not hold yet: the stream is damaged.
             keep();
             asGiflib_ = true;
-            lineAsGiflib(out, i, count, code);
-            return;
+            return lineAsGiflib(out, i, count, code);
         }
         if (adding) {
             // For the code that is the new entry itself, its string is the
@@ -272,11 +304,12 @@ void GifLzwDecoder::line(GifPixelType* out, int count) {
         }
     }
     keep();
+    return i;
 }
 
-void GifLzwDecoder::image(GifPixelType* out, int count) {
+int GifLzwDecoder::image(GifPixelType* out, int count) {
     oneBuffer_ = true;
-    line(out, count);
+    return line(out, count);
 }
 
 int GifLzwDecoder::prefixChar(int code) const {
@@ -293,7 +326,7 @@ int GifLzwDecoder::prefixChar(int code) const {
 // What giflib does for every code, kept for damaged streams, where a code
 // may name an entry not yet made and strings need not end in a pixel. Its
 // tests and its truncations to a byte are its own and kept as they are.
-void GifLzwDecoder::lineAsGiflib(GifPixelType* out, int i, int count, int code) {
+int GifLzwDecoder::lineAsGiflib(GifPixelType* out, int i, int count, int code) {
     if (code < 0) {
         while (stackSize_ != 0 && i < count) {
             out[i++] = stack_[static_cast<std::size_t>(--stackSize_)];
@@ -302,12 +335,16 @@ void GifLzwDecoder::lineAsGiflib(GifPixelType* out, int i, int count, int code) 
     for (;; code = -1) {
         if (code < 0) {
             if (i >= count) {
-                return;
+                return i;
             }
             code = readCode();
+            if (code < 0) {
+                return i;  // the data ended early
+            }
         }
         if (code == eofCode_) {
-            RefuseGif(D_GIF_ERR_EOF_TOO_SOON);
+            endEarly(D_GIF_ERR_EOF_TOO_SOON);
+            return i;
         }
         if (code == clearCode_) {
             reset();
@@ -316,6 +353,9 @@ void GifLzwDecoder::lineAsGiflib(GifPixelType* out, int i, int count, int code) 
         const int next = runningCode_ - 2;
         if (code < clearCode_) {
             out[i++] = static_cast<GifPixelType>(code);
+        } else if (code > kMaxCode) {
+            endEarly(D_GIF_ERR_IMAGE_DEFECT);  // a 13-bit code past every table
+            return i;
         } else {
             int crntPrefix = code;
             if (prefix_[static_cast<std::size_t>(code)] == kNoSuchCode) {
@@ -349,9 +389,17 @@ void GifLzwDecoder::lineAsGiflib(GifPixelType* out, int i, int count, int code) 
 }
 
 void GifLzwDecoder::finish() {
+    if (ended_ || fileEnded_) {
+        return;
+    }
     GifByteType* block = nullptr;
     do {
-        CheckGif(gif_, DGifGetCodeNext(gif_, &block));
+        if (DGifGetCodeNext(gif_, &block) == GIF_ERROR) {
+            // The file ends in the data after the last pixel: the image is
+            // whole, and what comes after it will find the end.
+            fileEnded_ = true;
+            return;
+        }
     } while (block != nullptr);
 }
 

@@ -32,6 +32,14 @@ Image CropImage(const Image& source, int left, int top, int width, int height) {
     return result;
 }
 
+bool CropOverlapsPicture(int pictureWidth, int pictureHeight, int left, int top, int width,
+                         int height) {
+    const auto overlaps = [](std::int64_t start, std::int64_t length, int size) {
+        return length > 0 && start < size && start + length > 0;
+    };
+    return overlaps(left, width, pictureWidth) && overlaps(top, height, pictureHeight);
+}
+
 Image FlipImage(const Image& source, FlipDirection direction) {
     const int width = source.width();
     const int height = source.height();

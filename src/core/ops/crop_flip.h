@@ -10,6 +10,11 @@ namespace rw {
 // picture comes back unchanged rather than empty.
 Image CropImage(const Image& source, int left, int top, int width, int height);
 
+// Whether a crop of width x height from (left, top), both sides above 0,
+// keeps at least one pixel of a picture of pictureWidth x pictureHeight.
+bool CropOverlapsPicture(int pictureWidth, int pictureHeight, int left, int top, int width,
+                         int height);
+
 enum class FlipDirection {
     Horizontal,  // every row mirrored: pixel x goes to width - 1 - x
     Vertical,    // the order of the rows reversed

@@ -186,6 +186,21 @@ TestGif TenFrames() {
     return gif;
 }
 
+// The bytes with a comment of `length` bytes after the 16-colour global table.
+Bytes WithComment(const Bytes& gif, std::size_t length) {
+    Bytes comment = {0x21, 0xFE};
+    for (std::size_t left = length; left > 0;) {
+        const std::size_t n = std::min<std::size_t>(left, 255);
+        comment.push_back(static_cast<std::uint8_t>(n));
+        comment.insert(comment.end(), n, 'x');
+        left -= n;
+    }
+    comment.push_back(0);
+    Bytes padded = gif;
+    padded.insert(padded.begin() + 13 + 48, comment.begin(), comment.end());
+    return padded;
+}
+
 TEST(GifAnimationTest, DamagedFilesGiveTheReasonAfterTheFramesBeforeThem) {
     TempDir dir;
     const TestGif twoFrames{3,
@@ -234,10 +249,15 @@ TEST(GifAnimationTest, DamagedFilesGiveTheReasonAfterTheFramesBeforeThem) {
          huge,
          "The image is too large (65535 x 65535 pixels)",
          {}},
+        // Two images of six pixels, 5 bytes of data each: codes of 5 bits
+        // for clear, the six pixels and end.
         {"logical screen of 400 megapixels drawn by six",
          wide,
-         "a picture of 20000 x 20000 pixels is declared, more than " + std::to_string(wide.size()) +
-             " bytes of data can hold",
+         "a picture of 20000 x 20000 pixels is declared, more than 10 bytes of data can hold",
+         {}},
+        {"the same padded by a comment to more than such a screen needs",
+         WithComment(wide, 120000),
+         "a picture of 20000 x 20000 pixels is declared, more than 10 bytes of data can hold",
          {}},
         {"garbage", Bytes(300, 0x5a), "it is not a GIF file", {}},
         {"empty file", Bytes{}, "the file is truncated", {}},
@@ -256,6 +276,125 @@ TEST(GifAnimationTest, DamagedFilesGiveTheReasonAfterTheFramesBeforeThem) {
         EXPECT_EQ(read.error, "Cannot read the image " + path.string() + ": " + c.reason);
         EXPECT_EQ(read.pictures, c.pictures);
     }
+}
+
+// Where image `k`'s LZW code size is in a file written by WriteGif: after
+// its descriptor and its colour table; its data blocks follow.
+std::size_t CodeSizeAt(const Bytes& gif, int k) {
+    const auto table = [](std::uint8_t flags) {
+        return (flags & 0x80) != 0 ? std::size_t{3} << ((flags & 7) + 1) : 0;
+    };
+    std::size_t at = 13 + table(gif[10]);
+    const auto skipBlocks = [&gif, &at] {
+        while (gif[at] != 0) {
+            at += gif[at] + 1u;
+        }
+        ++at;
+    };
+    for (;;) {
+        if (gif[at] == 0x21) {  // an extension: its label, then its blocks
+            at += 2;
+            skipBlocks();
+            continue;
+        }
+        at += 10 + table(gif[at + 9]);
+        if (k-- == 0) {
+            return at;
+        }
+        ++at;
+        skipBlocks();
+    }
+}
+
+// An image whose data end before its last pixel keeps what they hold, the
+// rest left as the screen was (the background, or the frame before); only
+// one of which nothing could be decoded is refused. The second image below,
+// twelve different pixels, is twelve codes of 5 bits after the clear code in
+// one block of 9 bytes; its first 4 bytes hold the clear code and 5 pixels.
+TEST(GifAnimationTest, ImagesWhoseDataEndEarlyKeepWhatTheyHold) {
+    TempDir dir;
+    WriteGif(dir / "two.gif", {4,
+                               3,
+                               true,
+                               0,
+                               {{0, 0, "1111|1111|1111", Control(DISPOSE_DO_NOT, 1)},
+                                {0, 0, "2345|6789|abcd", Control(DISPOSE_DO_NOT, 2)}}});
+    const Bytes two = ReadBytes(dir / "two.gif");
+    const std::size_t second = CodeSizeAt(two, 1);
+    ASSERT_EQ(two[second + 1], 9);
+    ASSERT_EQ(two.size(), second + 2 + 9 + 2);  // then the closing block and the trailer
+    // The second image's data in blocks of 4 and 5 bytes.
+    Bytes split = two;
+    split[second + 1] = 4;
+    split.insert(split.begin() + static_cast<std::ptrdiff_t>(second + 2 + 4), 5);
+    // Its data in one block of `n` bytes, closed there.
+    const auto closedAfter = [&](std::uint8_t n) {
+        Bytes bytes = two;
+        bytes[second + 1] = n;
+        bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(second + 2 + n),
+                    bytes.begin() + static_cast<std::ptrdiff_t>(second + 2 + 9));
+        return bytes;
+    };
+    // Two rows of data in an image declared three rows high: the end code
+    // comes a row too soon.
+    WriteGif(dir / "short.gif", {4,
+                                 3,
+                                 true,
+                                 0,
+                                 {{0, 0, "1111|1111|1111", Control(DISPOSE_DO_NOT, 1)},
+                                  {0, 0, "2345|6789", Control(DISPOSE_DO_NOT, 2)}}});
+    Bytes endCodeTooSoon = ReadBytes(dir / "short.gif");
+    endCodeTooSoon[CodeSizeAt(endCodeTooSoon, 1) - 3] = 3;  // the height's low byte
+
+    const std::string truncated = "the file is truncated";
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::vector<std::string> pictures;
+        std::string reason;  // empty: read to the end
+    } cases[] = {
+        {"the data closed after 4 bytes", closedAfter(4), {"1111|1111|1111", "2345|6111|1111"}, ""},
+        {"the end code a row too soon", endCodeTooSoon, {"1111|1111|1111", "2345|6789|1111"}, ""},
+        {"the file cut after the first block",
+         Bytes(split.begin(), split.begin() + static_cast<std::ptrdiff_t>(second + 2 + 4)),
+         {"1111|1111|1111", "2345|6111|1111"},
+         truncated},
+        {"the file cut after the data, before their closing block",
+         Bytes(two.begin(), two.begin() + static_cast<std::ptrdiff_t>(second + 2 + 9)),
+         {"1111|1111|1111", "2345|6789|abcd"},
+         truncated},
+        // Part of the clear code, then the closing block: read past it.
+        {"no pixel in the data", closedAfter(1), {"1111|1111|1111"}, "the file is damaged"},
+        {"the file cut in the data's only block",
+         Bytes(two.begin(), two.begin() + static_cast<std::ptrdiff_t>(second + 2 + 4)),
+         {"1111|1111|1111"},
+         truncated},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = dir / "damaged.gif";
+        WriteBytes(path, c.bytes);
+        const Read read = ReadAll(path);
+        EXPECT_EQ(read.pictures, c.pictures);
+        EXPECT_EQ(read.error, c.reason.empty()
+                                  ? ""
+                                  : "Cannot read the image " + path.string() + ": " + c.reason);
+    }
+
+    // The picture reader takes the first frame: what its data hold on the
+    // background (global entry 0), interlaced rows where they belong.
+    WriteGif(
+        dir / "one.gif",
+        {4, 8, true, 0, {{0, 0, "1111|2222|3333|4444|5555|6666|7777|8888", std::nullopt, true}}});
+    Bytes one = ReadBytes(dir / "one.gif");
+    const std::size_t first = CodeSizeAt(one, 0);
+    // Rows are stored 0, 4, 2, 6, 1, 3, 5, 7. The first 4 bytes of data
+    // hold six codes of 5 bits: clear, then 1, 11, 1 for row 0 and 5, 55 for
+    // three pixels of row 4.
+    one[first + 1] = 4;
+    one.erase(one.begin() + static_cast<std::ptrdiff_t>(first + 2 + 4), one.end() - 2);
+    WriteBytes(dir / "one.gif", one);
+    EXPECT_EQ(Picture(ReadImageFile(dir / "one.gif")), "1111|0000|0000|0000|5550|0000|0000|0000");
 }
 
 TEST(GifAnimationTest, FramesDecodedAheadOfTheDamageAreHandedOnBeforeIt) {

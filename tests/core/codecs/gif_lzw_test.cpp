@@ -149,10 +149,18 @@ int ReadSource(GifFileType* gif, GifByteType* out, int length) {
     return static_cast<int>(n);
 }
 
-// Each image's indices in screen order, and the reason reading stopped.
+// An image's indices in screen order, -1 where no pixel was decoded.
+using Pixels = std::vector<int>;
+
+Pixels AsPixels(const Bytes& indices) {
+    return Pixels(indices.begin(), indices.end());
+}
+
+// Each image's indices, and the reason reading stopped.
 struct Decoded {
-    std::vector<Bytes> images;
+    std::vector<Pixels> images;
     std::string error;
+    bool stoppedInImage = false;  // giflib's error came decoding the last image
     friend bool operator==(const Decoded&, const Decoded&) = default;
 };
 
@@ -165,8 +173,9 @@ std::string ReasonFor(int giflibError) {
     return {};
 }
 
-// giflib decoding every row with DGifGetLine.
-Decoded DecodedByGiflib(const Bytes& bytes) {
+// giflib decoding every row with DGifGetLine, what it did not decode left
+// `fill`. Where it fails in an image, what it decoded of that image comes last.
+Decoded DecodedByGiflibFilled(const Bytes& bytes, std::uint8_t fill) {
     Decoded decoded;
     Source source{&bytes};
     int error = 0;
@@ -191,7 +200,7 @@ Decoded DecodedByGiflib(const Bytes& bytes) {
         const int top = std::min(desc.Top, gif->SHeight);
         const int width = std::clamp(desc.Left + desc.Width, left, gif->SWidth) - left;
         const int height = std::clamp(desc.Top + desc.Height, top, gif->SHeight) - top;
-        Bytes image(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        Bytes image(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill);
         Bytes line(static_cast<std::size_t>(std::max(desc.Width, 0)));
         std::vector<int> rows;
         for (int pass = 0; pass < (desc.Interlace ? 4 : 1); ++pass) {
@@ -203,17 +212,61 @@ Decoded DecodedByGiflib(const Bytes& bytes) {
             }
         }
         for (const int row : rows) {
-            if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR) {
-                decoded.error = ReasonFor(gif->Error);
-                return decoded;
-            }
+            std::fill(line.begin(), line.end(), fill);
+            const bool failed = DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR;
             const int y = desc.Top + row - top;
             if (y >= 0 && y < height && width > 0) {
                 std::copy_n(line.begin() + (left - desc.Left), width,
                             image.begin() + static_cast<std::ptrdiff_t>(y) * width);
             }
+            if (failed) {
+                decoded.images.push_back(AsPixels(image));
+                decoded.error = ReasonFor(gif->Error);
+                decoded.stoppedInImage = true;
+                return decoded;
+            }
         }
-        decoded.images.push_back(image);
+        decoded.images.push_back(AsPixels(image));
+    }
+}
+
+// The same, a pixel -1 where giflib did not decode it (it is then the fill of
+// one run and not of the other).
+Decoded DecodedByGiflib(const Bytes& bytes) {
+    Decoded decoded = DecodedByGiflibFilled(bytes, 0);
+    const Decoded other = DecodedByGiflibFilled(bytes, 255);
+    for (std::size_t k = 0; k < decoded.images.size(); ++k) {
+        for (std::size_t i = 0; i < decoded.images[k].size(); ++i) {
+            if (decoded.images[k][i] != other.images[k][i]) {
+                decoded.images[k][i] = -1;
+            }
+        }
+    }
+    return decoded;
+}
+
+// The LZW code size of image `k` in a file of GifOf's layout, damaged or not;
+// -1 when the file ends first.
+int CodeSizeOf(const Bytes& gif, int k) {
+    std::size_t at = 13 + 768;
+    for (;; --k) {
+        if (at + 10 > gif.size()) {
+            return -1;
+        }
+        const std::uint8_t flags = gif[at + 9];
+        at += 10;  // the image descriptor, then its colour table if it has one
+        if ((flags & 0x80) != 0) {
+            at += std::size_t{3} << ((flags & 7) + 1);
+        }
+        if (at >= gif.size()) {
+            return -1;
+        }
+        if (k == 0) {
+            return gif[at];
+        }
+        for (++at; at < gif.size() && gif[at] != 0; at += gif[at] + 1u) {
+        }
+        ++at;
     }
 }
 
@@ -222,10 +275,18 @@ Decoded DecodedByUs(const Bytes& bytes) {
     Source source{&bytes};
     const std::atomic<bool> never{false};
     try {
-        GifImageReader reader(&source, ReadSource, bytes.size());
+        GifImageReader reader(&source, ReadSource,
+                              [&bytes] { return std::uint64_t{bytes.size()}; });
         DecodedGifImage image;
         while (reader.next(image, never)) {
-            decoded.images.push_back(image.indices);
+            Pixels pixels = AsPixels(image.indices);
+            const int width = image.area.width();
+            for (int y = 0; y < image.area.height(); ++y) {
+                for (int x = image.pixelsIn(y); x < width; ++x) {
+                    pixels[static_cast<std::size_t>(y * width + x)] = -1;
+                }
+            }
+            decoded.images.push_back(pixels);
         }
     } catch (const BadImage& e) {
         decoded.error = e.what();
@@ -305,7 +366,8 @@ TEST(GifLzwDecoderTest, WholeStreamsGiveTheirPixelsAsGiflibDoes) {
             }
             Decoded expected;
             for (const Picture& p : c.pictures) {
-                expected.images.push_back(InScreenOrder(p, screenHeight - (clipped ? 1 : 0)));
+                expected.images.push_back(
+                    AsPixels(InScreenOrder(p, screenHeight - (clipped ? 1 : 0))));
             }
             EXPECT_EQ(DecodedByGiflib(gif), expected);
             EXPECT_EQ(DecodedByUs(gif), expected);
@@ -313,7 +375,43 @@ TEST(GifLzwDecoderTest, WholeStreamsGiveTheirPixelsAsGiflibDoes) {
     }
 }
 
-TEST(GifLzwDecoderTest, DamagedStreamsGiveGiflibsPixelsAndErrors) {
+// Up to the damage, the pixels and errors are giflib's. Where giflib stops in
+// an image having decoded some of it, the image comes with those pixels and
+// the rest undrawn when its data ended early (the file cut, the end code or
+// the closing block too soon), and is refused for giflib's reason when none
+// lie on the screen or the data are damaged otherwise. Where giflib stops
+// between images, so does ours, but past a code size of 9 to 12, which ours
+// reads. What comes after is not giflib's to say.
+void ExpectGiflibsUpToTheDamage(const Decoded& ours, const Decoded& giflib, const Bytes& bytes) {
+    if (giflib.error.empty()) {
+        EXPECT_EQ(ours, giflib);
+        return;
+    }
+    const std::size_t whole = giflib.images.size() - (giflib.stoppedInImage ? 1 : 0);
+    ASSERT_GE(ours.images.size(), std::min(whole, giflib.images.size())) << ours.error;
+    for (std::size_t k = 0; k < whole; ++k) {
+        ASSERT_EQ(ours.images[k], giflib.images[k]) << "image " << k;
+    }
+    if (!giflib.stoppedInImage) {
+        if (CodeSizeOf(bytes, static_cast<int>(whole)) <= 8) {
+            EXPECT_EQ(ours.images.size(), whole);
+            EXPECT_EQ(ours.error, giflib.error);
+        }
+        return;
+    }
+    const Pixels& partial = giflib.images.back();
+    if (ours.images.size() == whole) {
+        EXPECT_EQ(ours.error, giflib.error);
+        EXPECT_TRUE(std::count(partial.begin(), partial.end(), -1) ==
+                        static_cast<std::ptrdiff_t>(partial.size()) ||
+                    giflib.error == "the file is damaged")
+            << giflib.error;
+        return;
+    }
+    EXPECT_EQ(ours.images[whole], partial);
+}
+
+TEST(GifLzwDecoderTest, DamagedStreamsGiveGiflibsPixelsAndErrorsUpToTheDamage) {
     // Bytes of the data changed (codes out of the table, early ends, a clear
     // or end code anywhere, block lengths) and files cut short.
     std::vector<Picture> noise = {MakePicture(40, 30, 8, true, false, 11),
@@ -324,6 +422,7 @@ TEST(GifLzwDecoderTest, DamagedStreamsGiveGiflibsPixelsAndErrors) {
                              GifOf(narrow, true, true)};
     std::mt19937 random(20261213);
     int damaged = 0;
+    int kept = 0;
     for (const Bytes& source : sources) {
         const std::size_t dataStart = 13 + 768 + 10;  // the first image's code size
         for (int trial = 0; trial < 400; ++trial) {
@@ -336,13 +435,46 @@ TEST(GifLzwDecoderTest, DamagedStreamsGiveGiflibsPixelsAndErrors) {
                         static_cast<std::uint8_t>(1 + random() % 255);
                 }
             }
+            const Decoded giflib = DecodedByGiflib(bytes);
             const Decoded ours = DecodedByUs(bytes);
-            damaged += ours.error.empty() ? 0 : 1;
-            ASSERT_EQ(ours, DecodedByGiflib(bytes)) << "trial " << trial;
+            damaged += giflib.error.empty() ? 0 : 1;
+            kept += giflib.stoppedInImage && ours.images.size() == giflib.images.size() ? 1 : 0;
+            SCOPED_TRACE(testing::Message() << "trial " << trial);
+            ExpectGiflibsUpToTheDamage(ours, giflib, bytes);
+            if (HasFatalFailure()) {
+                return;
+            }
         }
     }
-    // Many of the trials must reach an error, or the damage was too mild.
+    // Many of the trials must reach an error, or the damage was too mild; and
+    // in many of them ours must keep the image giflib stops in.
     EXPECT_GT(damaged, 600);
+    EXPECT_GT(kept, 100);
+}
+
+// giflib refuses minimum code sizes above 8; they are read, their codes one
+// bit wider and growing to 12 bits at most, so a size of 12 gives 13-bit
+// codes and no table: a clear code after every pixel, or none at all.
+TEST(GifLzwDecoderTest, CodeSizesOf9To12AreRead) {
+    for (const int codeSize : {9, 10, 11, 12}) {
+        for (const bool clearWhenFull : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "code size " << codeSize
+                                            << (clearWhenFull ? ", cleared when full" : ""));
+            std::vector<Picture> pictures = {
+                MakePicture(120, 40, 8, true, false, static_cast<std::uint32_t>(codeSize)),
+                MakePicture(7, 50, 3, false, true, 15),
+            };
+            for (Picture& p : pictures) {
+                p.codeSize = codeSize;
+            }
+            const Bytes gif = GifOf(pictures, clearWhenFull);
+            Decoded expected;
+            for (const Picture& p : pictures) {
+                expected.images.push_back(AsPixels(InScreenOrder(p, 50)));
+            }
+            EXPECT_EQ(DecodedByUs(gif), expected);
+        }
+    }
 }
 
 }  // namespace

@@ -402,6 +402,8 @@ TEST(ImageReadersTest, RegressionFilesAreReadOrRefusedForTheirReason) {
         {"png_22000x22000_tiny.png", {0, 0, TooLargeForData("22000 x 22000", 69)}},
         {"png_22000x22000_rgba_interlaced_tiny.png", {0, 0, TooLargeForData("22000 x 22000", 69)}},
         {"png_32768x15625_tiny.png", {0, 0, TooLargeForData("32768 x 15625", 69)}},
+        {"huge_decl_22000.png", {0, 0, TooLargeForData("22000 x 22000", 69)}},
+        {"huge_decl_10000.png", {0, 0, TooLargeForData("10000 x 10000", 69)}},
         {"ico_png_22000x22000.ico", {0, 0, TooLargeForData("22000 x 22000", 69)}},
         {"jpeg_22000x22000_tiny.jpg", {0, 0, TooLargeForData("22000 x 22000", 148)}},
         {"jpeg_32768x15625_tiny.jpg", {0, 0, TooLargeForData("32768 x 15625", 148)}},
@@ -410,9 +412,12 @@ TEST(ImageReadersTest, RegressionFilesAreReadOrRefusedForTheirReason) {
         {"fuzz_timeout-e8af07cf.jpg", {0, 0, TooLargeForData("3341 x 32256", 351)}},
         {"tiff_22000x22000_tiny.tif", {0, 0, TooLargeForData("22000 x 22000", 138)}},
         {"tiff_32768x15625_tiny.tif", {0, 0, TooLargeForData("32768 x 15625", 138)}},
-        {"gif_15_bytes_1gb.gif", {0, 0, TooLargeForData("18189 x 17993", 15)}},
-        {"gif_22000x22000_tiny.gif", {0, 0, TooLargeForData("22000 x 22000", 43)}},
-        {"gif_32768x15625_tiny.gif", {0, 0, TooLargeForData("32768 x 15625", 43)}},
+        {"gif_15_bytes_1gb.gif", {0, 0, TooLargeForData("18189 x 17993", 0)}},
+        {"gif_22000x22000_tiny.gif", {0, 0, TooLargeForData("22000 x 22000", 2)}},
+        {"gif_32768x15625_tiny.gif", {0, 0, TooLargeForData("32768 x 15625", 2)}},
+        // A comment pads the file to more than the screen needs; its one image
+        // holds 4 bytes of data.
+        {"padded_huge_screen.gif", {0, 0, TooLargeForData("22000 x 22000", 4)}},
         {"rle8_22000x22000_eob.bmp", {0, 0, TooLargeForData("22000 x 22000", 60)}},
         {"rle8_32768x15625_eob.bmp", {0, 0, TooLargeForData("32768 x 15625", 60)}},
         {"rle8_22000_delta.bmp", {0, 0, TooLargeForData("22000 x 22000", 408)}},
@@ -430,11 +435,13 @@ TEST(ImageReadersTest, RegressionFilesAreReadOrRefusedForTheirReason) {
         {"tga_65535x65535_rle.tga", {0, 0, "The image is too large (65535 x 65535 pixels)"}},
         {"wbmp_2g.wbmp", {0, 0, "The image is too large (2147483647 x 2147483647 pixels)"}},
         // Headers without the data they promise.
-        {"gif_1x1_frame65535x65535.gif", {0, 0, truncated}},
         {"ico_65535_entries.ico", {0, 0, truncated}},
         {"pcx_32768x15625_header_only.pcx", {0, 0, truncated}},
         {"tga_32768x15625_rle_short.tga", {0, 0, truncated}},
         {"wbmp_32768x15625_header_only.wbmp", {0, 0, truncated}},
+        // A 1 x 1 screen whose image, 65535 x 65535, has data for a pixel:
+        // that pixel is read, the rest of the image is left.
+        {"gif_1x1_frame65535x65535.gif", {1, 1, ""}},
         // Small pictures, read however little data describes them.
         {"rle8_32768x4.bmp", {32768, 4, ""}},
         {"rle8_4x32768.bmp", {4, 32768, ""}},
@@ -443,6 +450,11 @@ TEST(ImageReadersTest, RegressionFilesAreReadOrRefusedForTheirReason) {
         {"extraneous.jpg", {64, 48, ""}},
         {"jpeg_stuffed_zero_before_frame.jpg", {4, 1033, ""}},
         {"tiff_16bit_tiled.tif", {16, 16, ""}},
+        // LZW minimum code sizes of 9 and 12 (13-bit codes), and data that
+        // end, with their end code, half way through the picture.
+        {"min9.gif", {64, 48, ""}},
+        {"min12.gif", {64, 48, ""}},
+        {"short_data.gif", {64, 48, ""}},
     };
     const std::filesystem::path folder = RW_READER_REPRO_DIR;
     for (const auto& c : cases) {
