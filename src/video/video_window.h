@@ -129,6 +129,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Keeps Shift+Left and Shift+Right for the frame keys in every control.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter acts on the control that has the focus only: a field has taken it
+    // already, a focused button is pressed, nothing else happens.
+    void keyPressEvent(QKeyEvent* event) override;
     // Closing ends a running range first.
     void done(int result) override;
 
