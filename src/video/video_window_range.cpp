@@ -17,6 +17,7 @@
 #include "core/frames/range_saver.h"
 #include "media/frame_series.h"
 #include "media/video_graph.h"
+#include "ui/output_folder.h"
 #include "ui/user_dialogs.h"
 #include "video/range_group.h"
 #include "video/time_ruler.h"
@@ -99,8 +100,11 @@ void Tform_video::Capture_Save(QObject* sender) {
         const QFileInfo video(selectedVideoFile_);
         const QString preset = video.dir().filePath(
             QString::fromStdString(PresetSaveName(selectedVideoFile_.toStdString())));
-        const QString chosen = UserDialogs::instance().saveFile("Save", preset, kRangeSaveFilter);
-        if (chosen.isEmpty()) {
+        // The preset name has no extension of its own ("clip_avi"): the format
+        // picked in the dialog gives it one.
+        const QString chosen = UserDialogs::instance().saveFile("Save", preset, kRangeSaveFilter,
+                                                                {.suffixFromFilter = true});
+        if (chosen.isEmpty() || !OfferToCreateFolder(QFileInfo(chosen).absolutePath())) {
             return;
         }
         saveTo = SplitSaveName(chosen.toStdString());
