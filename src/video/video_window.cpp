@@ -268,9 +268,20 @@ void Tform_video::GotoButtonClick() {
     if (!graph_->isOpen()) {
         return;
     }
-    const std::int64_t target = GotoTargetSeconds(GotoFieldValue(Edit2_->text().toStdString()),
-                                                  GotoFieldValue(Edit4_->text().toStdString()),
-                                                  GotoFieldValue(Edit5_->text().toStdString()));
+    // A field Go to cannot take keeps the focus, its text selected for typing over.
+    const auto fieldValue = [](QLineEdit* field, GotoField which) {
+        const std::string text = field->text().toStdString();
+        if (const std::optional<int> value = GotoFieldValue(text)) {
+            return *value;
+        }
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+        throw Error(BadGotoFieldMessage(which, text));
+    };
+    const int hours = fieldValue(Edit2_, GotoField::Hours);
+    const int minutes = fieldValue(Edit4_, GotoField::Minutes);
+    const int seconds = fieldValue(Edit5_, GotoField::Seconds);
+    const std::int64_t target = GotoTargetSeconds(hours, minutes, seconds);
     if (!GotoTargetInRange(target, graph_->duration())) {
         UserDialogs::instance().information("Out of range.\r\nDefine time correctly.");
         return;

@@ -67,6 +67,47 @@ TEST_F(VideoWindowTest, OpensJumpsAndCapturesTheFrameWithItsTimeStamp) {
     EXPECT_EQ(w->graph().position(), 2 * kSecond) << "nothing changes";
 }
 
+// A field Go to cannot take is named with what it holds, and nothing moves;
+// an empty field counts as 0.
+TEST_F(VideoWindowTest, GotoSaysWhichFieldItCannotTake) {
+    auto main = openWindow();
+    auto w = openVideo(*main, *clipPath_);
+    w->FormShow();
+    w->OnPauseButton();
+    w->graph().seek(kSecond);
+    const struct {
+        QLineEdit* field;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {w->Edit5(), "5.5",
+         "Go to needs a whole number of 0 or more for the seconds, not \"5.5\"."},
+        {w->Edit2(), "-3", "Go to needs a whole number of 0 or more for the hours, not \"-3\"."},
+        {w->Edit4(), "abc",
+         "Go to needs a whole number of 0 or more for the minutes, not \"abc\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (QLineEdit* field : {w->Edit2(), w->Edit4(), w->Edit5()}) {
+            field->setText("0");
+        }
+        c.field->setText(c.text);
+        dialogs.errors.clear();
+        w->GotoButton()->click();  // through the handler that shows errors
+        EXPECT_EQ(dialogs.errors, QStringList{c.message});
+        EXPECT_EQ(c.field->selectedText(), c.text) << "selected for typing over";
+        EXPECT_EQ(w->graph().position(), kSecond) << "nothing moves";
+    }
+
+    w->Edit2()->setText("");
+    w->Edit4()->setText(" ");
+    w->Edit5()->setText("2");
+    dialogs.errors.clear();
+    w->GotoButton()->click();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+    EXPECT_EQ(w->graph().position(), 2 * kSecond);
+}
+
 TEST_F(VideoWindowTest, CapturingWhilePlayingLeavesItPlaying) {
     auto main = openWindow();
     auto w = openVideo(*main, *clipPath_);
