@@ -151,7 +151,11 @@ private:
     // the last frame visited, if any.
     std::optional<std::int64_t> runSeries(const std::vector<Tenths>& samples,
                                           const std::optional<RangeSaveTarget>& saveTo);
-    void showSeriesFrame(const Image& frame, std::int64_t position);
+    // Shows a sample of a series: `position` is the time it is stamped with,
+    // `frameStart` that of the frame itself.
+    void showSeriesFrame(const Image& frame, std::int64_t position, std::int64_t frameStart);
+    // The time label: the frame's start and the file's duration.
+    void showTime(std::int64_t frameStart);
 
     QString selectedVideoFile_;
     WorkImage& workImage_;

@@ -173,7 +173,7 @@ std::optional<std::int64_t> Tform_video::runSeries(const std::vector<Tenths>& sa
         }
         const std::int64_t position = frame.stamp;
         last = position;
-        showSeriesFrame(frame.image, position);
+        showSeriesFrame(frame.image, position, frame.position);
         if (saver) {
             saver->submit(std::move(frame.image), position);
         } else {
@@ -195,12 +195,13 @@ std::optional<std::int64_t> Tform_video::runSeries(const std::vector<Tenths>& sa
     return last;
 }
 
-void Tform_video::showSeriesFrame(const Image& frame, std::int64_t position) {
+void Tform_video::showSeriesFrame(const Image& frame, std::int64_t position,
+                                  std::int64_t frameStart) {
     MarkerSeconds_ = WholeSeconds(position);
     PaintBox1_->MoveMarker(MarkerSeconds_);
     ImageEnView1_->setFrame(frame);
     if (GraphOpen_) {
-        TimeLabel_->setText(QString::fromStdString(FormatClock(position)) + " / " + DurationText_);
+        showTime(frameStart);
     }
 }
 
