@@ -88,13 +88,6 @@ Tenths ParseTenths(const std::string& text) {
 // it: 27 hours at 0.1 s, a million files.
 constexpr std::int64_t kMaxRangeSamples = 1'000'000;
 
-// A media time as "H:MM:SS.cc" (hundredths, truncated), the form times are given in.
-std::string ClockWithHundredths(media::MediaTime time) {
-    std::ostringstream text;
-    text << FormatClock(time) << '.' << std::setw(2) << std::setfill('0') << time / 100'000 % 100;
-    return text.str();
-}
-
 struct GrabRequest {
     std::string file;
     std::string output;
@@ -166,8 +159,8 @@ int GrabOne(const GrabRequest& request, Context& context) {
     // the last frame, which the user should know was not the frame asked for.
     if (video.duration() > 0 && time >= video.duration()) {
         context.err << kProgramName << ": " << *request.at << " is past the end of " << request.file
-                    << " (" << ClockWithHundredths(video.duration())
-                    << "); took its last frame, at " << ClockWithHundredths(video.position())
+                    << " (" << FormatClockHundredths(video.duration())
+                    << "); took its last frame, at " << FormatClockHundredths(video.position())
                     << '\n';
     }
     context.out << request.output << ": frame at " << FormatStamp(video.position()) << ", "

@@ -66,6 +66,7 @@ struct VideoGraph::Impl {
 
     GraphState state = GraphState::Stopped;  // owner thread only
     std::atomic<MediaTime> position{0};
+    std::atomic<MediaTime> frameStart{0};  // of the frame on show
 
     std::thread worker;
     std::mutex wakeMutex;
@@ -135,6 +136,7 @@ void VideoGraph::Impl::play(MediaTime from) {
                 decoder->step(1);
                 convertShown();
                 position = decoder->position();
+                frameStart = decoder->position();
             }
             announceFrame();
         }
@@ -211,6 +213,7 @@ void VideoGraph::open(const std::filesystem::path& file) {
     impl_->decoder = std::move(decoder);
     impl_->forgetShown();
     impl_->position = 0;
+    impl_->frameStart = impl_->decoder->position();
     impl_->state = GraphState::Paused;
 }
 
@@ -228,6 +231,7 @@ void VideoGraph::close() {
         impl_->events.clear();
     }
     impl_->position = 0;
+    impl_->frameStart = 0;
     impl_->state = GraphState::Stopped;
 }
 
@@ -271,6 +275,10 @@ MediaTime VideoGraph::position() const {
     return isOpen() ? impl_->position.load() : 0;
 }
 
+MediaTime VideoGraph::frameStart() const {
+    return isOpen() ? impl_->frameStart.load() : 0;
+}
+
 void VideoGraph::seek(MediaTime t) {
     if (!isOpen()) {
         return;
@@ -283,6 +291,7 @@ void VideoGraph::seek(MediaTime t) {
         impl_->forgetShown();
         impl_->decoder->seek(target);
         impl_->position = target;
+        impl_->frameStart = impl_->decoder->position();
     });
 }
 
@@ -295,6 +304,7 @@ bool VideoGraph::stepFrame(int direction) {
         if (moved) {
             impl_->forgetShown();
             impl_->position = impl_->decoder->position();
+            impl_->frameStart = impl_->decoder->position();
         }
         return moved;
     });

@@ -66,6 +66,9 @@ public:
     // The position of the frame on show: after seek(T), T itself (clamped to
     // [0, duration]); after a step or during playback, the start of the frame.
     MediaTime position() const;
+    // The start of the frame on show, the time the frame itself carries: equal
+    // to position() but after a seek, where it is that of the frame holding T.
+    MediaTime frameStart() const;
 
     // Moves to T (absolute; negative counts as 0, beyond the end as the last
     // frame) and returns when the frame at T is decoded. Decodes forward from

@@ -86,6 +86,14 @@ QString QtUserDialogs::saveFile(const QString& caption, const QString& path, con
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(options.defaultSuffix);
+    if (options.suffixFromFilter) {
+        // The format picked names the extension of a name typed without one.
+        const auto follow = [&dialog](const QString& filter) {
+            dialog.setDefaultSuffix(FilterSuffix(filter));
+        };
+        follow(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+    }
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.confirmReplace);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};

@@ -18,7 +18,17 @@ struct SaveFileOptions {
     // The name the picker's last folder is remembered under; the caption when
     // empty. A caption that tells changing facts (sizes, counts) needs one.
     QString folderKey;
+    // A name without an extension gets that of the filter chosen in the
+    // picker (FilterSuffix) instead of defaultSuffix.
+    bool suffixFromFilter = false;
 };
+
+// The extension a picker's name filter stands for: that of its first pattern
+// ("PNG (*.png)" gives "png"); empty when that pattern names none ("*").
+QString FilterSuffix(const QString& nameFilter);
+// `path` with "." + `suffix` added when its file name has no dot and the
+// suffix is not empty, as a save picker adds its default suffix.
+QString WithDefaultSuffix(const QString& path, const QString& suffix);
 
 // Every message box and picker the program shows goes through this interface,
 // so tests can answer them from a script and see what was said.

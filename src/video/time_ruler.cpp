@@ -56,9 +56,12 @@ void TimeRuler::DrawRuler() {
     }
     // The strip is silver already, so the text needs no background of its own.
     painter.setFont(font());
-    const int baseline = kRulerLabelTop + QFontMetrics(font()).ascent();
+    const QFontMetrics metrics(font());
+    const int baseline = kRulerLabelTop + metrics.ascent();
     for (const RulerLabel& label : layout.labels) {
-        painter.drawText(label.x, baseline, QString::fromStdString(label.text));
+        const QString text = QString::fromStdString(label.text);
+        painter.drawText(RulerLabelLeft(label.x, metrics.horizontalAdvance(text), w), baseline,
+                         text);
     }
     drawMarker(painter, markerX_);
     painter.end();

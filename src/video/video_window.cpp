@@ -88,7 +88,7 @@ void Tform_video::OpenGraph() {
     UpdateTimeLabel();
     const media::MediaTime duration = graph_->duration();
     DurationSeconds_ = static_cast<int>(WholeSeconds(duration));
-    DurationText_ = QString::fromStdString(FormatClock(duration));
+    DurationText_ = QString::fromStdString(FormatClockHundredths(duration));
 }
 
 void Tform_video::OnPlayButton() {
@@ -154,12 +154,18 @@ void Tform_video::ShowCurrentFrame() {
 }
 
 void Tform_video::UpdateTimeLabel() {
-    const media::MediaTime position = graph_->position();
     if (GraphOpen_) {
-        TimeLabel_->setText(QString::fromStdString(FormatClock(position)) + " / " + DurationText_);
+        showTime(graph_->frameStart());
     }
-    MarkerSeconds_ = WholeSeconds(position);
+    MarkerSeconds_ = WholeSeconds(graph_->position());
     PaintBox1_->MoveMarker(MarkerSeconds_);
+}
+
+void Tform_video::showTime(std::int64_t frameStart) {
+    // The frame's own time, to the hundredth as captions give it, so that a
+    // step of one frame shows.
+    TimeLabel_->setText(QString::fromStdString(FormatClockHundredths(frameStart)) + " / " +
+                        DurationText_);
 }
 
 void Tform_video::SeekToMarker() {
@@ -268,9 +274,20 @@ void Tform_video::GotoButtonClick() {
     if (!graph_->isOpen()) {
         return;
     }
-    const std::int64_t target = GotoTargetSeconds(GotoFieldValue(Edit2_->text().toStdString()),
-                                                  GotoFieldValue(Edit4_->text().toStdString()),
-                                                  GotoFieldValue(Edit5_->text().toStdString()));
+    // A field Go to cannot take keeps the focus, its text selected for typing over.
+    const auto fieldValue = [](QLineEdit* field, GotoField which) {
+        const std::string text = field->text().toStdString();
+        if (const std::optional<int> value = GotoFieldValue(text)) {
+            return *value;
+        }
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+        throw Error(BadGotoFieldMessage(which, text));
+    };
+    const int hours = fieldValue(Edit2_, GotoField::Hours);
+    const int minutes = fieldValue(Edit4_, GotoField::Minutes);
+    const int seconds = fieldValue(Edit5_, GotoField::Seconds);
+    const std::int64_t target = GotoTargetSeconds(hours, minutes, seconds);
     if (!GotoTargetInRange(target, graph_->duration())) {
         UserDialogs::instance().information("Out of range.\r\nDefine time correctly.");
         return;
@@ -280,21 +297,20 @@ void Tform_video::GotoButtonClick() {
 }
 
 void Tform_video::btCaptureClick() {
+    if (!graph_->isOpen()) {
+        return;
+    }
     const QString name = fileName();
     const bool wasRunning = graph_->state() == GraphState::Running;
-    if (wasRunning) {
-        OnPauseButton();
-    }
-    const GraphState state = graph_->state();
-    if (state == GraphState::Stopped || state == GraphState::Paused) {
-        OnPlayButton();
-        OnPauseButton();
-    }
-    // The frame at the paused position, so the picture and its time stamp agree
-    // even when a frame shown during playback has not been drawn yet.
+    // Paused where it is, never run: running on from the last frame would end
+    // the file and go back to the start.
+    OnPauseButton();
+    // The frame on show, so the picture and its time stamp agree even when a
+    // frame shown during playback has not been drawn yet. The stamp is the
+    // frame's own start, as `reelwright grab --at` gives it.
     ShowCurrentFrame();
     workImage_.image = ImageEnView1_->frame();
-    appendFrame_(name + "[" + QString::fromStdString(FormatStamp(graph_->position())) + "]");
+    appendFrame_(name + "[" + QString::fromStdString(FormatStamp(graph_->frameStart())) + "]");
     if (wasRunning) {
         OnPlayButton();
     }

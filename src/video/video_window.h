@@ -129,6 +129,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Keeps Shift+Left and Shift+Right for the frame keys in every control.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter acts on the control that has the focus only: a field has taken it
+    // already, a focused button is pressed, nothing else happens.
+    void keyPressEvent(QKeyEvent* event) override;
     // Closing ends a running range first.
     void done(int result) override;
 
@@ -148,7 +151,11 @@ private:
     // the last frame visited, if any.
     std::optional<std::int64_t> runSeries(const std::vector<Tenths>& samples,
                                           const std::optional<RangeSaveTarget>& saveTo);
-    void showSeriesFrame(const Image& frame, std::int64_t position);
+    // Shows a sample of a series: `position` is the time it is stamped with,
+    // `frameStart` that of the frame itself.
+    void showSeriesFrame(const Image& frame, std::int64_t position, std::int64_t frameStart);
+    // The time label: the frame's start and the file's duration.
+    void showTime(std::int64_t frameStart);
 
     QString selectedVideoFile_;
     WorkImage& workImage_;

@@ -122,7 +122,7 @@ QWidget* Tform_video::buildControls() {
     panel->setFixedWidth(kControlsWidth);
     QStyle* s = style();
 
-    TimeLabel_ = new QLabel("0:00:00 / 0:00:00", panel);
+    TimeLabel_ = new QLabel("0:00:00.00 / 0:00:00.00", panel);
     TimeLabel_->setObjectName("TimeLabel");
     TimeLabel_->setToolTip("Position / Duration");
     TimeLabel_->setAlignment(Qt::AlignCenter);

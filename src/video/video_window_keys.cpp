@@ -1,6 +1,7 @@
 // The Video window's keyboard commands: one table, the keys pressing the
 // buttons they stand for or doing what one press of them does.
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +40,22 @@ void Tform_video::installKeys() {
     for (QWidget* child : findChildren<QWidget*>()) {
         child->installEventFilter(this);
     }
+    // No button is the dialog's default: Enter in a time field must not
+    // capture a frame as well. keyPressEvent lets Enter press a focused button.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+    }
+}
+
+void Tform_video::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) {
+            button->click();
+        }
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool Tform_video::eventFilter(QObject* watched, QEvent* event) {

@@ -17,6 +17,7 @@
 #include "core/frames/range_saver.h"
 #include "media/frame_series.h"
 #include "media/video_graph.h"
+#include "ui/output_folder.h"
 #include "ui/user_dialogs.h"
 #include "video/range_group.h"
 #include "video/time_ruler.h"
@@ -99,8 +100,11 @@ void Tform_video::Capture_Save(QObject* sender) {
         const QFileInfo video(selectedVideoFile_);
         const QString preset = video.dir().filePath(
             QString::fromStdString(PresetSaveName(selectedVideoFile_.toStdString())));
-        const QString chosen = UserDialogs::instance().saveFile("Save", preset, kRangeSaveFilter);
-        if (chosen.isEmpty()) {
+        // The preset name has no extension of its own ("clip_avi"): the format
+        // picked in the dialog gives it one.
+        const QString chosen = UserDialogs::instance().saveFile("Save", preset, kRangeSaveFilter,
+                                                                {.suffixFromFilter = true});
+        if (chosen.isEmpty() || !OfferToCreateFolder(QFileInfo(chosen).absolutePath())) {
             return;
         }
         saveTo = SplitSaveName(chosen.toStdString());
@@ -169,7 +173,7 @@ std::optional<std::int64_t> Tform_video::runSeries(const std::vector<Tenths>& sa
         }
         const std::int64_t position = frame.stamp;
         last = position;
-        showSeriesFrame(frame.image, position);
+        showSeriesFrame(frame.image, position, frame.position);
         if (saver) {
             saver->submit(std::move(frame.image), position);
         } else {
@@ -191,12 +195,13 @@ std::optional<std::int64_t> Tform_video::runSeries(const std::vector<Tenths>& sa
     return last;
 }
 
-void Tform_video::showSeriesFrame(const Image& frame, std::int64_t position) {
+void Tform_video::showSeriesFrame(const Image& frame, std::int64_t position,
+                                  std::int64_t frameStart) {
     MarkerSeconds_ = WholeSeconds(position);
     PaintBox1_->MoveMarker(MarkerSeconds_);
     ImageEnView1_->setFrame(frame);
     if (GraphOpen_) {
-        TimeLabel_->setText(QString::fromStdString(FormatClock(position)) + " / " + DurationText_);
+        showTime(frameStart);
     }
 }
 

@@ -80,19 +80,26 @@ TEST_P(Graph, OpensPausedOnTheFirstFrameAndMovesWhereTold) {
     EXPECT_FALSE(graph_.stepFrame(-1));
     EXPECT_EQ(graph_.position(), 0);
 
-    // After a seek the position is the target itself, clamped to the file.
+    // After a seek the position is the target itself, clamped to the file;
+    // frameStart() is the start of the frame on show.
     const MediaTime inside62 = 62 * kFrameUnits + 1234;
     graph_.seek(inside62);
     EXPECT_EQ(graph_.position(), inside62);
     EXPECT_EQ(ShownFrameStart(graph_), 62 * kFrameUnits);
+    EXPECT_EQ(graph_.frameStart(), 62 * kFrameUnits);
     graph_.seek(-kUnitsPerSecond);
     EXPECT_EQ(graph_.position(), 0);
     EXPECT_EQ(ShownFrameStart(graph_), 0);
+    EXPECT_EQ(graph_.frameStart(), 0);
     graph_.seek(kClipDuration + kUnitsPerSecond);
     EXPECT_EQ(graph_.position(), kClipDuration);
     EXPECT_EQ(ShownFrameStart(graph_), 99 * kFrameUnits);
+    EXPECT_EQ(graph_.frameStart(), 99 * kFrameUnits);
     EXPECT_FALSE(graph_.stepFrame(+1));
     EXPECT_EQ(graph_.position(), kClipDuration);
+    EXPECT_EQ(graph_.frameStart(), 99 * kFrameUnits);
+    EXPECT_TRUE(graph_.stepFrame(-1));
+    EXPECT_EQ(graph_.frameStart(), 98 * kFrameUnits);
     EXPECT_EQ(graph_.state(), GraphState::Paused);
 }
 

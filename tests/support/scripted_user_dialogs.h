@@ -31,6 +31,8 @@ public:
     QString lastSaveCaption;                      // of the last save picker
     QString lastSavePath;                         // the name it proposed
     ui::SaveFileOptions lastSaveOptions;
+    // The filter the user picks in save pickers; empty keeps the first.
+    QString chosenSaveFilter;
 
     void information(const QString& text) override { shown << text; }
     bool confirm(const QString& text, DefaultAnswer byDefault = DefaultAnswer::No) override {
@@ -63,7 +65,13 @@ public:
         lastSavePath = path;
         lastFilter = filter;
         lastSaveOptions = options;
-        return nextPath();
+        const QString typed = nextPath();
+        if (!options.suffixFromFilter) {
+            return typed;
+        }
+        const QString picked =
+            chosenSaveFilter.isEmpty() ? filter.split(";;").value(0) : chosenSaveFilter;
+        return ui::WithDefaultSuffix(typed, ui::FilterSuffix(picked));
     }
     QString folder(const QString&, const QString&) override { return nextPath(); }
     std::optional<QColor> colour(const QColor&) override {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QPainter>
 #include <QTest>
 #include <optional>
 #include <vector>
@@ -96,6 +98,41 @@ TEST_F(TimeRulerTest, DrawsTheScaleTicksLabelsAndMarker) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&ruler));
     EXPECT_EQ(ruler.buffer().size(), QSize(1000, 42));
     EXPECT_EQ(ruler.buffer().pixel(900, 22), kBlack);
+}
+
+// The last tick of 100 s lies only a margin from the right edge; its label is
+// moved left and drawn whole rather than cut off by the edge.
+TEST_F(TimeRulerTest, TheLastLabelIsDrawnWhole) {
+    open(100);  // labels every 10 s, 63.2 px apart: "0:01:30" at x 576, "0:01:40" at 640
+    const QFontMetrics metrics(ruler.font());
+    const QString last = "0:01:40";
+    ASSERT_GT(640 + metrics.horizontalAdvance(last), 682) << "the label would run past the edge";
+    const int previousEnd = 576 + metrics.horizontalAdvance("0:01:30");
+    ASSERT_LT(previousEnd, 682 - metrics.horizontalAdvance(last));
+
+    // The label's ink as the text drawn alone has it.
+    QImage alone(200, 42, QImage::Format_RGB32);
+    alone.fill(kSilver);
+    {
+        QPainter painter(&alone);
+        painter.setFont(ruler.font());
+        painter.drawText(20, 3 + metrics.ascent(), last);
+    }
+    const auto inkIn = [](const QImage& image, int left) {
+        int ink = 0;
+        for (int y = 0; y < 17; ++y) {  // above the major ticks
+            for (int x = left; x < image.width(); ++x) {
+                ink += image.pixel(x, y) != kSilver ? 1 : 0;
+            }
+        }
+        return ink;
+    };
+    const int expected = inkIn(alone, 0);
+    ASSERT_GT(expected, 0);
+    EXPECT_EQ(inkIn(ruler.buffer(), previousEnd), expected);
+    for (int y = 0; y < 17; ++y) {
+        EXPECT_EQ(ruler.buffer().pixel(681, y), kSilver) << "nothing reaches the edge, y " << y;
+    }
 }
 
 TEST_F(TimeRulerTest, MarkerMovesWithoutLeavingTraces) {

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 
 #include "../core/tiny_disk.h"
@@ -103,6 +106,58 @@ TEST_F(VideoRangeTest, SaveWritesOneFilePerSampleNamedByStemStampAndExtension) {
     EXPECT_FALSE(w->GroupBox6()->Gauge1()->isVisible());
 }
 
+// The dialog proposes "clip_avi", a name without an extension: the format
+// picked in the dialog gives the files theirs, while a name typed with one
+// keeps it. A folder typed that is not there is offered to be made; declined,
+// nothing is written and nothing is said.
+TEST_F(VideoRangeTest, SaveTakesTheFormatsExtensionAndOffersToMakeAMissingFolder) {
+    auto main = openWindow();
+    auto w = openRange(*main, 1, 2, 1);
+    const QString png = "Portable Network Graphics (PNG) (*.png)";
+    const struct {
+        const char* typed;  // under the case's own folder
+        QString filter;     // picked in the dialog; empty keeps the first (BMP)
+        std::optional<bool> makeFolder;
+        const char* folder;  // where the files go
+        QStringList files;
+    } cases[] = {
+        {"clip_avi", {}, {}, "", {"clip_avi[0.00.01,00].bmp", "clip_avi[0.00.02,00].bmp"}},
+        {"clip_avi", png, {}, "", {"clip_avi[0.00.01,00].png", "clip_avi[0.00.02,00].png"}},
+        {"shot.jpg", png, {}, "", {"shot[0.00.01,00].jpg", "shot[0.00.02,00].jpg"}},
+        {"new/shot.tga", {}, true, "new", {"shot[0.00.01,00].tga", "shot[0.00.02,00].tga"}},
+        {"declined/shot.tga", {}, false, "declined", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed + (" " + c.filter).toStdString());
+        QTemporaryDir out;
+        const QString folder = QDir(out.path()).filePath(c.folder);
+        dialogs.pathAnswers = {out.filePath(c.typed)};
+        dialogs.chosenSaveFilter = c.filter;
+        dialogs.confirmAnswers.clear();
+        if (c.makeFolder) {
+            dialogs.confirmAnswers = {*c.makeFolder};
+        }
+        dialogs.questions.clear();
+        dialogs.errors.clear();
+        w->GroupBox6()->btRangeSave()->click();  // through the handler that shows errors
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+        EXPECT_EQ(dialogs.questions.size(), c.makeFolder ? 1 : 0);
+        if (c.makeFolder == false) {
+            EXPECT_FALSE(QDir(folder).exists());
+            continue;
+        }
+        if (!QDir(folder).exists()) {
+            ADD_FAILURE() << "the folder was not made";
+            continue;
+        }
+        EXPECT_EQ(Files(folder), c.files);
+        if (const QString first = QDir(folder).filePath(c.files[0]); QFileInfo::exists(first)) {
+            EXPECT_EQ(ReadImageFile(first.toStdString()).width(), 160) << "in its format";
+        }
+    }
+    EXPECT_TRUE(dialogs.lastSavePath.endsWith("/clip_avi")) << "the name proposed";
+}
+
 TEST_F(VideoRangeTest, ShortDiskStopsAfterOneFileWithTheWarning) {
     auto main = openWindow();
     QTemporaryDir out;
@@ -176,7 +231,8 @@ TEST_F(VideoRangeTest, StopDuringASaveWritesNothingAfterTheFileBeingWritten) {
 
 // A folder that cannot take the files, found only when the first one is
 // written: the save stops with the file's name and the system's reason,
-// nothing is left in the folder, and the window captures on afterwards.
+// nothing is left in the folder, and the window captures on afterwards. A
+// vanished folder is offered to be made; gone with its parent it cannot be.
 TEST_F(VideoRangeTest, ASaveIntoAFolderThatCannotTakeTheFilesStopsWithTheReason) {
     auto main = openWindow();
     auto w = openRange(*main, 0, 2, 0.5);
@@ -184,14 +240,18 @@ TEST_F(VideoRangeTest, ASaveIntoAFolderThatCannotTakeTheFilesStopsWithTheReason)
          {FolderFault::ReadOnly, FolderFault::Vanished, FolderFault::DiskFull}) {
         SCOPED_TRACE(FolderFaultName(fault));
         QTemporaryDir base;
-        const fs::path out = fs::path(base.path().toStdString()) / "out";
-        fs::create_directory(out);
+        const fs::path out = fs::path(base.path().toStdString()) / "parent" / "out";
+        fs::create_directories(out);
         const BrokenFolder broken(out, fault);
         if (!broken.made()) {
             continue;
         }
+        if (fault == FolderFault::Vanished) {
+            fs::remove(out.parent_path());
+        }
         dialogs.errors.clear();
         dialogs.shown.clear();
+        dialogs.confirmAnswers = {true};  // make the folder, where one is missing
         dialogs.pathAnswers = {QString::fromStdString((out / "shot.bmp").string())};
         w->GroupBox6()->btRangeSave()->click();  // through the handler that shows errors
         ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.shown.join("\n").toStdString();
@@ -202,6 +262,7 @@ TEST_F(VideoRangeTest, ASaveIntoAFolderThatCannotTakeTheFilesStopsWithTheReason)
         EXPECT_EQ(EntryNames(out), std::set<std::string>{});
         EXPECT_FALSE(w->GroupBox6()->Gauge1()->isVisible());
         EXPECT_TRUE(w->GroupBox6()->btRangeSave()->isEnabled());
+        dialogs.confirmAnswers.clear();
     }
     const int before = main->frameStore().count();
     w->btCaptureClick();

@@ -11,6 +11,7 @@
 
 #include "media/video_graph.h"
 #include "tab_chain.h"
+#include "video/range_group.h"
 #include "video/video_view.h"
 #include "video/video_window.h"
 #include "video_clip_fixture.h"
@@ -163,6 +164,46 @@ TEST_F(VideoWindowKeysTest, CaptureAndGotoKeysAndControlsThatKeepTheirKeys) {
     }
     EXPECT_EQ(w->TrackBar2()->value(), 125);
     EXPECT_EQ(w->TrackBar6()->value(), -255);
+}
+
+// Enter in a field acts on that field only: a Go to field goes there, the
+// others keep what they hold, and none captures a frame as well. Enter on a
+// focused button presses it.
+TEST_F(VideoWindowKeysTest, EnterInAFieldActsOnThatFieldOnly) {
+    auto main = openWindow();
+    auto w = showVideo(*main);
+    ASSERT_FALSE(HasFatalFailure());
+    w->PauseButton()->click();
+    w->Edit5()->setText("2");
+    ui::RangeGroup* range = w->GroupBox6();
+    const struct {
+        QWidget* field;
+        media::MediaTime position;
+    } fields[] = {
+        {w->Edit2(), 2 * kSecond},  {w->Edit5(), 2 * kSecond}, {range->Edit7(), kSecond},
+        {range->Edit10(), kSecond}, {w->StepValue(), kSecond}, {range->SamplingValue(), kSecond},
+    };
+    for (const auto& f : fields) {
+        for (const QKeyCombination enter : {QKeyCombination(Qt::Key_Return),
+                                            QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter)}) {
+            SCOPED_TRACE(f.field->objectName().toStdString() + " " +
+                         QKeySequence(enter).toString().toStdString());
+            w->graph().seek(kSecond);
+            f.field->setFocus();
+            press(enter);
+            EXPECT_EQ(w->graph().position(), f.position);
+            EXPECT_EQ(main->frameStore().count(), 0) << "no frame captured";
+            EXPECT_EQ(w->graph().state(), media::GraphState::Paused);
+        }
+    }
+
+    w->TrackBar7()->setValue(40);
+    w->btnDefault()->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(w->TrackBar7()->value(), 0) << "Enter pressed the focused Default button";
+    w->btCapture()->setFocus();
+    press(Qt::Key_Return);
+    EXPECT_EQ(main->frameStore().count(), 1);
 }
 
 // Tab goes through the controls as they are read: the panel top to bottom,

@@ -45,7 +45,7 @@ TEST_F(VideoWindowTest, OpensJumpsAndCapturesTheFrameWithItsTimeStamp) {
     w->Edit5()->setText("2");
     w->GotoButtonClick();
     EXPECT_EQ(w->graph().position(), 2 * kSecond);
-    EXPECT_EQ(w->TimeLabel()->text(), "0:00:02 / 0:00:03");
+    EXPECT_EQ(w->TimeLabel()->text(), "0:00:02.00 / 0:00:03.00");
     EXPECT_EQ(w->MarkerSeconds(), 2);
     const Image shown = w->ImageEnView1()->frame();
     ASSERT_EQ(shown.width(), 160);
@@ -65,6 +65,91 @@ TEST_F(VideoWindowTest, OpensJumpsAndCapturesTheFrameWithItsTimeStamp) {
     w->GotoButtonClick();
     EXPECT_EQ(dialogs.shown.last(), "Out of range.\r\nDefine time correctly.");
     EXPECT_EQ(w->graph().position(), 2 * kSecond) << "nothing changes";
+}
+
+// A field Go to cannot take is named with what it holds, and nothing moves;
+// an empty field counts as 0.
+TEST_F(VideoWindowTest, GotoSaysWhichFieldItCannotTake) {
+    auto main = openWindow();
+    auto w = openVideo(*main, *clipPath_);
+    w->FormShow();
+    w->OnPauseButton();
+    w->graph().seek(kSecond);
+    const struct {
+        QLineEdit* field;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {w->Edit5(), "5.5",
+         "Go to needs a whole number of 0 or more for the seconds, not \"5.5\"."},
+        {w->Edit2(), "-3", "Go to needs a whole number of 0 or more for the hours, not \"-3\"."},
+        {w->Edit4(), "abc",
+         "Go to needs a whole number of 0 or more for the minutes, not \"abc\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (QLineEdit* field : {w->Edit2(), w->Edit4(), w->Edit5()}) {
+            field->setText("0");
+        }
+        c.field->setText(c.text);
+        dialogs.errors.clear();
+        w->GotoButton()->click();  // through the handler that shows errors
+        EXPECT_EQ(dialogs.errors, QStringList{c.message});
+        EXPECT_EQ(c.field->selectedText(), c.text) << "selected for typing over";
+        EXPECT_EQ(w->graph().position(), kSecond) << "nothing moves";
+    }
+
+    w->Edit2()->setText("");
+    w->Edit4()->setText(" ");
+    w->Edit5()->setText("2");
+    dialogs.errors.clear();
+    w->GotoButton()->click();
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
+    EXPECT_EQ(w->graph().position(), 2 * kSecond);
+}
+
+// Capture takes the frame on show where it is, stamped with that frame's own
+// start: at the end it stays at the end rather than run the file out and go
+// back to the start. The label shows the frame's time to the hundredth, so a
+// single frame step shows.
+TEST_F(VideoWindowTest, CaptureStaysPutAndStampsTheFramesOwnStart) {
+    auto main = openWindow();
+    auto w = openVideo(*main, *clipPath_);
+    w->FormShow();
+    w->OnPauseButton();
+    const struct {
+        const char* what;
+        media::MediaTime seekTo;  // -1: End
+        const char* stamp;
+        const char* label;
+    } cases[] = {
+        {"the last frame", -1, "0.00.02,96", "0:00:02.96 / 0:00:03.00"},
+        {"inside a frame", kSecond * 5 / 2, "0.00.02,48", "0:00:02.48 / 0:00:03.00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.seekTo < 0) {
+            w->GoToEnd();
+        } else {
+            w->graph().seek(c.seekTo);
+            w->ShowCurrentFrame();
+            w->UpdateTimeLabel();
+        }
+        const media::MediaTime position = w->graph().position();
+        const Image shown = w->ImageEnView1()->frame();
+        const int before = main->frameStore().count();
+        w->btCaptureClick();
+        QTest::qWait(100);  // an end of the file would be reported by now
+        ASSERT_EQ(main->frameStore().count(), before + 1);
+        EXPECT_EQ(main->frameStore().caption(before), std::string("clip.avi[") + c.stamp + "]");
+        EXPECT_EQ(ReadFrameFile(main->frameStore().frameFile(before)).image, shown);
+        EXPECT_EQ(w->graph().position(), position);
+        EXPECT_EQ(w->graph().state(), media::GraphState::Paused);
+        EXPECT_EQ(w->TimeLabel()->text(), c.label);
+    }
+
+    w->StepOneFrame(-1);
+    EXPECT_EQ(w->TimeLabel()->text(), "0:00:02.44 / 0:00:03.00");
 }
 
 TEST_F(VideoWindowTest, CapturingWhilePlayingLeavesItPlaying) {
@@ -95,7 +180,7 @@ TEST_F(VideoWindowTest, PlayingToTheEndShowsCapturesAndTellsFrameZero) {
     EXPECT_TRUE(w->PlayButton()->isEnabled());
     EXPECT_EQ(w->graph().position(), 0);
     EXPECT_EQ(w->ImageEnView1()->frame(), first) << "the picture is the frame at 0";
-    EXPECT_EQ(w->TimeLabel()->text(), "0:00:00 / 0:00:03");
+    EXPECT_EQ(w->TimeLabel()->text(), "0:00:00.00 / 0:00:03.00");
     EXPECT_EQ(w->MarkerSeconds(), 0);
     EXPECT_EQ(w->PaintBox1()->markerX(), markerAtStart);
 

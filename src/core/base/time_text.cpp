@@ -44,6 +44,11 @@ std::string FormatStamp(std::int64_t time) {
     return std::to_string(h) + "." + TwoPlaces(m) + "." + TwoPlaces(sec) + "," + TwoPlaces(cc);
 }
 
+std::string FormatClockHundredths(std::int64_t time) {
+    const auto cc = static_cast<std::int32_t>(time / kUnitsPerHundredth % 100);
+    return FormatClock(time) + "." + TwoPlaces(cc);
+}
+
 std::int64_t WholeSeconds(std::int64_t time) {
     return static_cast<std::int64_t>(
         std::trunc(static_cast<double>(time) / static_cast<double>(kUnitsPerSecond)));

@@ -1,5 +1,6 @@
 #include "core/rules/ruler_scale.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -88,6 +89,12 @@ std::string RulerLabelText(int seconds) {
     const int m = (seconds - h * 3600) / 60;
     const int s = seconds - h * 3600 - m * 60;
     return std::to_string(h) + ":" + Padded(m) + ":" + Padded(s);
+}
+
+int RulerLabelLeft(int layoutX, int textWidth, int width) {
+    // A pixel of air between the text and the edge.
+    const int lastLeft = width - textWidth - 1;
+    return std::max(0, std::min(layoutX, lastLeft));
 }
 
 bool RulerHit(int width, int x, int y) {

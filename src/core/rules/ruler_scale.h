@@ -47,6 +47,10 @@ RulerLayout LayoutRuler(int width, int durationSeconds, std::int64_t markerSecon
 int RulerMarkerX(int width, int durationSeconds, std::int64_t markerSeconds);
 // A tick label: "H:MM:SS" for a whole number of seconds.
 std::string RulerLabelText(int seconds);
+// Where a label `textWidth` pixels wide is drawn: at its place in the layout,
+// moved left where it would run past the strip's right edge (the last label,
+// whose tick is only a margin from that edge), but never left of x 0.
+int RulerLabelLeft(int layoutX, int textWidth, int width);
 // Whether a mouse position lies in the band that seeks: x from margin - 5 to
 // width - margin + 5, y from kRulerHitTop to kRulerHitBottom, all inclusive.
 bool RulerHit(int width, int x, int y);

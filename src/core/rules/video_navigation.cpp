@@ -7,7 +7,7 @@
 
 namespace rw {
 
-int GotoFieldValue(const std::string& text) {
+std::optional<int> GotoFieldValue(const std::string& text) {
     constexpr const char* kSpace = " \t\n\v\f\r";
     const std::size_t first = text.find_first_not_of(kSpace);
     if (first == std::string::npos) {
@@ -20,15 +20,23 @@ int GotoFieldValue(const std::string& text) {
     if (*begin == '+') {
         ++begin;
         if (begin == end || *begin < '0' || *begin > '9') {
-            return 0;
+            return std::nullopt;
         }
     }
     int value = 0;
     const auto [stop, error] = std::from_chars(begin, end, value);
-    if (error != std::errc{} || stop != end) {
-        return 0;
+    if (error != std::errc{} || stop != end || value < 0) {
+        return std::nullopt;
     }
     return value;
+}
+
+std::string BadGotoFieldMessage(GotoField field, const std::string& text) {
+    const char* unit = field == GotoField::Hours     ? "hours"
+                       : field == GotoField::Minutes ? "minutes"
+                                                     : "seconds";
+    return std::string("Go to needs a whole number of 0 or more for the ") + unit + ", not \"" +
+           text + "\".";
 }
 
 std::int64_t GotoTargetSeconds(int hours, int minutes, int seconds) {

@@ -8,8 +8,12 @@ namespace rw {
 
 // The rules of moving through a video file; times in 100-ns units.
 
-// The whole number in a Goto field; any other text counts as 0.
-int GotoFieldValue(const std::string& text);
+// The whole number of 0 or more in a Goto field, blanks around it allowed; an
+// empty field is 0. None for any other text ("5.5", "-3", "abc").
+std::optional<int> GotoFieldValue(const std::string& text);
+enum class GotoField { Hours, Minutes, Seconds };
+// What the window says of a Goto field holding `text`, which GotoFieldValue refuses.
+std::string BadGotoFieldMessage(GotoField field, const std::string& text);
 // s + h * 3600 + m * 60 seconds.
 std::int64_t GotoTargetSeconds(int hours, int minutes, int seconds);
 // Goto accepts a target up to the duration's whole seconds, inclusive.

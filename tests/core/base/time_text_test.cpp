@@ -58,6 +58,22 @@ TEST(TimeTextTest, StampShowsHundredthsOfTheLow32Bits) {
     }
 }
 
+TEST(TimeTextTest, ClockWithHundredthsAddsThemTruncatedAfterADot) {
+    const struct {
+        std::int64_t time;
+        const char* text;
+    } cases[] = {
+        {0, "0:00:00.00"},
+        {75'600'000, "0:00:07.56"},
+        {75'999'999, "0:00:07.59"},  // truncated, not rounded
+        {37'234'500'000, "1:02:03.45"},
+        {50'000, "0:00:00.00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatClockHundredths(c.time), c.text) << c.time;
+    }
+}
+
 TEST(TimeTextTest, WholeSecondsTruncateTowardZero) {
     const struct {
         std::int64_t time;

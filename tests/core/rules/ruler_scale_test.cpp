@@ -105,6 +105,26 @@ TEST(TimeRulerTest, LabelTextPadsMinutesAndSeconds) {
     EXPECT_EQ(RulerLabelText(3600 * 123 + 60 * 4 + 5), "123:04:05");
 }
 
+TEST(TimeRulerTest, ALabelEndsInsideTheStrip) {
+    const struct {
+        int layoutX;
+        int textWidth;
+        int width;
+        int left;
+    } cases[] = {
+        {8, 45, 682, 8},      // the first label stays
+        {606, 45, 682, 606},  // room enough
+        {636, 45, 682, 636},  // ends one pixel short of the edge
+        {640, 45, 682, 636},  // the last label of 100 s, moved left
+        {648, 45, 690, 644},  // the last label of a 3-s clip in the window
+        {8, 700, 682, 0},     // wider than the strip: from its left edge
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RulerLabelLeft(c.layoutX, c.textWidth, c.width), c.left)
+            << c.layoutX << " " << c.textWidth << " " << c.width;
+    }
+}
+
 TEST(TimeRulerTest, MarkerSitsAtTheTruncatedShareOfTheScale) {
     const struct {
         int duration;

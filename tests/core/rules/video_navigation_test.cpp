@@ -4,40 +4,46 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace rw {
 namespace {
 
 constexpr std::int64_t kSecond = 10'000'000;
 
-TEST(VideoNavigationTest, GotoFieldTakesOnlyAWholeNumber) {
+TEST(VideoNavigationTest, GotoFieldTakesOnlyAWholeNumberOfZeroOrMore) {
+    constexpr std::nullopt_t kRefused = std::nullopt;
     const struct {
         const char* text;
-        int value;
+        std::optional<int> value;
     } cases[] = {
         {"12", 12},
         {"007", 7},
         {" 12 ", 12},
-        {"\t-3\n", -3},
         {"+7", 7},
+        {"0", 0},
+        {"-0", 0},
         {"2147483647", std::numeric_limits<int>::max()},
-        {"-2147483648", std::numeric_limits<int>::min()},
-        {"2147483648", 0},
-        {"-2147483649", 0},
         {"", 0},
         {"   ", 0},
-        {"1 2", 0},
-        {"12a", 0},
-        {"1.5", 0},
-        {"0x10", 0},
-        {"+", 0},
-        {"-", 0},
-        {"+-5", 0},
-        {"--5", 0},
+        {"\t-3\n", kRefused},
+        {"-2147483648", kRefused},
+        {"2147483648", kRefused},
+        {"1 2", kRefused},
+        {"12a", kRefused},
+        {"5.5", kRefused},
+        {"abc", kRefused},
+        {"0x10", kRefused},
+        {"+", kRefused},
+        {"-", kRefused},
+        {"+-5", kRefused},
+        {"--5", kRefused},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(GotoFieldValue(c.text), c.value) << "\"" << c.text << "\"";
     }
+    EXPECT_EQ(BadGotoFieldMessage(GotoField::Minutes, "5.5"),
+              "Go to needs a whole number of 0 or more for the minutes, not \"5.5\".");
 }
 
 TEST(VideoNavigationTest, GotoTargetIsCheckedAgainstTheDurationsWholeSeconds) {
