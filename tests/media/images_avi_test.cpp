@@ -232,7 +232,7 @@ TEST_F(ImagesAviTest, AnOutputThatIsOneOfThePicturesIsRefused) {
             EXPECT_EQ(e.what(), output.string() +
                                     " is one of the pictures; choose another name for the movie.");
         }
-        EXPECT_EQ(ReadText(output), before);
+        EXPECT_TRUE(ReadText(output) == before) << "the picture was changed";
         EXPECT_EQ(test::EntryNames(dir_.path()), pictureNames());
     }
 }
