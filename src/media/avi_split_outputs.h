@@ -1,7 +1,7 @@
 #pragma once
 
 // The two files AviSplitter writes, each under a temporary name until
-// commit(). Private to the media sources.
+// AviSplitter commits them together. Private to the media sources.
 
 #include <cstdint>
 #include <filesystem>
