@@ -18,7 +18,6 @@
 #include "cli/still_picker.h"
 #include "core/base/error.h"
 #include "core/base/whole_number.h"
-#include "core/base/write_bytes.h"
 #include "core/codecs/format_parameters.h"
 #include "core/codecs/output_writer.h"
 #include "core/ops/text_stamp.h"
@@ -174,10 +173,9 @@ std::string SaveStill(StillPicker::Still& still, const CaptureRequest& request) 
         DrawTextStamp(still.picture,
                       StampText(taken.date, taken.time, request.addDate, request.addTime));
     }
-    const std::string path = UnusedStillPath(request.folder, taken, request.format);
-    WriteBytesToFile(path, EncodeOutputImage(still.picture, request.format, kDefaultOutputDpi,
-                                             DefaultSaveParams(request.format)));
-    return path;
+    return SaveStillFile(request.folder, taken, request.format,
+                         EncodeOutputImage(still.picture, request.format, kDefaultOutputDpi,
+                                           DefaultSaveParams(request.format)));
 }
 
 int RunCapture(const std::vector<std::string>& args, Context& context) {

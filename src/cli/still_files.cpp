@@ -1,35 +1,23 @@
 #include "cli/still_files.h"
 
-#include <filesystem>
-#include <system_error>
+#include <string>
 
+#include "core/base/write_bytes.h"
 #include "core/rules/capture_texts.h"
 
 namespace rw::cli {
-namespace {
 
-// A dangling link counts as taken: writing through it would create its target.
-bool Taken(const std::string& path) {
-    std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
-}
-
-}  // namespace
-
-std::string UnusedStillPath(const std::string& folder, const LocalTimeTexts& taken,
-                            OutputFormat format) {
+std::string SaveStillFile(const std::string& folder, const LocalTimeTexts& taken,
+                          OutputFormat format, const Bytes& bytes) {
     const std::string path = StillFilePath(folder, taken.date, taken.time, format);
-    if (!Taken(path)) {
-        return path;
-    }
     const std::string extension(DescribeOutputFormat(format).extension);
     const std::string stem = path.substr(0, path.size() - extension.size());
-    for (int n = 2;; ++n) {
-        const std::string numbered = stem + " (" + std::to_string(n) + ")" + extension;
-        if (!Taken(numbered)) {
-            return numbered;
-        }
-    }
+    return WriteBytesToNewFile(
+               [&](int n) {
+                   return n == 1 ? path : stem + " (" + std::to_string(n) + ")" + extension;
+               },
+               bytes)
+        .string();
 }
 
 }  // namespace rw::cli

@@ -45,10 +45,19 @@ void NamingTheFile(const std::filesystem::path& path, Write&& write) {
     }
 }
 
+// The output's pending file, an error making it worded as the outputs' own.
+PendingFile CreatedFile(const std::filesystem::path& path) {
+    try {
+        return PendingFile(path);
+    } catch (const TemporaryFileError& e) {
+        throw Error("Cannot create the file " + path.string() + ": " + e.reason());
+    }
+}
+
 }  // namespace
 
 VideoCopyOutput::VideoCopyOutput(const std::filesystem::path& path, const AVStream& source)
-    : file_(path), sourceTimeBase_(source.time_base) {
+    : file_(CreatedFile(path)), sourceTimeBase_(source.time_base) {
     const std::string cannotCreate = "Cannot create the file " + path.string() + ": ";
     AVFormatContext* output = nullptr;
     if (avformat_alloc_output_context2(&output, nullptr, "avi", nullptr) < 0) {
@@ -124,7 +133,7 @@ void VideoCopyOutput::discard() noexcept {
 
 AudioWavOutput::AudioWavOutput(const std::filesystem::path& path,
                                std::span<const std::uint8_t> formatBlock)
-    : file_(path), sink_(file_.temporary(), path), writer_(sink_) {
+    : file_(CreatedFile(path)), sink_(file_.temporary(), path), writer_(sink_) {
     NamingTheFile(path, [&] { writer_.start(formatBlock); });
     gathered_.reserve(kGatheredBytes);
 }

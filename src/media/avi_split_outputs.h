@@ -1,7 +1,7 @@
 #pragma once
 
 // The two files AviSplitter writes, each under a temporary name until
-// commit(). Private to the media sources.
+// AviSplitter commits them together. Private to the media sources.
 
 #include <cstdint>
 #include <filesystem>
@@ -35,8 +35,8 @@ public:
     void padTo(std::int64_t end);
     // Writes the index and closes the file. Throws rw::Error as write() does.
     void finish();
-    // See PendingFile.
-    void commit() { file_.commit(); }
+    // The finished file, for AviSplitter to commit with the audio file.
+    PendingFile& file() { return file_; }
     void discard() noexcept;
     const std::filesystem::path& path() const { return file_.path(); }
 
@@ -64,7 +64,7 @@ public:
     void write(std::span<const std::uint8_t> bytes);
     // Writes what is gathered and the header, and closes the file.
     void finish();
-    void commit() { file_.commit(); }
+    PendingFile& file() { return file_; }
     void discard() noexcept;
     const std::filesystem::path& path() const { return file_.path(); }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/base/atomic_file.h"
 #include "core/base/error.h"
 #include "core/base/time_text.h"
 #include "core/codecs/avi_index_check.h"
@@ -234,21 +235,15 @@ SplitEnd AviSplitter::State::split(Job& job) {
     if (stopping.load(std::memory_order_acquire)) {
         return {SplitEnd::Kind::Aborted, {}};
     }
+    // Both or neither: an old file is put back when the other cannot be replaced.
+    std::vector<PendingFile*> finished;
     if (job.audio) {
-        job.audio->commit();
+        finished.push_back(&job.audio->file());
     }
     if (job.video) {
-        try {
-            job.video->commit();
-        } catch (...) {
-            // Both or neither: the audio file already in place goes again.
-            if (job.audio) {
-                std::error_code ignored;
-                fs::remove(job.audio->path(), ignored);
-            }
-            throw;
-        }
+        finished.push_back(&job.video->file());
     }
+    CommitTogether(finished);
     if (!damaged) {
         return {SplitEnd::Kind::Completed, indexWarning};
     }

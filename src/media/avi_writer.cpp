@@ -150,8 +150,8 @@ void AviWriter::create(const std::filesystem::path& path, int framesPerSecond,
     std::unique_ptr<State> state;
     try {
         state = std::make_unique<State>(path, framesPerSecond, padding);
-    } catch (const Error& e) {
-        throw Error(cannotCreate + ": " + e.what());
+    } catch (const TemporaryFileError& e) {
+        throw Error(cannotCreate + ": " + e.reason());
     }
     AVFormatContext* output = nullptr;
     if (avformat_alloc_output_context2(&output, nullptr, "avi", nullptr) < 0) {
@@ -200,7 +200,7 @@ void AviWriter::append(Image&& frame) {
     }
 }
 
-void AviWriter::close() {
+void AviWriter::close(OldFile old) {
     if (!state_) {
         return;
     }
@@ -221,7 +221,11 @@ void AviWriter::close() {
             state.failWrite(error);
         }
         state.encoder.reset();
-        state.file.commit();
+        if (old == OldFile::MoveToBak) {
+            state.file.commitKeepingOldAsBak();
+        } else {
+            state.file.commit();
+        }
     } catch (...) {
         abort();
         throw;

@@ -42,9 +42,17 @@ public:
     void append(const Image& frame);
     // The same for a frame the caller is done with: it is not copied.
     void append(Image&& frame);
+    // What close() does with a file at the movie's path.
+    enum class OldFile {
+        Replace,
+        // Renamed to its .bak name first (MoveAsideToBak), unless that name
+        // is taken; then replaced.
+        MoveToBak,
+    };
     // Flushes the encoder, writes the index and renames the movie to its path.
-    // Throws rw::Error when that fails; the temporary file is then removed.
-    void close();
+    // Throws rw::Error when that fails; the temporary file is then removed and
+    // the old file is where it was.
+    void close(OldFile old = OldFile::Replace);
     // Drops the movie being written: the temporary file is removed.
     void abort() noexcept;
 

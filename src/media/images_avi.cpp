@@ -7,7 +7,6 @@
 #include <system_error>
 #include <utility>
 
-#include "core/base/bak_file.h"
 #include "core/base/error.h"
 #include "core/codecs/image_readers.h"
 #include "core/gif/gif_output.h"
@@ -32,6 +31,12 @@ std::string LowerCaseName(const fs::path& file) {
 bool Exists(const fs::path& file) {
     std::error_code ec;
     return fs::exists(file, ec);
+}
+
+// Whether the two names lead to one file, or would once it is made.
+bool SameFile(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec) || fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
 }
 
 }  // namespace
@@ -59,10 +64,15 @@ int WriteImagesAvi(const std::vector<fs::path>& files, const fs::path& path,
         throw Error("The frame width and height must be from 1 to " +
                     std::to_string(kMaxSeriesSide) + ".");
     }
+    for (const fs::path& file : files) {
+        if (SameFile(file, path)) {
+            throw Error(path.string() +
+                        " is one of the pictures; choose another name for the movie.");
+        }
+    }
     Image background(settings.width, settings.height);
     background.fill(settings.background.blue, settings.background.green, settings.background.red);
 
-    MoveAsideToBak(path);
     AviWriter writer;
     writer.create(path, settings.framesPerSecond, "msvc", settings.background);
     for (std::size_t k = 0; k < files.size(); ++k) {
@@ -81,7 +91,8 @@ int WriteImagesAvi(const std::vector<fs::path>& files, const fs::path& path,
         CopyRect(picture, 0, 0, picture.width(), picture.height(), frame, 0, 0);
         writer.append(std::move(frame));
     }
-    writer.close();
+    // The old movie goes to its .bak name only now that the new one is whole.
+    writer.close(AviWriter::OldFile::MoveToBak);
     return writer.framesWritten();
 }
 
@@ -91,7 +102,6 @@ int WriteProjectAvi(const GifProject& project, const fs::path& path, const Befor
     }
     project.requireCanvas();
 
-    MoveAsideToBak(path);
     AviWriter writer;
     writer.create(path, AviRateForDelay(project.frameDelay()), "msvc", project.background());
     const std::vector<int> positions = OutputPositions(project.count(), project.backward());
@@ -106,7 +116,7 @@ int WriteProjectAvi(const GifProject& project, const fs::path& path, const Befor
         // The movie shows every frame at the top-left: offsets are the GIF's.
         writer.append(project.ComposeCanvas(picture, 0, 0));
     }
-    writer.close();
+    writer.close(AviWriter::OldFile::MoveToBak);
     return writer.framesWritten();
 }
 

@@ -12,8 +12,9 @@ namespace rw::media {
 // Writes the GIF project as an AVI movie: rate AviRateForDelay(d), every
 // output position whose frame file exists drawn unscaled at (0, 0) on a
 // global-size canvas of the background colour (offsets are not applied).
-// The file at `path` is first moved aside with MoveAsideToBak. `beforeItem`
-// runs before each output position. Throws rw::Error for a delay outside
+// A file at `path` is moved aside with MoveAsideToBak when the new movie is
+// complete, just before it takes the name. `beforeItem` runs before each
+// output position. Throws rw::Error for a delay outside
 // 40..1000 (AviDelayProblem's text, before anything is touched) and for
 // write errors; the movie is then not left under `path`. Returns frames written.
 int WriteProjectAvi(const GifProject& project, const std::filesystem::path& path,
@@ -34,10 +35,12 @@ struct ImagesAviSettings {
 // ReadImageFile, drawn unscaled at the top-left of a width x height frame of
 // the background colour (larger pictures cut at the right and bottom). A file
 // that no longer exists is skipped; one that cannot be read ends the movie
-// with the reader's message and nothing is left under `path`. The file at
-// `path` is first moved aside with MoveAsideToBak. Throws rw::Error for fewer
-// than 2 files ("The images quantity must be more, than 1"), a rate outside
-// 1..30 or a side outside 1..10000, before anything is touched. Returns frames written.
+// with the reader's message and nothing is left under `path`. A file at
+// `path` is moved aside with MoveAsideToBak when the new movie is complete,
+// just before it takes the name: a movie that fails leaves it as it was.
+// Throws rw::Error for fewer than 2 files ("The images quantity must be more,
+// than 1"), a rate outside 1..30, a side outside 1..10000 or a `path` that is
+// one of the files, before anything is touched. Returns frames written.
 int WriteImagesAvi(const std::vector<std::filesystem::path>& files,
                    const std::filesystem::path& path, const ImagesAviSettings& settings,
                    const BeforeItem& beforeItem);

@@ -420,14 +420,14 @@ void MovieRecorder::create(const std::filesystem::path& path, int framesPerSecon
     }
     try {
         s.file = std::make_unique<PendingFile>(path);
-    } catch (const Error& e) {
-        throw Error(cannotCreate + ": " + e.what());
+    } catch (const TemporaryFileError& e) {
+        throw Error(cannotCreate + ": " + e.reason());
     }
     try {
         s.sink = FileSink{};
         s.sink.limit = hooks.fileSizeLimit;
         s.sink.fd.reset(
-            ::open(s.file->temporary().c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            ::open(s.file->temporary().c_str(), O_RDWR | O_TRUNC | O_CLOEXEC | O_NOFOLLOW));
         if (!s.sink.fd) {
             throw Error(cannotCreate + ": " + std::strerror(errno));
         }

@@ -6,11 +6,14 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,6 +33,13 @@ namespace rw::cli {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 constexpr media::FrameSize kStillSize{320, 240};
 
@@ -306,9 +316,49 @@ TEST(CaptureSubcommand, NumbersAStillWhoseNameIsTaken) {
         if (c.linkPresent) {
             fs::create_symlink(inner / "nowhere", inner / c.linkPresent);
         }
-        EXPECT_EQ(UnusedStillPath(inner.path().string(), taken, OutputFormat::JPG),
+        EXPECT_EQ(SaveStillFile(inner.path().string(), taken, OutputFormat::JPG, {'s'}),
                   (inner / c.expected).string());
+        EXPECT_EQ(ReadBytes(inner / c.expected), "s");
+        for (const std::string& name : c.present) {
+            EXPECT_EQ(ReadBytes(inner / name), "taken");
+        }
+        if (c.linkPresent) {
+            EXPECT_FALSE(fs::exists(inner / "nowhere"));
+        }
     }
+}
+
+// Runs saving stills of the same second into one folder at once each get a
+// name of their own: none replaces another's.
+TEST(CaptureSubcommand, StillsSavedAtOnceNeverReplaceEachOther) {
+    const test::TempDir folder;
+    const LocalTimeTexts taken{"13.12.2026", "20.15.07"};
+    constexpr int kRuns = 4;
+    constexpr int kStills = 15;
+    std::vector<std::vector<std::string>> names(kRuns);
+    {
+        std::vector<std::jthread> runs;
+        for (int run = 0; run < kRuns; ++run) {
+            runs.emplace_back([&, run] {
+                for (int k = 0; k < kStills; ++k) {
+                    const Bytes bytes(4096, static_cast<std::uint8_t>(run * kStills + k));
+                    names[run].push_back(
+                        SaveStillFile(folder.path().string(), taken, OutputFormat::BMP, bytes));
+                }
+            });
+        }
+    }
+    std::set<std::string> printed;
+    for (int run = 0; run < kRuns; ++run) {
+        for (int k = 0; k < kStills; ++k) {
+            const std::string& name = names[run][k];
+            printed.insert(fs::path(name).filename().string());
+            EXPECT_EQ(ReadBytes(name), std::string(4096, static_cast<char>(run * kStills + k)))
+                << name;
+        }
+    }
+    EXPECT_EQ(printed.size(), std::size_t{kRuns * kStills});
+    EXPECT_EQ(test::EntryNames(folder.path()), printed);
 }
 
 TEST(LocalTimeTexts, GivesTheLocalDateAndTimeWithDots) {

@@ -12,6 +12,7 @@
 
 #include "../core/temp_dir.h"
 #include "avi_probe.h"
+#include "core/base/atomic_file.h"
 #include "core/base/error.h"
 
 namespace rw::media {
@@ -116,7 +117,7 @@ TEST_F(AviWriterTest, ThePathChangesOnlyAtClose) {
     const std::set<std::string> during = test::EntryNames(dir_.path());
     ASSERT_EQ(during.size(), 2u);
     const std::string temporary = *during.begin();
-    EXPECT_TRUE(temporary.starts_with(".movie.avi.") && temporary.ends_with(".part")) << temporary;
+    EXPECT_TRUE(IsTemporaryFileName(temporary)) << temporary;
 
     writer.close();
     EXPECT_EQ(test::EntryNames(dir_.path()), (std::set<std::string>{"movie.avi"}));

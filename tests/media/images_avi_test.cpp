@@ -206,6 +206,37 @@ TEST_F(ImagesAviTest, TheOldMovieBecomesTheBakUnlessOneIsThere) {
     }
 }
 
+// The old movie moves to its .bak name only once the new one is whole: a
+// movie that fails on the way leaves it where it was, and no .bak.
+TEST_F(ImagesAviTest, AFailedMovieLeavesTheOldOneInPlace) {
+    const fs::path broken = dir_ / "d.png";
+    test::WriteTextFile(broken, "not a picture");
+    test::WriteTextFile(movie_, "old movie");
+    EXPECT_THROW(WriteImagesAvi({gif_, broken, bmp_}, movie_, settings_, nullptr), Error);
+    EXPECT_EQ(ReadText(movie_), "old movie");
+    std::set<std::string> names = pictureNames();
+    names.insert({"d.png", "movie.avi"});
+    EXPECT_EQ(test::EntryNames(dir_.path()), names);
+}
+
+// A movie named as one of its pictures is refused before anything is
+// touched: the picture is neither moved to .bak nor replaced.
+TEST_F(ImagesAviTest, AnOutputThatIsOneOfThePicturesIsRefused) {
+    for (const fs::path& output : {bmp_, dir_ / "." / "b.gif"}) {
+        SCOPED_TRACE(output.string());
+        const std::string before = ReadText(output);
+        try {
+            WriteImagesAvi({gif_, jpeg_, bmp_}, output, settings_, nullptr);
+            ADD_FAILURE() << "written";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.what(), output.string() +
+                                    " is one of the pictures; choose another name for the movie.");
+        }
+        EXPECT_TRUE(ReadText(output) == before) << "the picture was changed";
+        EXPECT_EQ(test::EntryNames(dir_.path()), pictureNames());
+    }
+}
+
 // The project's frames in output order at the top-left of its canvas, offsets
 // left out, frames whose files are gone skipped, at 1000 / delay frames a second.
 TEST_F(ImagesAviTest, AProjectGivesItsFramesInOutputOrderWithoutOffsets) {

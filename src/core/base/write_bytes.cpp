@@ -50,4 +50,10 @@ void WriteBytesToFile(const std::filesystem::path& path, const Bytes& bytes) {
         path, [&](const std::filesystem::path& temporary) { WriteAll(temporary, bytes); });
 }
 
+std::filesystem::path WriteBytesToNewFile(const std::function<std::filesystem::path(int n)>& nameAt,
+                                          const Bytes& bytes) {
+    return WriteNewFile(
+        nameAt, [&](const std::filesystem::path& temporary) { WriteAll(temporary, bytes); });
+}
+
 }  // namespace rw

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/base/atomic_file.h"
 #include "core/base/error.h"
 #include "core/base/whole_number.h"
 
@@ -41,8 +42,12 @@ bool isFrameFileName(std::string_view name) {
     return allDigits(name);
 }
 
-// The temporary of a frame file while it is written: ".<frame file>.<pid>.part".
+// The temporary of a frame file while it is written: IsTemporaryFileName's,
+// or ".<frame file>.<pid>.part" as earlier versions named it.
 bool isFramePartName(std::string_view name) {
+    if (IsTemporaryFileName(name)) {
+        return true;
+    }
     constexpr std::string_view kSuffix = ".part";
     if (!name.starts_with('.') || !name.ends_with(kSuffix)) {
         return false;

@@ -2,14 +2,20 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -17,6 +23,7 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "immutable_file.h"
 #include "temp_dir.h"
 
 // Every fsync of the process passes through here, so a test can see what was
@@ -77,7 +84,10 @@ TEST_F(AtomicFileTest, ReplacesTheFileThroughATemporaryBesideIt) {
     fs::path used;
     WriteFileAtomically(target_, [&](const fs::path& temporary) {
         used = temporary;
-        EXPECT_FALSE(fs::exists(temporary));
+        // Made empty for the writer, under a short name of our own.
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(temporary)));
+        EXPECT_EQ(fs::file_size(temporary), 0u);
+        EXPECT_TRUE(IsTemporaryFileName(temporary.filename().string())) << temporary;
         test::WriteTextFile(temporary, "new");
         EXPECT_EQ(ReadText(target_), "old");  // untouched until the write is done
     });
@@ -275,6 +285,159 @@ TEST_F(AtomicFileTest, SyncsAReplacementBeforeTheRenameAndTheFolderAfterIt) {
 
     EXPECT_TRUE(write(dir_ / "1.zek").first.empty());
     EXPECT_EQ(ReadText(dir_ / "1.zek"), "new");
+}
+
+// Two writers of one file, even with the same process id (two containers
+// sharing a folder), never share a temporary: each removes only its own, and
+// what one discards never takes the other's bytes with it.
+TEST_F(AtomicFileTest, EachPendingFileHasATemporaryOfItsOwn) {
+    PendingFile first(target_);
+    PendingFile second(target_);
+    EXPECT_NE(first.temporary(), second.temporary());
+    test::WriteTextFile(first.temporary(), "first");
+    test::WriteTextFile(second.temporary(), "second");
+    first.discard();
+    EXPECT_EQ(ReadText(second.temporary()), "second");
+    second.commit();
+    EXPECT_EQ(ReadText(target_), "second");
+    EXPECT_EQ(test::EntryNames(dir_.path()), std::set<std::string>{"0.zek"});
+}
+
+// The temporary's name does not grow with the file's: a name of the longest
+// length a folder takes can be written, new or replaced.
+TEST_F(AtomicFileTest, ANameOfTheLongestLengthCanBeWritten) {
+    for (const std::size_t length : {250u, 255u}) {
+        SCOPED_TRACE(length);
+        const fs::path file = dir_ / std::string(length, 'n');
+        for (const char* text : {"new", "newer"}) {
+            WriteFileAtomically(
+                file, [&](const fs::path& temporary) { test::WriteTextFile(temporary, text); });
+            EXPECT_EQ(ReadText(file), text);
+        }
+        fs::remove(file);
+    }
+    EXPECT_EQ(test::EntryNames(dir_.path()), std::set<std::string>{"0.zek"});
+}
+
+// A device, pipe or socket at the path (or at the end of a link) is refused
+// before anything is written: never replaced by a plain file, never written into.
+TEST(AtomicFileRuleTest, SomethingOtherThanAPlainFileIsRefused) {
+    test::TempDir dir;
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink("pipe", dir / "link-to-pipe");
+    const fs::path socket = dir / "socket";
+    {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket.c_str());
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    }
+    std::vector<fs::path> refused = {fifo, dir / "link-to-pipe", socket};
+    const fs::path device = dir / "null";  // a copy of /dev/null's node
+    if (::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+        refused.push_back(device);
+    }
+    const auto typeOf = [](const fs::path& path) { return fs::symlink_status(path).type(); };
+    for (const fs::path& path : refused) {
+        SCOPED_TRACE(path.filename().string());
+        const auto before = test::EntryNames(dir.path());
+        const fs::file_type type = typeOf(path);
+        bool called = false;
+        try {
+            WriteFileAtomically(path, [&](const fs::path&) { called = true; });
+            ADD_FAILURE() << "written";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot write the file " + path.string() + ": it is not a regular file");
+        }
+        EXPECT_FALSE(called);
+        EXPECT_EQ(typeOf(path), type);
+        EXPECT_EQ(test::EntryNames(dir.path()), before);
+    }
+}
+
+std::unique_ptr<PendingFile> Finished(const fs::path& path, const char* text) {
+    auto file = std::make_unique<PendingFile>(path);
+    test::WriteTextFile(file->temporary(), text);
+    return file;
+}
+
+TEST_F(AtomicFileTest, CommitTogetherPutsEveryFileInPlace) {
+    test::WriteTextFile(dir_ / "1.zek", "old 1");
+    fs::create_symlink("1.zek", dir_ / "link");
+    const auto zero = Finished(target_, "new 0");
+    const auto linked = Finished(dir_ / "link", "new 1");
+    const auto fresh = Finished(dir_ / "2.zek", "new 2");
+    PendingFile* const all[] = {zero.get(), linked.get(), fresh.get()};
+    CommitTogether(all);
+    EXPECT_EQ(ReadText(target_), "new 0");
+    EXPECT_EQ(ReadText(dir_ / "1.zek"), "new 1");
+    EXPECT_EQ(LinkText(dir_ / "link"), "1.zek");
+    EXPECT_EQ(ReadText(dir_ / "2.zek"), "new 2");
+    EXPECT_EQ(test::EntryNames(dir_.path()),
+              (std::set<std::string>{"0.zek", "1.zek", "2.zek", "link"}));
+}
+
+// When one file cannot take its name, the ones before it give theirs back:
+// an old file returns (a link stays a link to it), a new one goes.
+TEST(AtomicFileRuleTest, CommitTogetherPutsTheOldFilesBackWhenOneFails) {
+    using Setup = std::function<void(const fs::path& dir)>;
+    const struct {
+        const char* what;
+        Setup setup;            // makes what is at "first" before the commit
+        const char* firstText;  // what "first" reads afterwards; null: nothing is there
+    } firsts[] = {
+        {"an old file", [](const fs::path& dir) { test::WriteTextFile(dir / "first", "old"); },
+         "old"},
+        {"a link to an old file",
+         [](const fs::path& dir) {
+             test::WriteTextFile(dir / "real", "old");
+             fs::create_symlink("real", dir / "first");
+         },
+         "old"},
+        {"no file", [](const fs::path&) {}, nullptr},
+    };
+    // How the second fails: its temporary gone (any user), or an immutable
+    // old file (root on ext4), as another user's file in a sticky folder is
+    // to anybody else.
+    for (const bool immutable : {false, true}) {
+        for (const auto& first : firsts) {
+            SCOPED_TRACE(std::string(first.what) + (immutable ? ", immutable" : ", gone"));
+            test::TempDir dir;
+            first.setup(dir.path());
+            test::WriteTextFile(dir / "second", "old second");
+            const auto before = test::EntryNames(dir.path());
+            const std::map<std::string, std::string> links = {{"first", LinkText(dir / "first")}};
+            const auto a = Finished(dir / "first", "new");
+            const auto b = Finished(dir / "second", "new second");
+            std::optional<test::ImmutableFile> locked;
+            if (immutable) {
+                locked.emplace(dir / "second");
+                if (!locked->made()) {
+                    GTEST_SKIP() << "cannot make a file immutable here";
+                }
+            } else {
+                fs::remove(b->temporary());
+            }
+            PendingFile* const both[] = {a.get(), b.get()};
+            try {
+                CommitTogether(both);
+                ADD_FAILURE() << "committed";
+            } catch (const Error& e) {
+                EXPECT_NE(std::string(e.what()).find((dir / "second").string()), std::string::npos)
+                    << e.what();
+            }
+            if (first.firstText) {
+                EXPECT_EQ(ReadText(dir / "first"), first.firstText);
+            }
+            EXPECT_EQ(LinkText(dir / "first"), links.at("first"));
+            EXPECT_EQ(ReadText(dir / "second"), "old second");
+            EXPECT_EQ(test::EntryNames(dir.path()), before);
+        }
+    }
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST(WorkFolderRuleTest, TakesOnlyAFolderThatIsOurs) {
         {"empty", files({}), "zek"},
         {"ours after a crash",
          files({".reelwright.lock", "0.zek", "12.zek", "g0.zek", "g31.zek", ".12.zek.4711.part",
-                ".g3.zek.4711.part"}),
+                ".g3.zek.4711.part", ".reelwright-Ab3dE9xY.part"}),
          "zek"},
         {"holding a user's file", files({"0.zek", "thesis.odt"}), "zek-2"},
         {"a sub-folder",
@@ -225,9 +225,10 @@ TEST(WorkFolderRuleTest, TakesOnlyAFolderThatIsOurs) {
          "zek-3"},
     };
     // Names close to ours that are not: each makes the folder the user's.
-    for (const char* name : {"12.zek.bak", "a1.zek", ".zek", "g.zek", "1g.zek", "12.ZEK", "12",
-                             "12.zek.part", ".12.zek.part", ".12.zek.47x1.part", ".notes.4711.part",
-                             "12.zek.4711.part", ".reelwright.lock.old"}) {
+    for (const char* name :
+         {"12.zek.bak", "a1.zek", ".zek", "g.zek", "1g.zek", "12.ZEK", "12", "12.zek.part",
+          ".12.zek.part", ".12.zek.47x1.part", ".notes.4711.part", "12.zek.4711.part",
+          ".reelwright.lock.old", ".reelwright-Ab3d.part", ".reelwright-Ab3dE9x!.part"}) {
         cases.push_back({std::string("holding ") + name, files({name}), "zek-2"});
     }
 
@@ -278,7 +279,8 @@ TEST(WorkFolderRuleTest, AtCloseDeletesOnlyOurFiles) {
         std::set<std::string> left;        // none: the folder is gone
     } cases[] = {
         {"nothing but ours",
-         {"0.zek", "12.zek", "g3.zek", ".12.zek.4711.part", ".g3.zek.99.part"},
+         {"0.zek", "12.zek", "g3.zek", ".12.zek.4711.part", ".g3.zek.99.part",
+          ".reelwright-Ab3dE9xY.part"},
          {}},
         {"a picture the user saved here", {"0.zek", "g1.zek", "holiday.jpg"}, {"holiday.jpg"}},
         {"a sub-folder", {"0.zek", "sub/", "sub/0.zek"}, {"sub"}},
