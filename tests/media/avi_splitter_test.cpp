@@ -187,8 +187,10 @@ TEST_F(AviSplitterTest, SplitsBothStreamsWithTheirBytesAndTimingUnchanged) {
         EXPECT_EQ(Le32(wav, 16), strf.size());
         EXPECT_EQ(wav.substr(20, strf.size()), strf);
         EXPECT_EQ(wav.substr(c.headerSize - 8, 4), "data");
-        EXPECT_EQ(Le32(wav, c.headerSize - 4), wav.size() - c.headerSize);
-        EXPECT_EQ(wav.substr(c.headerSize), AudioPacketBytes(source));
+        // Odd data end with a pad byte that the data size leaves out.
+        const std::size_t dataSize = Le32(wav, c.headerSize - 4);
+        EXPECT_EQ(wav.size(), c.headerSize + dataSize + dataSize % 2);
+        EXPECT_EQ(wav.substr(c.headerSize, dataSize), AudioPacketBytes(source));
         EXPECT_EQ(ProbeEntry(audio, "a:0", "stream=codec_name,sample_rate"),
                   std::string(c.audioCodec) + ",22050");
 

@@ -63,24 +63,28 @@ void WavFileSink::close() {
 std::vector<std::uint8_t> WavWriter::Header(std::span<const std::uint8_t> formatBlock,
                                             std::uint32_t dataSize) {
     const auto formatSize = static_cast<std::uint32_t>(formatBlock.size());
-    std::vector<std::uint8_t> header(formatSize + kHeaderAroundFormat);
+    const std::uint32_t formatPad = formatSize & 1;
+    // Zero-filled: an odd format block's pad byte is the zero after it.
+    std::vector<std::uint8_t> header(formatSize + formatPad + kHeaderAroundFormat);
     std::uint8_t* at = header.data();
     std::memcpy(at, "RIFF", 4);
-    PutLe32(at + 4, dataSize + formatSize + kHeaderAroundFormat - 8);
+    PutLe32(at + 4, dataSize + (dataSize & 1) + static_cast<std::uint32_t>(header.size()) - 8);
     std::memcpy(at + 8, "WAVEfmt ", 8);
     PutLe32(at + 16, formatSize);
     std::copy(formatBlock.begin(), formatBlock.end(), at + 20);
-    std::memcpy(at + 20 + formatSize, "data", 4);
-    PutLe32(at + 24 + formatSize, dataSize);
+    std::uint8_t* const data = at + 20 + formatSize + formatPad;
+    std::memcpy(data, "data", 4);
+    PutLe32(data + 4, dataSize);
     return header;
 }
 
 void WavWriter::start(std::span<const std::uint8_t> formatBlock) {
-    if (formatBlock.size() > kLargestRiffOffset - kHeaderAroundFormat) {
+    if (formatBlock.size() + 1 > kLargestRiffOffset - kHeaderAroundFormat) {
         throw Error("The audio format block is too large for a WAV file.");
     }
     format_.assign(formatBlock.begin(), formatBlock.end());
-    headerSize_ = static_cast<std::uint32_t>(format_.size()) + kHeaderAroundFormat;
+    headerSize_ =
+        static_cast<std::uint32_t>(format_.size() + (format_.size() & 1)) + kHeaderAroundFormat;
     dataSize_ = 0;
 }
 
@@ -95,6 +99,10 @@ std::uint64_t WavWriter::write(std::span<const std::uint8_t> bytes) {
 }
 
 void WavWriter::stop() {
+    if (dataSize_ & 1) {
+        constexpr std::uint8_t kPad = 0;
+        sink_.writeAt(std::uint64_t{headerSize_} + dataSize_, std::span(&kPad, 1));
+    }
     sink_.writeAt(0, Header(format_, dataSize_));
 }
 

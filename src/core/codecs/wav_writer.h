@@ -41,8 +41,9 @@ private:
 //
 // The header is format-block size + 28 bytes and is written at stop(), when the
 // sizes are known; until then each buffer goes straight to its place after the
-// room left for it. No pad byte follows an odd-sized chunk and no other chunk
-// is written. The format block is the stream's own (a WAVEFORMATEX and any
+// room left for it. As RIFF asks, an odd-sized chunk is followed by a zero pad
+// byte that its size does not count (readers step over chunks by even sizes),
+// and no other chunk is written. The format block is the stream's own (a WAVEFORMATEX and any
 // extra bytes), so PCM gives an ordinary WAV file and MP3 its frames in a
 // RIFF/WAVE wrapper.
 class WavWriter {

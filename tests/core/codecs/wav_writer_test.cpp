@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/base/error.h"
+#include "run_command.h"
 #include "temp_dir.h"
 
 namespace rw {
@@ -65,8 +66,8 @@ TEST(WavWriterTest, HeaderHoldsTheFormatBlockAndTheSizes) {
     } cases[] = {
         {16, 0, 44, 36},                 // PCM without the extra-size field: the classic header
         {18, 1'000'000, 46, 1'000'038},  // WAVEFORMATEX with cbSize
-        {30, 4'179, 58, 4'229},          // MPEG layer 3
-        {19, 7, 47, 46},                 // odd sizes get no pad byte
+        {30, 4'179, 58, 4'230},          // MPEG layer 3; the odd data's pad byte counts in RIFF
+        {19, 7, 48, 48},                 // odd chunks get a pad byte that their sizes leave out
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.formatSize);
@@ -79,8 +80,12 @@ TEST(WavWriterTest, HeaderHoldsTheFormatBlockAndTheSizes) {
         EXPECT_EQ(TagAt(header, 12), "fmt ");
         EXPECT_EQ(Le32At(header, 16), c.formatSize);
         EXPECT_EQ(Bytes(header.begin() + 20, header.begin() + 20 + c.formatSize), format);
-        EXPECT_EQ(TagAt(header, 20 + c.formatSize), "data");
-        EXPECT_EQ(Le32At(header, 24 + c.formatSize), c.dataSize);
+        const std::size_t dataTag = 20 + c.formatSize + c.formatSize % 2;
+        if (c.formatSize % 2) {
+            EXPECT_EQ(header[20 + c.formatSize], 0);
+        }
+        EXPECT_EQ(TagAt(header, dataTag), "data");
+        EXPECT_EQ(Le32At(header, dataTag + 4), c.dataSize);
     }
 }
 
@@ -150,7 +155,7 @@ TEST(WavFileSinkTest, WritesAWholeFileAndAnEmptyStreamGivesTheHeaderAlone) {
         if (withData) {
             writer.write(Bytes{1, 2, 3});
             writer.write(Bytes{4, 5, 6, 7});
-            expected.insert(expected.end(), {1, 2, 3, 4, 5, 6, 7});
+            expected.insert(expected.end(), {1, 2, 3, 4, 5, 6, 7, 0});  // and the pad byte
         }
         writer.stop();
         sink.close();
@@ -158,6 +163,25 @@ TEST(WavFileSinkTest, WritesAWholeFileAndAnEmptyStreamGivesTheHeaderAlone) {
         const Bytes written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(written, expected);
     }
+}
+
+// A format block of odd size (a WAVEFORMATEX with one extra byte) and an odd
+// number of data bytes: an independent reader finds every chunk and every sample.
+TEST(WavFileSinkTest, OddSizedChunksArePaddedSoOtherReadersFindTheData) {
+    test::TempDir dir;
+    Bytes format = {1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0, 1, 0, 8, 0, 1, 0, 0x55};
+    const auto path = dir / "odd.wav";
+    WavFileSink sink(path);
+    WavWriter writer(sink);
+    writer.start(format);
+    writer.write(Bytes(8001, 0x80));  // 8-bit mono: 8001 samples
+    writer.stop();
+    sink.close();
+    EXPECT_EQ(std::filesystem::file_size(path), 20u + 19u + 1u + 8u + 8001u + 1u);
+    EXPECT_EQ(test::RunCommand("ffprobe -v error -count_packets -show_entries "
+                               "stream=codec_name,duration_ts -of csv=p=0 '" +
+                               path.string() + "'"),
+              "pcm_u8,8001\n");
 }
 
 TEST(WavFileSinkTest, AFileThatCannotBeMadeIsNamedWithTheShownPath) {
