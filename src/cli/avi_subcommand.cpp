@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -133,10 +134,12 @@ std::vector<fs::path> SeriesFiles(const std::vector<std::string>& inputs) {
 // read (missing, damaged, or declaring more pixels than its data can hold)
 // is refused before a frame of any size exists. Returns the largest width
 // and the largest height among them.
-std::pair<int, int> CheckedLargestSize(const std::vector<fs::path>& files, ProgressBar& progress) {
+std::pair<int, int> CheckedLargestSize(const std::vector<fs::path>& files, ProgressBar& progress,
+                                       const std::function<void()>& stopIfInterrupted) {
     std::pair<int, int> size{1, 1};
     progress.start(files.size(), "pictures");
     for (std::size_t k = 0; k < files.size(); ++k) {
+        stopIfInterrupted();
         const Image picture = ReadImageFile(files[k]);
         size.first = std::max(size.first, picture.width());
         size.second = std::max(size.second, picture.height());
@@ -148,8 +151,15 @@ std::pair<int, int> CheckedLargestSize(const std::vector<fs::path>& files, Progr
 
 int RunAvi(const std::vector<std::string>& args, Context& context) {
     const AviRequest request = ParseAvi(args);
+    const InterruptFlag interrupt;
+    const auto stopIfInterrupted = [&] {
+        if (interrupt.raised()) {
+            throw Error("Interrupted: " + request.output + " was not written.");
+        }
+    };
     const std::vector<fs::path> files = SeriesFiles(request.inputs);
-    const std::pair<int, int> largest = CheckedLargestSize(files, context.progress);
+    const std::pair<int, int> largest =
+        CheckedLargestSize(files, context.progress, stopIfInterrupted);
     const std::pair<int, int> size = request.size ? *request.size : largest;
     media::ImagesAviSettings settings;
     settings.width = size.first;
@@ -157,13 +167,10 @@ int RunAvi(const std::vector<std::string>& args, Context& context) {
     settings.background = request.background;
     settings.framesPerSecond = request.framesPerSecond;
 
-    const InterruptFlag interrupt;
     context.progress.start(files.size(), "avi");
     // Thrown out of the writer, the interrupt drops the movie being written.
     const int frames = media::WriteImagesAvi(files, request.output, settings, [&](int index) {
-        if (interrupt.raised()) {
-            throw Error("Interrupted: " + request.output + " was not written.");
-        }
+        stopIfInterrupted();
         context.progress.set(static_cast<std::uint64_t>(index));
     });
     context.progress.set(files.size());
