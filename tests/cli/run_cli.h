@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +25,14 @@ inline CliOutcome RunCli(const std::vector<std::string>& args) {
     std::ostringstream err;
     const int code = RunCommandLine(args, registry, out, err, false);
     return {code, out.str(), err.str()};
+}
+
+// The whole content of a file; empty when it cannot be read.
+inline std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 }  // namespace rw::cli

@@ -18,13 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 std::string CodecOf(const fs::path& file) {
     std::string codec = test::RunCommand(
         "ffprobe -v error -show_entries stream=codec_name -of csv=p=0 " + test::Quoted(file));
