@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -135,11 +134,11 @@ std::vector<fs::path> SeriesFiles(const std::vector<std::string>& inputs) {
 // is refused before a frame of any size exists. Returns the largest width
 // and the largest height among them.
 std::pair<int, int> CheckedLargestSize(const std::vector<fs::path>& files, ProgressBar& progress,
-                                       const std::function<void()>& stopIfInterrupted) {
+                                       const InterruptFlag& interrupt, const std::string& output) {
     std::pair<int, int> size{1, 1};
     progress.start(files.size(), "pictures");
     for (std::size_t k = 0; k < files.size(); ++k) {
-        stopIfInterrupted();
+        interrupt.throwIfRaised(output);
         const Image picture = ReadImageFile(files[k]);
         size.first = std::max(size.first, picture.width());
         size.second = std::max(size.second, picture.height());
@@ -152,14 +151,9 @@ std::pair<int, int> CheckedLargestSize(const std::vector<fs::path>& files, Progr
 int RunAvi(const std::vector<std::string>& args, Context& context) {
     const AviRequest request = ParseAvi(args);
     const InterruptFlag interrupt;
-    const auto stopIfInterrupted = [&] {
-        if (interrupt.raised()) {
-            throw Error("Interrupted: " + request.output + " was not written.");
-        }
-    };
     const std::vector<fs::path> files = SeriesFiles(request.inputs);
     const std::pair<int, int> largest =
-        CheckedLargestSize(files, context.progress, stopIfInterrupted);
+        CheckedLargestSize(files, context.progress, interrupt, request.output);
     const std::pair<int, int> size = request.size ? *request.size : largest;
     media::ImagesAviSettings settings;
     settings.width = size.first;
@@ -170,7 +164,7 @@ int RunAvi(const std::vector<std::string>& args, Context& context) {
     context.progress.start(files.size(), "avi");
     // Thrown out of the writer, the interrupt drops the movie being written.
     const int frames = media::WriteImagesAvi(files, request.output, settings, [&](int index) {
-        stopIfInterrupted();
+        interrupt.throwIfRaised(request.output);
         context.progress.set(static_cast<std::uint64_t>(index));
     });
     context.progress.set(files.size());

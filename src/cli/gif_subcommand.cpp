@@ -156,12 +156,6 @@ int RunGif(const std::vector<std::string>& args, Context& context) {
     }
     const int delay = GifDelayHundredths(request.delayMs);
     const InterruptFlag interrupt;
-    const auto stopIfInterrupted = [&] {
-        if (interrupt.raised()) {
-            throw Error("Interrupted: " + *request.output + " was not written.");
-        }
-    };
-
     PictureSource pictures(request, context.progress);
     const auto [width, height] = pictures.size();
     const int steps = request.transition ? kTransitionSteps - 1 : 0;
@@ -175,7 +169,7 @@ int RunGif(const std::vector<std::string>& args, Context& context) {
     context.progress.start(static_cast<std::uint64_t>(total), "gif");
     if (!request.transition) {
         for (int i = 0; i < pictures.count(); ++i) {
-            stopIfInterrupted();
+            interrupt.throwIfRaised(*request.output);
             encoder.add(pictures.composed(static_cast<std::size_t>(i), request.background), delay);
             context.progress.advance();
         }
@@ -184,7 +178,7 @@ int RunGif(const std::vector<std::string>& args, Context& context) {
         blank.fill(request.background.blue, request.background.green, request.background.red);
         Image previous;
         for (int i = 0; i < pictures.count(); ++i) {
-            stopIfInterrupted();
+            interrupt.throwIfRaised(*request.output);
             Image current = pictures.composed(static_cast<std::size_t>(i), request.background);
             if (i > 0) {
                 Image step = previous;
@@ -202,7 +196,7 @@ int RunGif(const std::vector<std::string>& args, Context& context) {
         }
     }
     Bytes gif = encoder.finish();
-    stopIfInterrupted();
+    interrupt.throwIfRaised(*request.output);
     WriteBytesToFile(*request.output, gif);
     context.progress.finish();
     context.out << *request.output << ": " << encoder.frameCount() << " frames, " << width << " x "

@@ -1,5 +1,7 @@
 #include "cli/interrupt_flag.h"
 
+#include "core/base/error.h"
+
 namespace rw::cli {
 namespace {
 
@@ -29,6 +31,12 @@ InterruptFlag::InterruptFlag() {
 InterruptFlag::~InterruptFlag() {
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
         sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+}
+
+void InterruptFlag::throwIfRaised(const std::string& output) const {
+    if (raised()) {
+        throw Error("Interrupted: " + output + " was not written.");
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <iterator>
+#include <string>
 
 namespace rw::cli {
 
@@ -20,6 +21,9 @@ public:
     InterruptFlag& operator=(const InterruptFlag&) = delete;
 
     bool raised() const;
+    // Throws rw::Error "Interrupted: OUTPUT was not written." once raised: for
+    // a command whose output is written all at once or not at all.
+    void throwIfRaised(const std::string& output) const;
 
 private:
     static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};

@@ -154,18 +154,14 @@ void SyncFolder(const fs::path& folder, const fs::path& shownPath) {
     }
 }
 
-// Renames `from` to `to` where no file has the name `to`; false with errno
-// EEXIST where one has. File systems without RENAME_NOREPLACE take a hard
-// link and the old name's removal instead.
-bool RenameWithoutReplacing(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-        return true;
+// `message` with the temporary's name replaced by the path's: the user
+// knows the file by its real name.
+std::string WithShownName(std::string message, const fs::path& temporary, const fs::path& path) {
+    const std::string shown = temporary.string();
+    if (const auto at = message.find(shown); at != std::string::npos) {
+        message.replace(at, shown.size(), path.string());
     }
-    if (errno != EINVAL || ::link(from.c_str(), to.c_str()) != 0) {
-        return false;
-    }
-    ::unlink(from.c_str());
-    return true;
+    return message;
 }
 
 // A file of a group put in its place, and where its old file is kept until
@@ -279,11 +275,7 @@ void PendingFile::discard() noexcept {
 }
 
 std::string PendingFile::shownMessage(std::string message) const {
-    const std::string shown = temporary_.string();
-    if (const auto at = message.find(shown); at != std::string::npos) {
-        message.replace(at, shown.size(), path_.string());
-    }
-    return message;
+    return WithShownName(std::move(message), temporary_, path_);
 }
 
 void CommitTogether(std::span<PendingFile* const> files) {
@@ -376,11 +368,7 @@ fs::path WriteNewFile(const std::function<fs::path(int)>& nameAt,
         }
     } catch (const Error& e) {
         ::unlink(temporary.c_str());
-        std::string message = e.what();
-        if (const auto at = message.find(temporary.string()); at != std::string::npos) {
-            message.replace(at, temporary.string().size(), first.string());
-        }
-        throw Error(message);
+        throw Error(WithShownName(e.what(), temporary, first));
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;

@@ -4,6 +4,12 @@
 
 namespace rw {
 
+// Renames `from` to `to` only where no file has the name `to` (renameat2 with
+// RENAME_NOREPLACE, or a hard link and the old name's removal on file systems
+// without it). False with errno set when it did not: EEXIST for a name taken.
+bool RenameWithoutReplacing(const std::filesystem::path& from,
+                            const std::filesystem::path& to) noexcept;
+
 // `path` with its extension (the part after the last dot of the file name)
 // replaced by ".bak", or ".bak" appended when the name has none:
 // "movie.avi" -> "movie.bak", "movie" -> "movie.bak".
