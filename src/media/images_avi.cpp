@@ -36,7 +36,12 @@ bool Exists(const fs::path& file) {
 // Whether the two names lead to one file, or would once it is made.
 bool SameFile(const fs::path& a, const fs::path& b) {
     std::error_code ec;
-    return fs::equivalent(a, b, ec) || fs::weakly_canonical(a, ec) == fs::weakly_canonical(b, ec);
+    if (fs::equivalent(a, b, ec)) {
+        return true;
+    }
+    // A name that cannot be resolved (an empty path comes back) matches nothing.
+    const fs::path resolvedA = fs::weakly_canonical(a, ec);
+    return !resolvedA.empty() && resolvedA == fs::weakly_canonical(b, ec);
 }
 
 }  // namespace
