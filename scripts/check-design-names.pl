@@ -15,7 +15,7 @@ my $controls = join '|', qw(
   OpenDialog SaveDialog PopupMenu);
 my $pattern = qr/\b(?:
     (?:$controls)\d+\w*            # numbered controls and their handlers
-  | T[A-Z]\w*Form\b | Tform_\w+ | TwmvForm\b | TSAVEparam\b   # form classes
+  | TForm\d+\w* | T[A-Z]\w*(?:Form|Dialog)\b | Tform_\w+ | TwmvForm\b | TSAVEparam\b  # form classes
   | frm[A-Z]\w* | VideoFrm\b
   | [A-Za-z]+1Click\b | RecentVideos1\w*  # menu items
   | IEn_?\b                        # the shared work picture
