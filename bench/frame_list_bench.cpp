@@ -32,15 +32,13 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < frames; ++i) {
-        rw::Image& image = window.IEn().image;
-        image = rw::Image(640, 480);
+        rw::Image image(640, 480);
         image.fill(static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 7), 128);
-        window.AppendFrame(QString("frame %1").arg(i));
+        window.AppendFrame(image, QString("frame %1").arg(i));
         if (i % 100 == 0) {
             QApplication::processEvents();
         }
     }
-    window.IEn().image = {};
     const double appendSeconds = timer.elapsed() / 1000.0;
     std::printf("%d appends: %.1f s, %.0f frames/s\n", frames, appendSeconds,
                 frames / appendSeconds);

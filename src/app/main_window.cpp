@@ -104,14 +104,15 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
 
     PageControl2_ = new QTabWidget(central);
     PageControl2_->setObjectName("PageControl2");
-    editorPage_ = new EditorPage(*store_, IEn_, PageControl2_);
+    const FrameResolution resolution = [this] { return frameResolution(); };
+    editorPage_ = new EditorPage(*store_, resolution, PageControl2_);
     gifPage_ = new GifAnimatorPage(
         *store_, IEn_, [this](QDialog& window) { runModal_(window); }, outputLink(), PageControl2_);
     PageControl2_->addTab(editorPage_, "Image Editor");
     PageControl2_->addTab(gifPage_, "GIF animator");
     PageControl2_->setCurrentIndex(0);
 
-    FramePanel_ = new FramePanel(*store_, IEn_,
+    FramePanel_ = new FramePanel(*store_, resolution,
                                  {[this] { return editorPageShowing(); },
                                   [this](int index) { return editorPage_->LoadEditorFrame(index); },
                                   [this] { editorPage_->clearFrame(); }},
@@ -364,8 +365,9 @@ void TForm1::ExportAVIfromanimagesequence1Click() {
 
 void TForm1::Capture1Click() {
     CaptureWindowLink link;
-    link.workImage = &IEn_;
-    link.appendFrame = [this](const QString& caption) { AppendFrame(caption); };
+    link.appendFrame = [this](const Image& picture, const QString& caption) {
+        AppendFrame(picture, caption);
+    };
     link.resolutionText = [this] { return Panel5_->ResolutionEdit()->text(); };
     link.setOutputDirectory = [this](const QString& directory) {
         Panel5_->DirectoryEdit1()->setText(directory);
@@ -419,15 +421,17 @@ QString TForm1::runVideoWindow(const QString& path) {
         });
         runModal_(window);
     };
-    const auto append = [this](const QString& caption) { AppendFrame(caption); };
+    const auto append = [this](const Image& picture, const QString& caption) {
+        AppendFrame(picture, caption);
+    };
     switch (VideoWindowForFile(path.toStdString())) {
         case VideoWindowKind::Video: {
-            Tform_video window(path, IEn_, append, this);
+            Tform_video window(path, frameResolution(), append, this);
             run(window);
             break;
         }
         case VideoWindowKind::Wmv: {
-            TwmvForm window(path, IEn_, append, this);
+            TwmvForm window(path, append, this);
             run(window);
             break;
         }
@@ -491,7 +495,7 @@ OutputLink TForm1::outputLink() {
             [this]() -> const SaveParams& { return SaveParams_; },
             [this](const Image& firstFrame, OutputFormat format) {
                 if (!firstFrame.isEmpty()) {
-                    SAVEparam_->setSourceImage(firstFrame, IEn_.dpi);
+                    SAVEparam_->setSourceImage(firstFrame, frameResolution());
                 }
                 SAVEparam_->showOnlyTab(format);
                 runModal_(*SAVEparam_);
@@ -500,7 +504,7 @@ OutputLink TForm1::outputLink() {
 }
 
 void TForm1::SpeedButton115Click() {
-    SaveAllFrames(*store_, IEn_, outputLink());
+    SaveAllFrames(*store_, outputLink());
 }
 
 void TForm1::SpeedButton5Click() {
@@ -517,7 +521,7 @@ void TForm1::SpeedButton5Click() {
             if (std::filesystem::exists(file)) {
                 FrameFileData frame = ReadFrameFile(file);
                 pictures.push_back(std::move(frame.image));
-                dpis.push_back(frame.dpi > 0 ? frame.dpi : IEn_.dpi);
+                dpis.push_back(frame.dpi > 0 ? frame.dpi : frameResolution());
             }
         }
     }
@@ -535,8 +539,12 @@ void TForm1::ComboBox6Change() {
     Panel5_->ComboBox6()->setToolTip(hint);
 }
 
-void TForm1::AppendFrame(const QString& caption) {
-    FramePanel_->AppendFrame(caption);
+void TForm1::AppendFrame(const Image& picture, const QString& caption) {
+    FramePanel_->AppendFrame(picture, caption);
+}
+
+int TForm1::frameResolution() const {
+    return ResolutionFromText(Panel5_->ResolutionEdit()->text());
 }
 
 void TForm1::Content1Click() {

@@ -47,8 +47,11 @@ public:
     explicit TForm1(ShellEnvironment environment, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Appends the picture in the work image IEn as a new frame.
-    void AppendFrame(const QString& caption);
+    // Appends `picture` as a new frame at the frame resolution.
+    void AppendFrame(const Image& picture, const QString& caption);
+    // The resolution new frames are stored with: the output bar's, 100 dpi
+    // when its field holds no whole number.
+    int frameResolution() const;
 
     void Openvideo1Click();
     // Opens a video as "Open video" does once its file is chosen: the window its
@@ -85,7 +88,6 @@ public:
     bool editorPageShowing() const;
 
     FrameStore& frameStore() { return *store_; }
-    WorkImage& IEn() { return IEn_; }
     const std::filesystem::path& workFolder() const { return workFolder_->path(); }
     FramePanel* framePanel() const { return FramePanel_; }
     EditorPage* editorPage() const { return editorPage_; }
@@ -135,6 +137,7 @@ private:
     ShellEnvironment env_;
     std::optional<WorkFolder> workFolder_;
     std::unique_ptr<FrameStore> store_;
+    // The GIF animator page's scratch picture.
     WorkImage IEn_;
     EditorPage* editorPage_ = nullptr;
     GifAnimatorPage* gifPage_ = nullptr;

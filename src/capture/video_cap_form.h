@@ -13,12 +13,12 @@
 
 #include "capture/preview_options.h"
 #include "core/image/image.h"
-#include "core/image/work_image.h"
 #include "core/rules/capture_cycle.h"
 #include "media/capture_device.h"
 #include "media/frame_mailbox.h"
 #include "media/movie_recorder.h"
 #include "media/recording_codec.h"
+#include "ui/append_frame.h"
 
 class QCheckBox;
 class QComboBox;
@@ -42,8 +42,7 @@ class DirectoryEdit;
 // frame append, its output settings (mirrored both ways), the clock the names
 // and stamps are taken from, and the way tool dialogs are shown.
 struct CaptureWindowLink {
-    WorkImage* workImage = nullptr;
-    std::function<void(const QString& caption)> appendFrame;
+    AppendFrame appendFrame;
     std::function<QString()> resolutionText;
     std::function<void(const QString& directory)> setOutputDirectory;
     // Selects the output format and runs the main window's format change.

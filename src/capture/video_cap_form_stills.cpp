@@ -37,19 +37,14 @@ void TVideoCapForm::ImageEnVideoView1VideoFrame(const Image& frame) {
             Still_ = frame;
         }
         if (actions.append != FrameActions::Append::Nothing) {
-            WorkImage& work = *link_.workImage;
-            work.image = actions.append == FrameActions::Append::Frame ? frame : Still_;
+            Image picture = actions.append == FrameActions::Append::Frame ? frame : Still_;
             const std::string stamp = StampText(DateText_.toStdString(), TimeText_.toStdString(),
                                                 CheckBox2_->isChecked(), CheckBox3_->isChecked());
             if (!stamp.empty()) {
-                DrawTextStamp(work.image, stamp);
+                DrawTextStamp(picture, stamp);
             }
-            struct EmptyAfterwards {
-                Image& image;
-                ~EmptyAfterwards() { image = Image(); }
-            } emptyAfterwards{work.image};
-            link_.appendFrame(QString::fromStdString(
-                CaptureName(DateText_.toStdString(), TimeText_.toStdString())));
+            link_.appendFrame(picture, QString::fromStdString(CaptureName(
+                                           DateText_.toStdString(), TimeText_.toStdString())));
         }
         if (actions.refreshStillForSave) {
             Still_ = frame;

@@ -42,10 +42,10 @@ Rgb ButtonFace() {
 
 }  // namespace
 
-EditorPage::EditorPage(FrameStore& store, WorkImage& workImage, QWidget* parent)
+EditorPage::EditorPage(FrameStore& store, FrameResolution resolution, QWidget* parent)
     : QWidget(parent),
       store_(store),
-      workImage_(workImage),
+      resolution_(std::move(resolution)),
       FrameEditor_(new ImageView(this)),
       btnApplyOne_(new QPushButton("Apply", this)),
       btnApplyAll_(new QPushButton("Apply All", this)),
@@ -329,11 +329,11 @@ void EditorPage::OptionComboBoxChange() {
     }
 }
 
-void EditorPage::applyToWorkImage(const EditOperation& op) {
+void EditorPage::applyTo(Image& picture, const EditOperation& op) {
     if (op.option == EditOption::Crop) {
         CropRect_ = QRect(op.cropLeft, op.cropTop, op.cropWidth, op.cropHeight);
     }
-    ApplyEdit(workImage_.image, op, ButtonFace());
+    ApplyEdit(picture, op, ButtonFace());
 }
 
 void EditorPage::btnApplyOneClick() {
@@ -345,15 +345,14 @@ void EditorPage::btnApplyOneClick() {
         return;
     }
     FrameFileData frame = ReadFrameFile(file);
-    workImage_.image = std::move(frame.image);
     const EditOption option = showingOption();
-    applyToWorkImage(operation(option));
+    applyTo(frame.image, operation(option));
     const auto hintAtEnd = qScopeGuard([this] { updateUndoHint(); });
     undo_.begin(OptionComboBox_->itemText(static_cast<int>(option)).toStdString() + " on \"" +
                 store_.caption(store_.CurrentFrameIndex()) + "\"");
     undo_.keep(store_, store_.CurrentFrameIndex());
-    RewriteFrame(store_, store_.CurrentFrameIndex(), workImage_.image,
-                 frame.dpi > 0 ? frame.dpi : workImage_.dpi);
+    RewriteFrame(store_, store_.CurrentFrameIndex(), frame.image,
+                 frame.dpi > 0 ? frame.dpi : resolution_());
     ResetEditor();
 }
 
@@ -375,10 +374,9 @@ void EditorPage::btnApplyAllClick() {
                 continue;
             }
             FrameFileData frame = ReadFrameFile(file);
-            workImage_.image = std::move(frame.image);
-            applyToWorkImage(op);
+            applyTo(frame.image, op);
             undo_.keep(store_, i);
-            RewriteFrame(store_, i, workImage_.image, frame.dpi > 0 ? frame.dpi : workImage_.dpi);
+            RewriteFrame(store_, i, frame.image, frame.dpi > 0 ? frame.dpi : resolution_());
         }
     } catch (...) {
         ResetEditor();

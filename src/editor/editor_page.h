@@ -6,8 +6,8 @@
 #include "core/frames/frame_edit.h"
 #include "core/frames/frame_store.h"
 #include "core/frames/frame_undo.h"
-#include "core/image/work_image.h"
 #include "core/rules/command_enabling.h"
+#include "ui/append_frame.h"
 
 class QCheckBox;
 class QComboBox;
@@ -29,7 +29,7 @@ class EditorPage : public QWidget {
 public:
     static constexpr int kTopPanelHeight = 97;
 
-    EditorPage(FrameStore& store, WorkImage& workImage, QWidget* parent = nullptr);
+    EditorPage(FrameStore& store, FrameResolution resolution, QWidget* parent = nullptr);
 
     // Loads frame `index` into the view and sets every control to rest; a
     // frame whose file is missing is skipped without a message. Returns
@@ -134,11 +134,12 @@ private:
     void setResizeFields(ResizeFields fields);
     ResizeFields resizeFields() const;
     void selectCropRect();
-    void applyToWorkImage(const EditOperation& op);
+    void applyTo(Image& picture, const EditOperation& op);
     void updateUndoHint();
 
     FrameStore& store_;
-    WorkImage& workImage_;
+    // For frame files that carry no resolution of their own.
+    FrameResolution resolution_;
     int LoadedWidth_ = 1;
     int LoadedHeight_ = 1;
     QRect CropRect_{0, 0, 0, 0};

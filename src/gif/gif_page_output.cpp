@@ -118,7 +118,7 @@ void GifAnimatorPage::SplitGIFClick() {
     }
     WriteFramesToFolder({project_.count(), [this](int k) { return project_.frameFile(k); },
                          [](int k) { return SplitBaseName(k); }},
-                        IEn_, output_);
+                        output_);
 }
 
 void GifAnimatorPage::SpeedButton24Click() {

@@ -17,11 +17,11 @@
 
 namespace rw::ui {
 
-FramePanel::FramePanel(FrameStore& store, WorkImage& workImage, FrameEditorLink editor,
+FramePanel::FramePanel(FrameStore& store, FrameResolution resolution, FrameEditorLink editor,
                        QWidget* parent)
     : QWidget(parent),
       store_(store),
-      workImage_(workImage),
+      resolution_(std::move(resolution)),
       editor_(std::move(editor)),
       model_(new FrameListModel(store, this)),
       ImageEnMView1_(new FrameListView(this)),
@@ -97,8 +97,8 @@ QToolButton* FramePanel::makeButton(const char* name, const QString& text, const
     return button;
 }
 
-void FramePanel::AppendFrame(const QString& caption) {
-    const int index = store_.AppendFrame(workImage_.image, workImage_.dpi, caption.toStdString());
+void FramePanel::AppendFrame(const Image& picture, const QString& caption) {
+    const int index = store_.AppendFrame(picture, resolution_(), caption.toStdString());
     selectThumbnail(index);
 }
 
@@ -111,14 +111,15 @@ void FramePanel::appendImageFiles(const QStringList& paths) {
         LongCommand command(static_cast<int>(paths.size()));
         for (int i = 0; i < paths.size(); ++i) {
             command.beforeItem(i);
+            Image picture;
             try {
-                workImage_.image = LoadImageFile(paths[i]);
+                picture = LoadImageFile(paths[i]);
             } catch (const Error& e) {
                 problems << QString::fromStdString(e.what());
                 continue;
             }
             try {
-                AppendFrame(QFileInfo(paths[i]).fileName());
+                AppendFrame(picture, QFileInfo(paths[i]).fileName());
             } catch (const Error& e) {
                 // The frame could not be stored (disk full, folder gone): the
                 // files after it would fail the same way.
@@ -126,7 +127,6 @@ void FramePanel::appendImageFiles(const QStringList& paths) {
                 break;
             }
         }
-        workImage_.image = {};
     }
     if (!problems.isEmpty()) {
         UserDialogs::instance().error(problems.join('\n'));

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "core/frames/frame_store.h"
-#include "core/image/work_image.h"
+#include "ui/append_frame.h"
 
 class QToolButton;
 
@@ -30,11 +30,11 @@ class FramePanel : public QWidget {
 public:
     static constexpr int kWidth = 229;
 
-    FramePanel(FrameStore& store, WorkImage& workImage, FrameEditorLink editor,
+    FramePanel(FrameStore& store, FrameResolution resolution, FrameEditorLink editor,
                QWidget* parent = nullptr);
 
-    // Appends the picture in the work image as a new frame and marks its thumbnail.
-    void AppendFrame(const QString& caption);
+    // Appends `picture` as a new frame at the frame resolution and marks its thumbnail.
+    void AppendFrame(const Image& picture, const QString& caption);
     // Appends each picture file as a frame captioned with its file name.
     void appendImageFiles(const QStringList& paths);
 
@@ -61,7 +61,7 @@ private:
     void updateHint();
 
     FrameStore& store_;
-    WorkImage& workImage_;
+    FrameResolution resolution_;
     FrameEditorLink editor_;
     FrameListModel* model_;
     FrameListView* ImageEnMView1_;

@@ -2,10 +2,10 @@
 
 namespace rw::ui {
 
-void SaveAllFrames(const FrameStore& store, WorkImage& workImage, const OutputLink& output) {
+void SaveAllFrames(const FrameStore& store, const OutputLink& output) {
     WriteFramesToFolder({store.count(), [&store](int i) { return store.frameFile(i); },
                          [&store](int i) { return store.caption(i); }},
-                        workImage, output);
+                        output);
 }
 
 }  // namespace rw::ui

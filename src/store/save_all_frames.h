@@ -1,13 +1,12 @@
 #pragma once
 
 #include "core/frames/frame_store.h"
-#include "core/image/work_image.h"
 #include "ui/save_frames_to_folder.h"
 
 namespace rw::ui {
 
 // Writes every frame of the store into the output directory named by its
 // caption (WriteFramesToFolder).
-void SaveAllFrames(const FrameStore& store, WorkImage& workImage, const OutputLink& output);
+void SaveAllFrames(const FrameStore& store, const OutputLink& output);
 
 }  // namespace rw::ui

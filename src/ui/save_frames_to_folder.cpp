@@ -10,8 +10,7 @@
 
 namespace rw::ui {
 
-void WriteFramesToFolder(const FramesToWrite& frames, WorkImage& workImage,
-                         const OutputLink& output) {
+void WriteFramesToFolder(const FramesToWrite& frames, const OutputLink& output) {
     if (frames.count <= 0 || LongCommand::running()) {
         return;
     }
@@ -40,7 +39,6 @@ void WriteFramesToFolder(const FramesToWrite& frames, WorkImage& workImage,
 
     const SaveParams& params = output.params();
     const int dpi = ResolutionFromText(choice.resolutionText);
-    workImage.dpi = dpi;
     LongCommand command(frames.count);
     for (int i = 0; i < frames.count; ++i) {
         command.beforeItem(i);
@@ -48,9 +46,9 @@ void WriteFramesToFolder(const FramesToWrite& frames, WorkImage& workImage,
         if (!std::filesystem::exists(file)) {
             continue;
         }
-        workImage.image = ReadFrameFile(file).image;
+        const Image picture = ReadFrameFile(file).image;
         const std::string base = directory.toStdString() + frames.baseName(i);
-        WriteOutputImage(workImage.image, choice.format, dpi, params, base,
+        WriteOutputImage(picture, choice.format, dpi, params, base,
                          [&dialogs](const std::string& question) {
                              return dialogs.confirm(QString::fromStdString(question));
                          });

@@ -8,7 +8,6 @@
 #include "core/codecs/output_format.h"
 #include "core/codecs/save_params.h"
 #include "core/image/image.h"
-#include "core/image/work_image.h"
 
 namespace rw::ui {
 
@@ -44,7 +43,6 @@ struct FramesToWrite {
 // when it is missing, shows the dialog once for the formats that have
 // parameters, asks before replacing a file, skips frames whose file is gone.
 // An error ends the command; the files written before it stay.
-void WriteFramesToFolder(const FramesToWrite& frames, WorkImage& workImage,
-                         const OutputLink& output);
+void WriteFramesToFolder(const FramesToWrite& frames, const OutputLink& output);
 
 }  // namespace rw::ui

@@ -309,8 +309,8 @@ void Tform_video::btCaptureClick() {
     // frame shown during playback has not been drawn yet. The stamp is the
     // frame's own start, as `reelwright grab --at` gives it.
     ShowCurrentFrame();
-    workImage_.image = ImageEnView1_->frame();
-    appendFrame_(name + "[" + QString::fromStdString(FormatStamp(graph_->frameStart())) + "]");
+    appendFrame_(ImageEnView1_->frame(),
+                 name + "[" + QString::fromStdString(FormatStamp(graph_->frameStart())) + "]");
     if (wasRunning) {
         OnPlayButton();
     }

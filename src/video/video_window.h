@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/frames/range_series.h"
-#include "core/image/work_image.h"
+#include "ui/append_frame.h"
 
 class QDoubleSpinBox;
 class QGroupBox;
@@ -40,13 +40,10 @@ class VideoView;
 class Tform_video : public QDialog {
     Q_OBJECT
 public:
-    // Stores the work image's picture as a new frame with the caption.
-    using AppendFrame = std::function<void(const QString& caption)>;
-
     static constexpr int kWidth = 690;
     static constexpr int kHeight = 470;
 
-    Tform_video(QString selectedVideoFile, WorkImage& workImage, AppendFrame appendFrame,
+    Tform_video(QString selectedVideoFile, int saveDpi, AppendFrame appendFrame,
                 QWidget* parent = nullptr);
     ~Tform_video() override;
 
@@ -158,7 +155,8 @@ private:
     void showTime(std::int64_t frameStart);
 
     QString selectedVideoFile_;
-    WorkImage& workImage_;
+    // The resolution of the range save's pictures.
+    int saveDpi_;
     AppendFrame appendFrame_;
     std::unique_ptr<media::VideoGraph> graph_;
 

@@ -46,11 +46,11 @@ QLabel* makeSwatch(const char* name, const QString& text, const QColor& colour, 
 
 }  // namespace
 
-Tform_video::Tform_video(QString selectedVideoFile, WorkImage& workImage, AppendFrame appendFrame,
+Tform_video::Tform_video(QString selectedVideoFile, int saveDpi, AppendFrame appendFrame,
                          QWidget* parent)
     : QDialog(parent),
       selectedVideoFile_(std::move(selectedVideoFile)),
-      workImage_(workImage),
+      saveDpi_(saveDpi),
       appendFrame_(std::move(appendFrame)),
       graph_(std::make_unique<media::VideoGraph>()) {
     setObjectName("form_video");

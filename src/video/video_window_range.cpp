@@ -138,7 +138,7 @@ std::optional<std::int64_t> Tform_video::runSeries(const std::vector<Tenths>& sa
     media::FrameSeries series(selectedVideoFile_.toStdString(), std::move(targets));
     std::optional<RangeSaver> saver;
     if (saveTo) {
-        saver.emplace(*saveTo, workImage_.dpi, freeSpace_);
+        saver.emplace(*saveTo, saveDpi_, freeSpace_);
         rangeSaver_ = &*saver;
     }
     const auto saverGone = qScopeGuard([this] { rangeSaver_ = nullptr; });
@@ -177,8 +177,8 @@ std::optional<std::int64_t> Tform_video::runSeries(const std::vector<Tenths>& sa
         if (saver) {
             saver->submit(std::move(frame.image), position);
         } else {
-            workImage_.image = std::move(frame.image);
-            appendFrame_(name + "[" + QString::fromStdString(FormatStamp(position)) + "]");
+            appendFrame_(frame.image,
+                         name + "[" + QString::fromStdString(FormatStamp(position)) + "]");
         }
         if (gauge.value() < gauge.maximum()) {
             gauge.setValue(gauge.value() + 1);

@@ -136,11 +136,9 @@ WmvWindowSizing SizeWmvWindowForVideo(int videoWidth, int videoHeight, int outer
     return sizing;
 }
 
-TwmvForm::TwmvForm(QString selectedVideoFile, WorkImage& workImage, AppendFrame appendFrame,
-                   QWidget* parent)
+TwmvForm::TwmvForm(QString selectedVideoFile, AppendFrame appendFrame, QWidget* parent)
     : QDialog(parent),
       selectedVideoFile_(std::move(selectedVideoFile)),
-      workImage_(workImage),
       appendFrame_(std::move(appendFrame)),
       player_(std::make_unique<media::MediaPlayer>()) {
     setObjectName("wmvForm");
@@ -376,10 +374,8 @@ void TwmvForm::SampleGrabberFrame(const Image& picture) {
 }
 
 void TwmvForm::StoreCapturedFrame(const std::shared_ptr<const Image>& picture) {
-    workImage_.image = *picture;
-    const auto empty = qScopeGuard([this] { workImage_.image = Image(); });
     ++CaptureCount_;
-    appendFrame_(BaseName_ + "[" + QString::number(CaptureCount_) + "]");
+    appendFrame_(*picture, BaseName_ + "[" + QString::number(CaptureCount_) + "]");
 }
 
 void TwmvForm::VideoSizeKnown(int width, int height) {

@@ -8,8 +8,8 @@
 #include <mutex>
 
 #include "core/image/image.h"
-#include "core/image/work_image.h"
 #include "media/video_info.h"
+#include "ui/append_frame.h"
 
 class QPushButton;
 class QSlider;
@@ -46,17 +46,13 @@ WmvWindowSizing SizeWmvWindowForVideo(int videoWidth, int videoHeight, int outer
 class TwmvForm : public QDialog {
     Q_OBJECT
 public:
-    // Stores the work image's picture as a new frame with the caption.
-    using AppendFrame = std::function<void(const QString& caption)>;
-
     static constexpr int kClientWidth = 342;
     static constexpr int kClientHeight = 192;
     static constexpr int kSeekBarMaximum = 1000;
     // How far Left and Right move.
     static constexpr media::MediaTime kKeySeek = 5 * media::kUnitsPerSecond;
 
-    TwmvForm(QString selectedVideoFile, WorkImage& workImage, AppendFrame appendFrame,
-             QWidget* parent = nullptr);
+    TwmvForm(QString selectedVideoFile, AppendFrame appendFrame, QWidget* parent = nullptr);
     ~TwmvForm() override;
 
     // First show: opens the file and starts playback. Later calls do nothing.
@@ -108,7 +104,6 @@ private:
     QString fileName() const;
 
     QString selectedVideoFile_;
-    WorkImage& workImage_;
     AppendFrame appendFrame_;
     std::unique_ptr<media::MediaPlayer> player_;
 

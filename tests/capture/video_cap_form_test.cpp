@@ -65,9 +65,8 @@ protected:
 
     TVideoCapForm& open(const QString& directory = {}) {
         CaptureWindowLink link;
-        link.workImage = &work_;
-        link.appendFrame = [this](const QString& caption) {
-            appended_.push_back({caption, work_.image});
+        link.appendFrame = [this](const Image& picture, const QString& caption) {
+            appended_.push_back({caption, picture});
         };
         link.resolutionText = [this] { return resolution_; };
         link.setOutputDirectory = [this](const QString& text) { mainDirectory_ = text; };
@@ -97,7 +96,6 @@ protected:
     test::ScopedEnvironment devices_{media::kTestDevicesVariable, "1"};
     test::ScriptedUserDialogs dialogs_;
     test::TempDir dir_;
-    WorkImage work_;
     std::vector<Appended> appended_;
     QString resolution_ = "300";
     QString mainDirectory_;
@@ -188,7 +186,6 @@ TEST_F(CaptureWindowTest, CaptureAppendsTheNextFrameOnceStampedAsTicked) {
         window.VideoFrameDelivered(frame);
         ASSERT_EQ(appended_.size(), 1u);
         EXPECT_EQ(appended_[0].caption, "12.11.24_9.05.07 PM");
-        EXPECT_TRUE(work_.image.isEmpty()) << "the work image is emptied after the append";
 
         // White stamp pixels at the top left only; none without a stamp.
         const Image& picture = appended_[0].picture;

@@ -52,8 +52,7 @@ protected:
     std::unique_ptr<ui::TForm1> windowWith(const std::vector<Image>& frames) {
         auto w = openWindow();
         for (const Image& frame : frames) {
-            w->IEn().image = frame;
-            w->AppendFrame("frame");
+            w->AppendFrame(frame, "frame");
         }
         w->ControlTimerTimer();
         page(*w).LoadEditorFrame(0);
@@ -159,7 +158,6 @@ TEST_F(EditorPageTest, PreviewShowsOneOperationOnTheStoredFrameAndApplyWritesOnl
     EXPECT_EQ(shown(*w), brighter);
     EXPECT_EQ(p.TrackBar3()->value(), 0);
     EXPECT_EQ(p.TrackBar11()->value(), 0);
-    EXPECT_EQ(w->IEn().image, brighter);
 
     // With the brightness back at rest an Apply writes the frame unchanged.
     p.TrackBar3()->setValue(70);
@@ -440,8 +438,7 @@ TEST_F(EditorPageTest, CommandsDoNothingWithoutACurrentFrame) {
 TEST_F(EditorPageTest, EnteringThePageLoadsTheMarkedFrameOrFrameZero) {
     auto w = openWindow();
     for (int i = 0; i < 4; ++i) {
-        w->IEn().image = gradient(20 + i, 10);
-        w->AppendFrame("frame");
+        w->AppendFrame(gradient(20 + i, 10), "frame");
     }
     w->PageControl2()->setCurrentIndex(1);
     w->framePanel()->selectThumbnail(3);

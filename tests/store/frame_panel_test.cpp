@@ -182,9 +182,9 @@ TEST_F(FramePanelTest, AFullWorkFolderRefusesTheFrameAndKeepsEveryOneBefore) {
     auto w = openWindow();
     ASSERT_EQ(w->workFolder(), work / "");
     const auto append = [&](int i) {
-        w->IEn().image = flatImage(120, 100, static_cast<std::uint8_t>(i));
+        const Image picture = flatImage(120, 100, static_cast<std::uint8_t>(i));
         // As a frame source's handler calls it, showing what it throws.
-        ui::Handler([&] { w->AppendFrame("frame" + QString::number(i)); })();
+        ui::Handler([&] { w->AppendFrame(picture, "frame" + QString::number(i)); })();
     };
     int stored = 0;
     while (dialogs.errors.isEmpty() && stored < 20) {

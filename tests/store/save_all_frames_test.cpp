@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/bottom_bar.h"
+#include "core/codecs/frame_file.h"
 #include "main_window_fixture.h"
 #include "store/save_params_dialog.h"
 #include "ui/directory_edit.h"
@@ -105,6 +106,31 @@ TEST_F(SaveAllFramesTest, AFrameWithTheSameCaptionAsksBeforeReplacing) {
     const QString file = dir.path() + "/same0.bmp";
     EXPECT_EQ(dialogs.questions,
               QStringList({file + " already exists.\r\nDo you want to replace it?"}));
+}
+
+// A frame is stored at the resolution the output bar shows when it arrives; a
+// save writes its files at the bar's resolution and leaves the frames' alone.
+TEST_F(SaveAllFramesTest, FramesTakeTheBarsResolutionWhenTheyArriveAndASaveChangesNone) {
+    const QString out = dir.path() + "/out";
+    ASSERT_TRUE(QDir().mkpath(out));
+    auto w = windowSavingTo(out, OutputFormat::BMP);
+    QLineEdit& resolution = *w->bottomBar()->ResolutionEdit();
+    const auto storedDpi = [&](int i) { return ReadFrameFile(w->frameStore().frameFile(i)).dpi; };
+
+    resolution.setText("300");
+    appendFrames(*w, 1, "a");
+    resolution.setText("abc");
+    appendFrames(*w, 1, "b");
+    resolution.setText("72");
+    w->SpeedButton115Click();
+    resolution.setText("150");
+    appendFrames(*w, 1, "c");
+
+    EXPECT_EQ(storedDpi(0), 300);
+    EXPECT_EQ(storedDpi(1), 100) << "no whole number in the field";
+    EXPECT_EQ(storedDpi(2), 150) << "the save before it left no resolution behind";
+    EXPECT_EQ(ReadFrameFile((out + "/a0.bmp").toStdString()).dpi, 72);
+    EXPECT_EQ(ReadFrameFile((out + "/b0.bmp").toStdString()).dpi, 72);
 }
 
 }  // namespace

@@ -39,8 +39,8 @@ protected:
 
     void appendFrames(ui::TForm1& window, int count, const QString& prefix = "frame") {
         for (int i = 0; i < count; ++i) {
-            window.IEn().image = flatImage(64 + i, 48, static_cast<std::uint8_t>(40 * i));
-            window.AppendFrame(prefix + QString::number(i));
+            window.AppendFrame(flatImage(64 + i, 48, static_cast<std::uint8_t>(40 * i)),
+                               prefix + QString::number(i));
         }
     }
 

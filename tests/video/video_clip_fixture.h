@@ -40,7 +40,9 @@ protected:
 
     std::unique_ptr<ui::Tform_video> openVideo(ui::TForm1& main, const QString& path) {
         return std::make_unique<ui::Tform_video>(
-            path, main.IEn(), [&main](const QString& caption) { main.AppendFrame(caption); });
+            path, main.frameResolution(), [&main](const Image& picture, const QString& caption) {
+                main.AppendFrame(picture, caption);
+            });
     }
 
     static inline QTemporaryDir* clipFolder_ = nullptr;

@@ -174,13 +174,13 @@ TEST_F(VideoRangeTest, StopEndsTheSeriesBeforeTheNextSample) {
     auto main = openWindow();
     ui::Tform_video* window = nullptr;
     int appended = 0;
-    auto w =
-        std::make_unique<ui::Tform_video>(*clipPath_, main->IEn(), [&](const QString& caption) {
-            main->AppendFrame(caption);
-            if (++appended == 2) {
-                window->btAbortClick();
-            }
-        });
+    auto w = std::make_unique<ui::Tform_video>(*clipPath_, main->frameResolution(),
+                                               [&](const Image& picture, const QString& caption) {
+                                                   main->AppendFrame(picture, caption);
+                                                   if (++appended == 2) {
+                                                       window->btAbortClick();
+                                                   }
+                                               });
     window = w.get();
     w->FormShow();
     w->OnPauseButton();

@@ -73,7 +73,9 @@ protected:
 
     std::unique_ptr<ui::TwmvForm> openWmv(ui::TForm1& main, const QString& path) {
         return std::make_unique<ui::TwmvForm>(
-            path, main.IEn(), [&main](const QString& caption) { main.AppendFrame(caption); });
+            path, [&main](const Image& picture, const QString& caption) {
+                main.AppendFrame(picture, caption);
+            });
     }
 
     // Shows the window and waits until it has opened the file and sized itself to the video.
@@ -239,7 +241,6 @@ TEST_F(WmvWindowTest, CapturesCountPerWindowAndStoreThePictureDelivered) {
     const Image stored = ReadFrameFile(store.frameFile(2)).image;
     EXPECT_EQ(stored.width(), 320);
     EXPECT_EQ(stored.height(), 240);
-    EXPECT_TRUE(main->IEn().image.isEmpty()) << "the work image is emptied after storing";
 }
 
 TEST_F(WmvWindowTest, ARequestTakesOnePictureHoweverOftenItWasMade) {
