@@ -49,6 +49,7 @@ public:
     // Loads the active tab's controls from the values and shows the original size.
     void fillActiveTab();
     // Encodes the source with the active tab's values: result view and file size.
+    // The "Preview" button runs it.
     void updatePreview();
 
     void acceptValues();          // OK
