@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     const double after = rw::bench::ResidentMB();
     std::printf("resident: %.0f MB (%.0f MB more than the empty window)\n", after, after - before);
 
-    QListView& list = *window.framePanel()->ImageEnMView1();
+    QListView& list = *window.framePanel()->frameList();
     QScrollBar& bar = *list.verticalScrollBar();
     constexpr int kSteps = 500;
     timer.restart();

@@ -147,10 +147,10 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
     buildMenus();
     readSettings();
     aboutForm_ = new TAboutForm(this);
-    SAVEparam_ = new TSAVEparam(SaveParams_, this);
-    connect(FramePanel_->SpeedButton115(), &QToolButton::clicked, this,
+    SAVEparam_ = new SaveParamsDialog(SaveParams_, this);
+    connect(FramePanel_->saveAllButton(), &QToolButton::clicked, this,
             Handler([this] { SpeedButton115Click(); }));
-    connect(FramePanel_->SpeedButton5(), &QToolButton::clicked, this,
+    connect(FramePanel_->printButton(), &QToolButton::clicked, this,
             Handler([this] { SpeedButton5Click(); }));
     installKeysAndDrops();
 
@@ -334,10 +334,10 @@ void TForm1::ControlTimerTimer() {
     const CommandStates c =
         ComputeCommandStates({store_->count(), FramePanel_->selectedIndex() >= 0,
                               gifPage_->frameCount(), gifPage_->selectedIndex()});
-    FramePanel_->SpeedButton1()->setEnabled(c.SpeedButton1);
-    FramePanel_->SpeedButton114()->setEnabled(c.SpeedButton114);
-    FramePanel_->SpeedButton5()->setEnabled(c.SpeedButton5);
-    FramePanel_->SpeedButton115()->setEnabled(c.SpeedButton115);
+    FramePanel_->removeMarkedButton()->setEnabled(c.SpeedButton1);
+    FramePanel_->removeAllButton()->setEnabled(c.SpeedButton114);
+    FramePanel_->printButton()->setEnabled(c.SpeedButton5);
+    FramePanel_->saveAllButton()->setEnabled(c.SpeedButton115);
     gifPage_->applyCommandStates(c);
     editorPage_->applyCommandStates(c);
     // Removing frames does not tell the editor; what undo keeps for them goes here.
@@ -474,10 +474,10 @@ void TForm1::dropOnGifPage(const QStringList& paths) {
 }
 
 void TForm1::installKeysAndDrops() {
-    InstallWindowActions(*this,
-                         {{"RemoveMarkedFrame", QKeySequence::Delete, FramePanel_->SpeedButton1()},
-                          {"SaveAllFrames", QKeySequence::Save, FramePanel_->SpeedButton115()},
-                          {"PrintFrames", QKeySequence::Print, FramePanel_->SpeedButton5()}});
+    InstallWindowActions(
+        *this, {{"RemoveMarkedFrame", QKeySequence::Delete, FramePanel_->removeMarkedButton()},
+                {"SaveAllFrames", QKeySequence::Save, FramePanel_->saveAllButton()},
+                {"PrintFrames", QKeySequence::Print, FramePanel_->printButton()}});
     // The frame list takes the pictures dropped on it itself; what it leaves
     // and what lands elsewhere in the window comes here.
     InstallFileDrops(*this, IsPictureOrVideoFile,
@@ -534,8 +534,8 @@ void TForm1::ComboBox6Change() {
     const QString hint =
         "Saves an images to disk as " + QString::fromUtf8(DescribeOutputFormat(format).name.data(),
                                                           DescribeOutputFormat(format).name.size());
-    FramePanel_->SpeedButton115()->setToolTip(hint);
-    FramePanel_->SpeedButton115()->setStatusTip(hint);
+    FramePanel_->saveAllButton()->setToolTip(hint);
+    FramePanel_->saveAllButton()->setStatusTip(hint);
     Panel5_->ComboBox6()->setToolTip(hint);
 }
 

@@ -27,7 +27,7 @@ class GifAnimatorPage;
 class HelpWindow;
 class RecentVideos;
 class TAboutForm;
-class TSAVEparam;
+class SaveParamsDialog;
 
 // Where the main window keeps its files and how it sounds; tests give their own.
 struct ShellEnvironment {
@@ -101,7 +101,7 @@ public:
     RecentVideos* recentVideos() const { return recentVideos_; }
     // The help reader, once Help > Content or Web page has opened it.
     HelpWindow* helpWindow() const { return helpWindow_; }
-    TSAVEparam* SAVEparam() const { return SAVEparam_; }
+    SaveParamsDialog* SAVEparam() const { return SAVEparam_; }
     SaveParams& saveParams() { return SaveParams_; }
     const QString& SelectedVideoFile() const { return SelectedVideoFile_; }
 
@@ -151,7 +151,7 @@ private:
     RecentVideos* recentVideos_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
     SaveParams SaveParams_;
-    TSAVEparam* SAVEparam_ = nullptr;
+    SaveParamsDialog* SAVEparam_ = nullptr;
     QString SelectedVideoFile_;
     ModalRunner runModal_;
     bool closed_ = false;

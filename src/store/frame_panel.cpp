@@ -24,66 +24,65 @@ FramePanel::FramePanel(FrameStore& store, FrameResolution resolution, FrameEdito
       resolution_(std::move(resolution)),
       editor_(std::move(editor)),
       model_(new FrameListModel(store, this)),
-      ImageEnMView1_(new FrameListView(this)),
-      FramesPanel_(new QWidget(this)) {
+      frameList_(new FrameListView(this)),
+      buttonPanel_(new QWidget(this)) {
     setObjectName("FramePanel");
     setFixedWidth(kWidth);
-    ImageEnMView1_->setObjectName("ImageEnMView1");
-    ImageEnMView1_->setModel(model_);
-    FramesPanel_->setObjectName("FramesPanel");
+    frameList_->setObjectName("ImageEnMView1");
+    frameList_->setModel(model_);
+    buttonPanel_->setObjectName("FramesPanel");
 
-    SpeedButton1_ =
+    removeMarkedButton_ =
         makeButton("SpeedButton1", tr("Remove"), ":/icons/remove.svg", "Removes the marked image");
-    SpeedButton114_ =
+    removeAllButton_ =
         makeButton("SpeedButton114", tr("Clear"), ":/icons/remove_all.svg", "Removes all images");
-    SpeedButton5_ =
-        makeButton("SpeedButton5", tr("Print"), ":/icons/print.svg", "Prints an images");
-    SpeedButton115_ = makeButton("SpeedButton115", tr("Save"), ":/icons/save.svg",
-                                 "Saves an images to disk as Windows Bitmap");
+    printButton_ = makeButton("SpeedButton5", tr("Print"), ":/icons/print.svg", "Prints an images");
+    saveAllButton_ = makeButton("SpeedButton115", tr("Save"), ":/icons/save.svg",
+                                "Saves an images to disk as Windows Bitmap");
 
-    auto* buttons = new QGridLayout(FramesPanel_);
+    auto* buttons = new QGridLayout(buttonPanel_);
     buttons->setContentsMargins(0, 2, 0, 2);
     buttons->setSpacing(2);
-    buttons->addWidget(SpeedButton1_, 0, 0);
-    buttons->addWidget(SpeedButton114_, 0, 1);
-    buttons->addWidget(SpeedButton5_, 0, 2);
-    buttons->addWidget(SpeedButton115_, 0, 3);
+    buttons->addWidget(removeMarkedButton_, 0, 0);
+    buttons->addWidget(removeAllButton_, 0, 1);
+    buttons->addWidget(printButton_, 0, 2);
+    buttons->addWidget(saveAllButton_, 0, 3);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
-    layout->addWidget(ImageEnMView1_, 1);
-    layout->addWidget(FramesPanel_);
+    layout->addWidget(frameList_, 1);
+    layout->addWidget(buttonPanel_);
 
-    connect(SpeedButton1_, &QToolButton::clicked, this, Handler([this] { SpeedButton1Click(); }));
-    connect(SpeedButton114_, &QToolButton::clicked, this,
-            Handler([this] { SpeedButton114Click(); }));
-    connect(ImageEnMView1_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(removeMarkedButton_, &QToolButton::clicked, this,
+            Handler([this] { removeMarkedFrame(); }));
+    connect(removeAllButton_, &QToolButton::clicked, this, Handler([this] { removeAllFrames(); }));
+    connect(frameList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             Handler([this](const QModelIndex& current, const QModelIndex&) {
                 if (!selectingByProgram_ && current.isValid()) {
-                    ImageEnMView1ImageSelect(current.row());
+                    onThumbnailSelected(current.row());
                 }
             }));
     // A click on the thumbnail that is already marked changes nothing above, yet
     // the user means that frame (after an append the editor is on frame 0).
-    connect(ImageEnMView1_, &QAbstractItemView::clicked, this,
+    connect(frameList_, &QAbstractItemView::clicked, this,
             Handler([this](const QModelIndex& index) {
                 if (index.isValid() && index.row() != store_.CurrentFrameIndex()) {
-                    ImageEnMView1ImageSelect(index.row());
+                    onThumbnailSelected(index.row());
                 }
             }));
-    connect(ImageEnMView1_, &FrameListView::deletePressed, this, Handler([this] {
-                if (SpeedButton1_->isEnabled()) {
-                    SpeedButton1Click();
+    connect(frameList_, &FrameListView::deletePressed, this, Handler([this] {
+                if (removeMarkedButton_->isEnabled()) {
+                    removeMarkedFrame();
                 }
             }));
-    connect(ImageEnMView1_, &FrameListView::filesDropped, this,
+    connect(frameList_, &FrameListView::filesDropped, this,
             Handler([this](const QStringList& paths) { appendImageFiles(paths); }));
 }
 
 QToolButton* FramePanel::makeButton(const char* name, const QString& text, const QString& icon,
                                     const QString& hint) {
-    auto* button = new QToolButton(FramesPanel_);
+    auto* button = new QToolButton(buttonPanel_);
     button->setObjectName(name);
     button->setText(text);
     button->setIcon(QIcon(icon));
@@ -134,17 +133,17 @@ void FramePanel::appendImageFiles(const QStringList& paths) {
 }
 
 int FramePanel::selectedIndex() const {
-    return ImageEnMView1_->selectedIndex();
+    return frameList_->selectedIndex();
 }
 
 void FramePanel::selectThumbnail(int index) {
     const QScopedValueRollback byProgram(selectingByProgram_, true);
     const QModelIndex i = model_->index(index);
-    ImageEnMView1_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
-    ImageEnMView1_->scrollTo(i);
+    frameList_->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    frameList_->scrollTo(i);
 }
 
-void FramePanel::SpeedButton1Click() {
+void FramePanel::removeMarkedFrame() {
     if (LongCommand::running()) {
         return;
     }
@@ -167,7 +166,7 @@ void FramePanel::SpeedButton1Click() {
     }
 }
 
-void FramePanel::SpeedButton114Click() {
+void FramePanel::removeAllFrames() {
     if (LongCommand::running()) {
         return;
     }
@@ -181,7 +180,7 @@ void FramePanel::SpeedButton114Click() {
     }
 }
 
-void FramePanel::ImageEnMView1ImageSelect(int index) {
+void FramePanel::onThumbnailSelected(int index) {
     if (editor_.showing() && !store_.isEmpty()) {
         store_.SelectThumbnail(index, true);
         editor_.loadFrame(index);
@@ -189,7 +188,7 @@ void FramePanel::ImageEnMView1ImageSelect(int index) {
 }
 
 void FramePanel::updateHint() {
-    ImageEnMView1_->setToolTip(QString::fromStdString(FrameStore::HintText(store_.count())));
+    frameList_->setToolTip(QString::fromStdString(FrameStore::HintText(store_.count())));
 }
 
 }  // namespace rw::ui

@@ -44,16 +44,16 @@ public:
     void selectThumbnail(int index);
 
     // "Removes the marked image" and "Removes all images".
-    void SpeedButton1Click();
-    void SpeedButton114Click();
+    void removeMarkedFrame();
+    void removeAllFrames();
     // The user marked thumbnail `index`.
-    void ImageEnMView1ImageSelect(int index);
+    void onThumbnailSelected(int index);
 
-    FrameListView* ImageEnMView1() const { return ImageEnMView1_; }
-    QToolButton* SpeedButton1() const { return SpeedButton1_; }
-    QToolButton* SpeedButton114() const { return SpeedButton114_; }
-    QToolButton* SpeedButton5() const { return SpeedButton5_; }
-    QToolButton* SpeedButton115() const { return SpeedButton115_; }
+    FrameListView* frameList() const { return frameList_; }
+    QToolButton* removeMarkedButton() const { return removeMarkedButton_; }
+    QToolButton* removeAllButton() const { return removeAllButton_; }
+    QToolButton* printButton() const { return printButton_; }
+    QToolButton* saveAllButton() const { return saveAllButton_; }
 
 private:
     QToolButton* makeButton(const char* name, const QString& text, const QString& icon,
@@ -64,12 +64,12 @@ private:
     FrameResolution resolution_;
     FrameEditorLink editor_;
     FrameListModel* model_;
-    FrameListView* ImageEnMView1_;
-    QWidget* FramesPanel_;
-    QToolButton* SpeedButton1_;
-    QToolButton* SpeedButton114_;
-    QToolButton* SpeedButton5_;
-    QToolButton* SpeedButton115_;
+    FrameListView* frameList_;
+    QWidget* buttonPanel_;
+    QToolButton* removeMarkedButton_;
+    QToolButton* removeAllButton_;
+    QToolButton* printButton_;
+    QToolButton* saveAllButton_;
     bool selectingByProgram_ = false;
 };
 

@@ -97,32 +97,32 @@ PrintPreviewDialog::PrintPreviewDialog(std::vector<Image> pictures, std::vector<
     choices->addWidget(makeGammaBox());
     choices->addStretch(1);
 
-    PrinterSetupButton_ = makeButton("PrinterSetupButton", tr("Printer set-up..."));
-    PrintButton_ = makeButton("PrintButton", tr("Print..."));
-    PrintToPdfButton_ = makeButton("PrintToPdfButton", tr("Print to PDF..."));
-    CloseButton_ = makeButton("CloseButton", tr("Close"));
-    PrintButton_->setDefault(true);
-    PrintButton_->setEnabled(!pictures_.empty());
-    PrintToPdfButton_->setEnabled(!pictures_.empty());
+    printerSetupButton_ = makeButton("PrinterSetupButton", tr("Printer set-up..."));
+    printButton_ = makeButton("PrintButton", tr("Print..."));
+    printToPdfButton_ = makeButton("PrintToPdfButton", tr("Print to PDF..."));
+    closeButton_ = makeButton("CloseButton", tr("Close"));
+    printButton_->setDefault(true);
+    printButton_->setEnabled(!pictures_.empty());
+    printToPdfButton_->setEnabled(!pictures_.empty());
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(PrinterSetupButton_);
+    buttons->addWidget(printerSetupButton_);
     buttons->addStretch(1);
-    buttons->addWidget(PrintToPdfButton_);
-    buttons->addWidget(PrintButton_);
-    buttons->addWidget(CloseButton_);
+    buttons->addWidget(printToPdfButton_);
+    buttons->addWidget(printButton_);
+    buttons->addWidget(closeButton_);
 
-    Preview_ = new QPrintPreviewWidget(printer_.get(), this);
-    Preview_->setObjectName("Preview");
-    Preview_->fitInView();
+    preview_ = new QPrintPreviewWidget(printer_.get(), this);
+    preview_->setObjectName("Preview");
+    preview_->fitInView();
 
     auto* top = new QHBoxLayout;
     top->addLayout(choices);
-    top->addWidget(Preview_, 1);
+    top->addWidget(preview_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
 
-    connect(Preview_, &QPrintPreviewWidget::paintRequested, this,
+    connect(preview_, &QPrintPreviewWidget::paintRequested, this,
             Handler([this](QPrinter* target) { printTo(*target); }));
     connect(positions_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked) {
@@ -134,16 +134,16 @@ PrintPreviewDialog::PrintPreviewDialog(std::vector<Image> pictures, std::vector<
             choiceChanged();
         }
     });
-    for (QDoubleSpinBox* box : {MarginLeft_, MarginTop_, MarginRight_, MarginBottom_,
-                                SpecifiedWidth_, SpecifiedHeight_, Gamma_}) {
+    for (QDoubleSpinBox* box : {leftMarginBox_, topMarginBox_, rightMarginBox_, bottomMarginBox_,
+                                specifiedWidthBox_, specifiedHeightBox_, gammaBox_}) {
         connect(box, &QDoubleSpinBox::valueChanged, this, [this] { choiceChanged(); });
     }
-    connect(PrinterSetupButton_, &QPushButton::clicked, this,
-            Handler([this] { PrinterSetupButtonClick(); }));
-    connect(PrintButton_, &QPushButton::clicked, this, Handler([this] { PrintButtonClick(); }));
-    connect(PrintToPdfButton_, &QPushButton::clicked, this,
-            Handler([this] { PrintToPdfButtonClick(); }));
-    connect(CloseButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(printerSetupButton_, &QPushButton::clicked, this, Handler([this] { setUpPrinter(); }));
+    connect(printButton_, &QPushButton::clicked, this,
+            Handler([this] { choosePrinterAndPrint(); }));
+    connect(printToPdfButton_, &QPushButton::clicked, this,
+            Handler([this] { chooseFileAndPrintToPdf(); }));
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 PrintPreviewDialog::~PrintPreviewDialog() {
@@ -152,20 +152,20 @@ PrintPreviewDialog::~PrintPreviewDialog() {
 }
 
 QWidget* PrintPreviewDialog::makePositionBox() {
-    PositionGroup_ = new QGroupBox(tr("Position on the page"), this);
-    PositionGroup_->setObjectName("PositionGroup");
+    positionGroup_ = new QGroupBox(tr("Position on the page"), this);
+    positionGroup_->setObjectName("PositionGroup");
     positions_ = new QButtonGroup(this);
-    auto* grid = new QGridLayout(PositionGroup_);
+    auto* grid = new QGridLayout(positionGroup_);
     for (const PositionButton& b : kPositionButtons) {
         const int place = static_cast<int>(b.position);
-        auto* button = new QRadioButton(tr(b.text), PositionGroup_);
+        auto* button = new QRadioButton(tr(b.text), positionGroup_);
         button->setObjectName(b.name);
         positions_->addButton(button, place);
         grid->addWidget(button, place / 3, place % 3);
         positionButtons_[static_cast<std::size_t>(place)] = button;
     }
     positionButton(PrintOptions{}.position)->setChecked(true);
-    return PositionGroup_;
+    return positionGroup_;
 }
 
 QDoubleSpinBox* PrintPreviewDialog::makeLength(const char* name, double value, double minimum) {
@@ -181,17 +181,17 @@ QDoubleSpinBox* PrintPreviewDialog::makeLength(const char* name, double value, d
 
 QWidget* PrintPreviewDialog::makeMarginBox() {
     const PrintOptions defaults;
-    MarginLeft_ = makeLength("MarginLeft", defaults.marginLeft, 0.0);
-    MarginTop_ = makeLength("MarginTop", defaults.marginTop, 0.0);
-    MarginRight_ = makeLength("MarginRight", defaults.marginRight, 0.0);
-    MarginBottom_ = makeLength("MarginBottom", defaults.marginBottom, 0.0);
+    leftMarginBox_ = makeLength("MarginLeft", defaults.marginLeft, 0.0);
+    topMarginBox_ = makeLength("MarginTop", defaults.marginTop, 0.0);
+    rightMarginBox_ = makeLength("MarginRight", defaults.marginRight, 0.0);
+    bottomMarginBox_ = makeLength("MarginBottom", defaults.marginBottom, 0.0);
     auto* box = new QGroupBox(tr("Margins (inches)"), this);
     box->setObjectName("MarginBox");
     auto* form = new QFormLayout(box);
-    form->addRow(tr("Left:"), MarginLeft_);
-    form->addRow(tr("Top:"), MarginTop_);
-    form->addRow(tr("Right:"), MarginRight_);
-    form->addRow(tr("Bottom:"), MarginBottom_);
+    form->addRow(tr("Left:"), leftMarginBox_);
+    form->addRow(tr("Top:"), topMarginBox_);
+    form->addRow(tr("Right:"), rightMarginBox_);
+    form->addRow(tr("Bottom:"), bottomMarginBox_);
     return box;
 }
 
@@ -207,43 +207,44 @@ QWidget* PrintPreviewDialog::makeSizeBox() {
         button->setChecked(size == defaults.size);
         return button;
     };
-    SizeNormal_ = radio("SizeNormal", tr("Normal"), PrintSize::Normal);
-    SizeFit_ = radio("SizeFit", tr("Fit to page"), PrintSize::FitToPage);
-    SizeStretch_ = radio("SizeStretch", tr("Stretch to page"), PrintSize::StretchToPage);
-    SizeSpecified_ = radio("SizeSpecified", tr("Specified size"), PrintSize::Specified);
-    SpecifiedWidth_ = makeLength("SpecifiedWidth", defaults.width, 0.01);
-    SpecifiedHeight_ = makeLength("SpecifiedHeight", defaults.height, 0.01);
+    normalSizeButton_ = radio("SizeNormal", tr("Normal"), PrintSize::Normal);
+    fitToPageButton_ = radio("SizeFit", tr("Fit to page"), PrintSize::FitToPage);
+    stretchToPageButton_ = radio("SizeStretch", tr("Stretch to page"), PrintSize::StretchToPage);
+    specifiedSizeButton_ = radio("SizeSpecified", tr("Specified size"), PrintSize::Specified);
+    specifiedWidthBox_ = makeLength("SpecifiedWidth", defaults.width, 0.01);
+    specifiedHeightBox_ = makeLength("SpecifiedHeight", defaults.height, 0.01);
     const bool specified = defaults.size == PrintSize::Specified;
-    SpecifiedWidth_->setEnabled(specified);
-    SpecifiedHeight_->setEnabled(specified);
-    connect(SizeSpecified_, &QRadioButton::toggled, SpecifiedWidth_, &QWidget::setEnabled);
-    connect(SizeSpecified_, &QRadioButton::toggled, SpecifiedHeight_, &QWidget::setEnabled);
+    specifiedWidthBox_->setEnabled(specified);
+    specifiedHeightBox_->setEnabled(specified);
+    connect(specifiedSizeButton_, &QRadioButton::toggled, specifiedWidthBox_, &QWidget::setEnabled);
+    connect(specifiedSizeButton_, &QRadioButton::toggled, specifiedHeightBox_,
+            &QWidget::setEnabled);
 
     auto* layout = new QVBoxLayout(box);
-    layout->addWidget(SizeNormal_);
-    layout->addWidget(SizeFit_);
-    layout->addWidget(SizeStretch_);
-    layout->addWidget(SizeSpecified_);
+    layout->addWidget(normalSizeButton_);
+    layout->addWidget(fitToPageButton_);
+    layout->addWidget(stretchToPageButton_);
+    layout->addWidget(specifiedSizeButton_);
     auto* form = new QFormLayout;
     form->setContentsMargins(20, 0, 0, 0);
-    form->addRow(tr("Width:"), SpecifiedWidth_);
-    form->addRow(tr("Height:"), SpecifiedHeight_);
+    form->addRow(tr("Width:"), specifiedWidthBox_);
+    form->addRow(tr("Height:"), specifiedHeightBox_);
     layout->addLayout(form);
     return box;
 }
 
 QWidget* PrintPreviewDialog::makeGammaBox() {
-    Gamma_ = new QDoubleSpinBox(this);
-    Gamma_->setObjectName("Gamma");
-    Gamma_->setDecimals(2);
-    Gamma_->setRange(0.1, 5.0);
-    Gamma_->setSingleStep(0.1);
-    Gamma_->setValue(PrintOptions{}.gamma);
-    Gamma_->setToolTip(tr("Above 1 lightens the printed picture, below 1 darkens it"));
+    gammaBox_ = new QDoubleSpinBox(this);
+    gammaBox_->setObjectName("Gamma");
+    gammaBox_->setDecimals(2);
+    gammaBox_->setRange(0.1, 5.0);
+    gammaBox_->setSingleStep(0.1);
+    gammaBox_->setValue(PrintOptions{}.gamma);
+    gammaBox_->setToolTip(tr("Above 1 lightens the printed picture, below 1 darkens it"));
     auto* box = new QGroupBox(tr("Gamma correction"), this);
     box->setObjectName("GammaBox");
     auto* form = new QFormLayout(box);
-    form->addRow(tr("Gamma:"), Gamma_);
+    form->addRow(tr("Gamma:"), gammaBox_);
     return box;
 }
 
@@ -257,19 +258,19 @@ QPushButton* PrintPreviewDialog::makeButton(const char* name, const QString& tex
 PrintOptions PrintPreviewDialog::options() const {
     PrintOptions o;
     o.position = static_cast<PagePosition>(positions_->checkedId());
-    o.marginLeft = MarginLeft_->value();
-    o.marginTop = MarginTop_->value();
-    o.marginRight = MarginRight_->value();
-    o.marginBottom = MarginBottom_->value();
+    o.marginLeft = leftMarginBox_->value();
+    o.marginTop = topMarginBox_->value();
+    o.marginRight = rightMarginBox_->value();
+    o.marginBottom = bottomMarginBox_->value();
     o.size = static_cast<PrintSize>(sizes_->checkedId());
-    o.width = SpecifiedWidth_->value();
-    o.height = SpecifiedHeight_->value();
-    o.gamma = Gamma_->value();
+    o.width = specifiedWidthBox_->value();
+    o.height = specifiedHeightBox_->value();
+    o.gamma = gammaBox_->value();
     return o;
 }
 
 void PrintPreviewDialog::choiceChanged() {
-    Preview_->updatePreview();
+    preview_->updatePreview();
 }
 
 void PrintPreviewDialog::printTo(QPrinter& printer) {
@@ -316,27 +317,27 @@ bool PrintPreviewDialog::printToPdf(const QString& path) {
     return paintPages(pdf);
 }
 
-void PrintPreviewDialog::PrinterSetupButtonClick() {
+void PrintPreviewDialog::setUpPrinter() {
     QPageSetupDialog dialog(printer_.get(), this);
     if (dialog.exec() == QDialog::Accepted) {
-        Preview_->updatePreview();
+        preview_->updatePreview();
     }
 }
 
-void PrintPreviewDialog::PrintButtonClick() {
+void PrintPreviewDialog::choosePrinterAndPrint() {
     if (pictures_.empty()) {
         return;
     }
     QPrintDialog dialog(printer_.get(), this);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     const bool accepted = dialog.exec() == QDialog::Accepted;
-    Preview_->updatePreview();  // the paper may have changed
+    preview_->updatePreview();  // the paper may have changed
     if (accepted && !paintPages(*printer_)) {
         throw Error("The printer could not be started");
     }
 }
 
-void PrintPreviewDialog::PrintToPdfButtonClick() {
+void PrintPreviewDialog::chooseFileAndPrintToPdf() {
     if (pictures_.empty()) {
         return;
     }

@@ -44,34 +44,34 @@ public:
     bool printToPdf(const QString& path);
 
     // "Printer set-up": paper, orientation and margins of the printer.
-    void PrinterSetupButtonClick();
+    void setUpPrinter();
     // Asks for the printer (or a file) and prints.
-    void PrintButtonClick();
+    void choosePrinterAndPrint();
     // Asks for a file name and writes the pages there as PDF.
-    void PrintToPdfButtonClick();
+    void chooseFileAndPrintToPdf();
 
     QPrinter& printer() const { return *printer_; }
 
-    QGroupBox* PositionGroup() const { return PositionGroup_; }
+    QGroupBox* positionGroup() const { return positionGroup_; }
     QRadioButton* positionButton(PagePosition position) const {
         return positionButtons_[static_cast<std::size_t>(position)];
     }
-    QDoubleSpinBox* MarginLeft() const { return MarginLeft_; }
-    QDoubleSpinBox* MarginTop() const { return MarginTop_; }
-    QDoubleSpinBox* MarginRight() const { return MarginRight_; }
-    QDoubleSpinBox* MarginBottom() const { return MarginBottom_; }
-    QRadioButton* SizeNormal() const { return SizeNormal_; }
-    QRadioButton* SizeFit() const { return SizeFit_; }
-    QRadioButton* SizeStretch() const { return SizeStretch_; }
-    QRadioButton* SizeSpecified() const { return SizeSpecified_; }
-    QDoubleSpinBox* SpecifiedWidth() const { return SpecifiedWidth_; }
-    QDoubleSpinBox* SpecifiedHeight() const { return SpecifiedHeight_; }
-    QDoubleSpinBox* Gamma() const { return Gamma_; }
-    QPushButton* PrinterSetupButton() const { return PrinterSetupButton_; }
-    QPushButton* PrintButton() const { return PrintButton_; }
-    QPushButton* PrintToPdfButton() const { return PrintToPdfButton_; }
-    QPushButton* CloseButton() const { return CloseButton_; }
-    QPrintPreviewWidget* Preview() const { return Preview_; }
+    QDoubleSpinBox* leftMarginBox() const { return leftMarginBox_; }
+    QDoubleSpinBox* topMarginBox() const { return topMarginBox_; }
+    QDoubleSpinBox* rightMarginBox() const { return rightMarginBox_; }
+    QDoubleSpinBox* bottomMarginBox() const { return bottomMarginBox_; }
+    QRadioButton* normalSizeButton() const { return normalSizeButton_; }
+    QRadioButton* fitToPageButton() const { return fitToPageButton_; }
+    QRadioButton* stretchToPageButton() const { return stretchToPageButton_; }
+    QRadioButton* specifiedSizeButton() const { return specifiedSizeButton_; }
+    QDoubleSpinBox* specifiedWidthBox() const { return specifiedWidthBox_; }
+    QDoubleSpinBox* specifiedHeightBox() const { return specifiedHeightBox_; }
+    QDoubleSpinBox* gammaBox() const { return gammaBox_; }
+    QPushButton* printerSetupButton() const { return printerSetupButton_; }
+    QPushButton* printButton() const { return printButton_; }
+    QPushButton* printToPdfButton() const { return printToPdfButton_; }
+    QPushButton* closeButton() const { return closeButton_; }
+    QPrintPreviewWidget* preview() const { return preview_; }
 
 private:
     QWidget* makePositionBox();
@@ -88,26 +88,26 @@ private:
     std::vector<int> dpis_;
     std::unique_ptr<QPrinter> printer_;
 
-    QGroupBox* PositionGroup_;
+    QGroupBox* positionGroup_;
     QButtonGroup* positions_;
     QButtonGroup* sizes_;
     std::array<QRadioButton*, 9> positionButtons_{};
-    QDoubleSpinBox* MarginLeft_;
-    QDoubleSpinBox* MarginTop_;
-    QDoubleSpinBox* MarginRight_;
-    QDoubleSpinBox* MarginBottom_;
-    QRadioButton* SizeNormal_;
-    QRadioButton* SizeFit_;
-    QRadioButton* SizeStretch_;
-    QRadioButton* SizeSpecified_;
-    QDoubleSpinBox* SpecifiedWidth_;
-    QDoubleSpinBox* SpecifiedHeight_;
-    QDoubleSpinBox* Gamma_;
-    QPushButton* PrinterSetupButton_;
-    QPushButton* PrintButton_;
-    QPushButton* PrintToPdfButton_;
-    QPushButton* CloseButton_;
-    QPrintPreviewWidget* Preview_;
+    QDoubleSpinBox* leftMarginBox_;
+    QDoubleSpinBox* topMarginBox_;
+    QDoubleSpinBox* rightMarginBox_;
+    QDoubleSpinBox* bottomMarginBox_;
+    QRadioButton* normalSizeButton_;
+    QRadioButton* fitToPageButton_;
+    QRadioButton* stretchToPageButton_;
+    QRadioButton* specifiedSizeButton_;
+    QDoubleSpinBox* specifiedWidthBox_;
+    QDoubleSpinBox* specifiedHeightBox_;
+    QDoubleSpinBox* gammaBox_;
+    QPushButton* printerSetupButton_;
+    QPushButton* printButton_;
+    QPushButton* printToPdfButton_;
+    QPushButton* closeButton_;
+    QPrintPreviewWidget* preview_;
 };
 
 }  // namespace rw::ui

@@ -129,88 +129,88 @@ private:
 
 }  // namespace
 
-TSAVEparam::TSAVEparam(SaveParams& params, QWidget* parent)
+SaveParamsDialog::SaveParamsDialog(SaveParams& params, QWidget* parent)
     : QDialog(parent),
       params_(params),
-      ImageEn1_(new PreviewView(this)),
-      ImageEn2_(new PreviewView(this)),
-      ProgressBar1_(new QProgressBar(this)),
-      PageControl1_(new QTabWidget(this)),
-      Button1_(new QPushButton("OK", this)),
-      Button2_(new QPushButton("Cancel", this)),
-      Button3_(new QPushButton("Preview", this)),
-      SpeedButton1_(new QToolButton(this)),
-      Label4_(new QLabel("---", this)),
-      Label25_(new QLabel("---", this)) {
+      sourceView_(new PreviewView(this)),
+      resultView_(new PreviewView(this)),
+      progressBar_(new QProgressBar(this)),
+      formatTabs_(new QTabWidget(this)),
+      okButton_(new QPushButton("OK", this)),
+      cancelButton_(new QPushButton("Cancel", this)),
+      previewButton_(new QPushButton("Preview", this)),
+      lockPreviewButton_(new QToolButton(this)),
+      originalSizeLabel_(new QLabel("---", this)),
+      compressedSizeLabel_(new QLabel("---", this)) {
     setObjectName("SAVEparam");
     setWindowTitle("Paramters preview");
     setFixedSize(524, 417);
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
-    ImageEn1_->setObjectName("ImageEn1");
-    ImageEn2_->setObjectName("ImageEn2");
-    ImageEn1_->setFixedSize(238, 168);
-    ImageEn2_->setFixedSize(238, 168);
-    ProgressBar1_->setObjectName("ProgressBar1");
-    ProgressBar1_->setRange(0, 100);
-    ProgressBar1_->setValue(0);
-    ProgressBar1_->setTextVisible(false);
-    ProgressBar1_->setFixedHeight(12);
+    sourceView_->setObjectName("ImageEn1");
+    resultView_->setObjectName("ImageEn2");
+    sourceView_->setFixedSize(238, 168);
+    resultView_->setFixedSize(238, 168);
+    progressBar_->setObjectName("ProgressBar1");
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
+    progressBar_->setFixedHeight(12);
 
-    PageControl1_->setObjectName("PageControl1");
-    PageControl1_->setTabPosition(QTabWidget::South);
-    PageControl1_->addTab(makeJpegTab(), "JPEG");
-    PageControl1_->addTab(makeTiffTab(), "TIFF");
-    PageControl1_->addTab(makeGifTab(), "GIF");
-    PageControl1_->addTab(makeBmpTab(), "BMP");
-    PageControl1_->addTab(makePcxTab(), "PCX");
-    PageControl1_->addTab(makePngTab(), "PNG");
-    PageControl1_->addTab(makeTgaTab(), "TGA");
-    PageControl1_->addTab(makeJpeg2000Tab(), "JPEG2000");
-    PageControl1_->setTabVisible(static_cast<int>(SaveTab::JPEG2000), false);
+    formatTabs_->setObjectName("PageControl1");
+    formatTabs_->setTabPosition(QTabWidget::South);
+    formatTabs_->addTab(makeJpegTab(), "JPEG");
+    formatTabs_->addTab(makeTiffTab(), "TIFF");
+    formatTabs_->addTab(makeGifTab(), "GIF");
+    formatTabs_->addTab(makeBmpTab(), "BMP");
+    formatTabs_->addTab(makePcxTab(), "PCX");
+    formatTabs_->addTab(makePngTab(), "PNG");
+    formatTabs_->addTab(makeTgaTab(), "TGA");
+    formatTabs_->addTab(makeJpeg2000Tab(), "JPEG2000");
+    formatTabs_->setTabVisible(static_cast<int>(SaveTab::JPEG2000), false);
 
-    Button1_->setObjectName("Button1");
-    Button1_->setDefault(true);
-    Button2_->setObjectName("Button2");
-    Button3_->setObjectName("Button3");
-    SpeedButton1_->setObjectName("SpeedButton1");
-    SpeedButton1_->setCheckable(true);
-    SpeedButton1_->setChecked(true);
-    SpeedButton1_->setText("Lock");
-    SpeedButton1_->setToolTip("Lock preview");
-    SpeedButton1_->setStatusTip("Lock preview");
-    SpeedButton1_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    Button3_->setEnabled(false);
-    Label4_->setObjectName("Label4");
-    Label25_->setObjectName("Label25");
+    okButton_->setObjectName("Button1");
+    okButton_->setDefault(true);
+    cancelButton_->setObjectName("Button2");
+    previewButton_->setObjectName("Button3");
+    lockPreviewButton_->setObjectName("SpeedButton1");
+    lockPreviewButton_->setCheckable(true);
+    lockPreviewButton_->setChecked(true);
+    lockPreviewButton_->setText("Lock");
+    lockPreviewButton_->setToolTip("Lock preview");
+    lockPreviewButton_->setStatusTip("Lock preview");
+    lockPreviewButton_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    previewButton_->setEnabled(false);
+    originalSizeLabel_->setObjectName("Label4");
+    compressedSizeLabel_->setObjectName("Label25");
 
     auto* pictures = new QGridLayout;
     pictures->setSpacing(4);
     pictures->addWidget(new QLabel("Source:", this), 0, 0);
     pictures->addWidget(new QLabel("Result:", this), 0, 1);
-    pictures->addWidget(ImageEn1_, 1, 0);
-    pictures->addWidget(ImageEn2_, 1, 1);
-    pictures->addWidget(ProgressBar1_, 2, 0, 1, 2);
+    pictures->addWidget(sourceView_, 1, 0);
+    pictures->addWidget(resultView_, 1, 1);
+    pictures->addWidget(progressBar_, 2, 0, 1, 2);
     pictures->setColumnStretch(2, 1);
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(4);
-    buttons->addWidget(Button1_);
-    buttons->addWidget(Button2_);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
     buttons->addSpacing(8);
-    buttons->addWidget(Button3_);
-    buttons->addWidget(SpeedButton1_);
+    buttons->addWidget(previewButton_);
+    buttons->addWidget(lockPreviewButton_);
     buttons->addStretch(1);
 
     auto* middle = new QHBoxLayout;
-    middle->addWidget(PageControl1_, 1);
+    middle->addWidget(formatTabs_, 1);
     middle->addLayout(buttons);
 
     auto* sizes = new QHBoxLayout;
     sizes->addWidget(new QLabel("Original size:", this));
-    sizes->addWidget(Label4_, 1);
+    sizes->addWidget(originalSizeLabel_, 1);
     sizes->addWidget(new QLabel("Compressed size:", this));
-    sizes->addWidget(Label25_, 1);
+    sizes->addWidget(compressedSizeLabel_, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
@@ -222,33 +222,33 @@ TSAVEparam::TSAVEparam(SaveParams& params, QWidget* parent)
     connectHandlers();
 }
 
-QWidget* TSAVEparam::makeJpegTab() {
+QWidget* SaveParamsDialog::makeJpegTab() {
     auto* page = new QWidget;
     const ParameterControls table(page, OutputFormat::JPG);
-    Edit22_ = MakeReadOnlyEdit(page, "Edit22");
-    TrackBar13_ = table.slider("quality", 5);
-    ComboBox1_ = table.list("dct");
-    Edit23_ = table.spinBox("smoothing");
-    ComboBox13_ = table.list("color-space");
-    CheckBox2_ = table.checkBox("optimize", "&Optimal Huffman");
-    CheckBox3_ = table.checkBox("progressive", "P&rogressive");
+    jpegQualityEdit_ = MakeReadOnlyEdit(page, "Edit22");
+    jpegQualitySlider_ = table.slider("quality", 5);
+    jpegDctMethodList_ = table.list("dct");
+    jpegSmoothingSpinBox_ = table.spinBox("smoothing");
+    jpegColourSpaceList_ = table.list("color-space");
+    jpegOptimalHuffmanCheckBox_ = table.checkBox("optimize", "&Optimal Huffman");
+    jpegProgressiveCheckBox_ = table.checkBox("progressive", "P&rogressive");
 
     auto* advanced = new QGroupBox(" Advanced ", page);
     auto* grid = new QGridLayout(advanced);
     grid->setVerticalSpacing(2);
-    grid->addWidget(MakeLabel(advanced, "&DCT method:", ComboBox1_), 0, 0);
-    grid->addWidget(ComboBox1_, 0, 1);
-    grid->addWidget(MakeLabel(advanced, "Color space:", ComboBox13_), 0, 2);
-    grid->addWidget(ComboBox13_, 0, 3);
-    grid->addWidget(MakeLabel(advanced, "&Smoothing factor:", Edit23_), 1, 0);
-    grid->addWidget(Edit23_, 1, 1);
-    grid->addWidget(CheckBox2_, 1, 2, 1, 2);
-    grid->addWidget(CheckBox3_, 2, 2, 1, 2);
+    grid->addWidget(MakeLabel(advanced, "&DCT method:", jpegDctMethodList_), 0, 0);
+    grid->addWidget(jpegDctMethodList_, 0, 1);
+    grid->addWidget(MakeLabel(advanced, "Color space:", jpegColourSpaceList_), 0, 2);
+    grid->addWidget(jpegColourSpaceList_, 0, 3);
+    grid->addWidget(MakeLabel(advanced, "&Smoothing factor:", jpegSmoothingSpinBox_), 1, 0);
+    grid->addWidget(jpegSmoothingSpinBox_, 1, 1);
+    grid->addWidget(jpegOptimalHuffmanCheckBox_, 1, 2, 1, 2);
+    grid->addWidget(jpegProgressiveCheckBox_, 2, 2, 1, 2);
 
     auto* quality = new QHBoxLayout;
-    quality->addWidget(MakeLabel(page, "&Quality:", TrackBar13_));
-    quality->addWidget(Edit22_);
-    quality->addWidget(TrackBar13_, 1);
+    quality->addWidget(MakeLabel(page, "&Quality:", jpegQualitySlider_));
+    quality->addWidget(jpegQualityEdit_);
+    quality->addWidget(jpegQualitySlider_, 1);
 
     auto* layout = new QVBoxLayout(page);
     layout->addLayout(quality);
@@ -257,138 +257,141 @@ QWidget* TSAVEparam::makeJpegTab() {
     return page;
 }
 
-QWidget* TSAVEparam::makeTiffTab() {
+QWidget* SaveParamsDialog::makeTiffTab() {
     auto* page = new QWidget;
     const ParameterControls table(page, OutputFormat::TIF);
-    ComboBox2_ = table.list("compression");
-    ComboBox3_ = table.list("photometric");
-    ComboBox4_ = table.list("colors");
-    LayOutRows(
-        page,
-        {{"&Compression:", ComboBox2_}, {"P&hotometric:", ComboBox3_}, {"C&olors:", ComboBox4_}});
+    tiffCompressionList_ = table.list("compression");
+    tiffPhotometricList_ = table.list("photometric");
+    tiffColoursList_ = table.list("colors");
+    LayOutRows(page, {{"&Compression:", tiffCompressionList_},
+                      {"P&hotometric:", tiffPhotometricList_},
+                      {"C&olors:", tiffColoursList_}});
     return page;
 }
 
-QWidget* TSAVEparam::makeGifTab() {
+QWidget* SaveParamsDialog::makeGifTab() {
     auto* page = new QWidget;
     const ParameterControls table(page, OutputFormat::GIF);
-    ComboBox5_ = table.list("colors");
-    CheckBox4_ = table.checkBox("transparent", "&Transparent:");
-    Panel3_ = table.make<ColourSwatch>("transparent-color");
-    TransparentColourLabel_ = MakeLabel(page, "T&ransparent color:", Panel3_);
-    CheckBox5_ = table.checkBox("interlace", "I&nterlaced:");
-    Panel4_ = table.make<ColourSwatch>("background");
+    gifColoursList_ = table.list("colors");
+    gifTransparentCheckBox_ = table.checkBox("transparent", "&Transparent:");
+    gifTransparentColourSwatch_ = table.make<ColourSwatch>("transparent-color");
+    gifTransparentColourLabel_ =
+        MakeLabel(page, "T&ransparent color:", gifTransparentColourSwatch_);
+    gifInterlacedCheckBox_ = table.checkBox("interlace", "I&nterlaced:");
+    gifBackgroundSwatch_ = table.make<ColourSwatch>("background");
 
     auto* grid = new QGridLayout(page);
-    grid->addWidget(MakeLabel(page, "&Colors:", ComboBox5_), 0, 0);
-    grid->addWidget(ComboBox5_, 0, 1);
-    grid->addWidget(CheckBox4_, 1, 0);
-    grid->addWidget(TransparentColourLabel_, 1, 1, Qt::AlignRight);
-    grid->addWidget(Panel3_, 1, 2);
-    grid->addWidget(CheckBox5_, 2, 0);
-    grid->addWidget(MakeLabel(page, "&Background:", Panel4_), 3, 0);
-    grid->addWidget(Panel4_, 3, 1);
+    grid->addWidget(MakeLabel(page, "&Colors:", gifColoursList_), 0, 0);
+    grid->addWidget(gifColoursList_, 0, 1);
+    grid->addWidget(gifTransparentCheckBox_, 1, 0);
+    grid->addWidget(gifTransparentColourLabel_, 1, 1, Qt::AlignRight);
+    grid->addWidget(gifTransparentColourSwatch_, 1, 2);
+    grid->addWidget(gifInterlacedCheckBox_, 2, 0);
+    grid->addWidget(MakeLabel(page, "&Background:", gifBackgroundSwatch_), 3, 0);
+    grid->addWidget(gifBackgroundSwatch_, 3, 1);
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(4, 1);
     return page;
 }
 
-QWidget* TSAVEparam::makeBmpTab() {
+QWidget* SaveParamsDialog::makeBmpTab() {
     auto* page = new QWidget;
     const ParameterControls table(page, OutputFormat::BMP);
-    ComboBox6_ = table.list("compression");
-    ComboBox7_ = table.list("colors");
-    LayOutRows(page, {{"&Compression:", ComboBox6_}, {"C&olors:", ComboBox7_}});
+    bmpCompressionList_ = table.list("compression");
+    bmpColoursList_ = table.list("colors");
+    LayOutRows(page, {{"&Compression:", bmpCompressionList_}, {"C&olors:", bmpColoursList_}});
     return page;
 }
 
-QWidget* TSAVEparam::makePcxTab() {
+QWidget* SaveParamsDialog::makePcxTab() {
     auto* page = new QWidget;
     const ParameterControls table(page, OutputFormat::PCX);
-    ComboBox8_ = table.list("compression");
-    ComboBox9_ = table.list("colors");
-    LayOutRows(page, {{"&Compression:", ComboBox8_}, {"C&olors:", ComboBox9_}});
+    pcxCompressionList_ = table.list("compression");
+    pcxColoursList_ = table.list("colors");
+    LayOutRows(page, {{"&Compression:", pcxCompressionList_}, {"C&olors:", pcxColoursList_}});
     return page;
 }
 
-QWidget* TSAVEparam::makePngTab() {
+QWidget* SaveParamsDialog::makePngTab() {
     auto* page = new QWidget;
     const ParameterControls table(page, OutputFormat::PNG);
-    ComboBox10_ = table.list("colors");
-    Panel1_ = table.make<ColourSwatch>("background");
+    pngColoursList_ = table.list("colors");
+    pngBackgroundSwatch_ = table.make<ColourSwatch>("background");
 
     auto* advanced = new QGroupBox(" Advanced ", page);
     const ParameterControls advancedTable(advanced, OutputFormat::PNG);
-    ComboBox11_ = advancedTable.list("filter");
-    CheckBox6_ = advancedTable.checkBox("interlace", "I&nterlaced:");
-    ComboBox12_ =
+    pngFilterList_ = advancedTable.list("filter");
+    pngInterlacedCheckBox_ = advancedTable.checkBox("interlace", "I&nterlaced:");
+    pngCompressionList_ =
         advancedTable.list("level", {"NONE", "1", "2", "3", "4", "5", "6", "7", "8", "MAX"});
     auto* inner = new QGridLayout(advanced);
     inner->setVerticalSpacing(2);
-    inner->addWidget(MakeLabel(advanced, "&Filter", ComboBox11_), 0, 0);
-    inner->addWidget(ComboBox11_, 0, 1);
-    inner->addWidget(CheckBox6_, 0, 2);
-    inner->addWidget(MakeLabel(advanced, "Co&mpression", ComboBox12_), 1, 0);
-    inner->addWidget(ComboBox12_, 1, 1);
+    inner->addWidget(MakeLabel(advanced, "&Filter", pngFilterList_), 0, 0);
+    inner->addWidget(pngFilterList_, 0, 1);
+    inner->addWidget(pngInterlacedCheckBox_, 0, 2);
+    inner->addWidget(MakeLabel(advanced, "Co&mpression", pngCompressionList_), 1, 0);
+    inner->addWidget(pngCompressionList_, 1, 1);
 
     auto* grid = new QGridLayout(page);
-    grid->addWidget(MakeLabel(page, "C&olors:", ComboBox10_), 0, 0);
-    grid->addWidget(ComboBox10_, 0, 1);
-    grid->addWidget(MakeLabel(page, "&Background:", Panel1_), 0, 2, Qt::AlignRight);
-    grid->addWidget(Panel1_, 0, 3);
+    grid->addWidget(MakeLabel(page, "C&olors:", pngColoursList_), 0, 0);
+    grid->addWidget(pngColoursList_, 0, 1);
+    grid->addWidget(MakeLabel(page, "&Background:", pngBackgroundSwatch_), 0, 2, Qt::AlignRight);
+    grid->addWidget(pngBackgroundSwatch_, 0, 3);
     grid->addWidget(advanced, 1, 0, 1, 5);
     grid->setColumnStretch(4, 1);
     grid->setRowStretch(2, 1);
     return page;
 }
 
-QWidget* TSAVEparam::makeTgaTab() {
+QWidget* SaveParamsDialog::makeTgaTab() {
     auto* page = new QWidget;
     const ParameterControls table(page, OutputFormat::TGA);
-    ComboBox14_ = table.list("colors");
-    Panel5_ = table.make<ColourSwatch>("background");
-    CheckBox1_ = table.checkBox("compression", "Compression:");
-    Edit13_ = table.make<QLineEdit>("name");
-    Edit14_ = table.make<QLineEdit>("description");
+    tgaColoursList_ = table.list("colors");
+    tgaBackgroundSwatch_ = table.make<ColourSwatch>("background");
+    tgaCompressedCheckBox_ = table.checkBox("compression", "Compression:");
+    tgaNameEdit_ = table.make<QLineEdit>("name");
+    tgaDescriptionEdit_ = table.make<QLineEdit>("description");
 
     auto* grid = new QGridLayout(page);
-    grid->addWidget(MakeLabel(page, "C&olors:", ComboBox14_), 0, 0);
-    grid->addWidget(ComboBox14_, 0, 1);
-    grid->addWidget(MakeLabel(page, "&Background:", Panel5_), 0, 2, Qt::AlignRight);
-    grid->addWidget(Panel5_, 0, 3);
-    grid->addWidget(CheckBox1_, 1, 0, 1, 2);
-    grid->addWidget(MakeLabel(page, "&Name:", Edit13_), 2, 0);
-    grid->addWidget(Edit13_, 2, 1, 1, 4);
-    grid->addWidget(MakeLabel(page, "&Description:", Edit14_), 3, 0);
-    grid->addWidget(Edit14_, 3, 1, 1, 4);
+    grid->addWidget(MakeLabel(page, "C&olors:", tgaColoursList_), 0, 0);
+    grid->addWidget(tgaColoursList_, 0, 1);
+    grid->addWidget(MakeLabel(page, "&Background:", tgaBackgroundSwatch_), 0, 2, Qt::AlignRight);
+    grid->addWidget(tgaBackgroundSwatch_, 0, 3);
+    grid->addWidget(tgaCompressedCheckBox_, 1, 0, 1, 2);
+    grid->addWidget(MakeLabel(page, "&Name:", tgaNameEdit_), 2, 0);
+    grid->addWidget(tgaNameEdit_, 2, 1, 1, 4);
+    grid->addWidget(MakeLabel(page, "&Description:", tgaDescriptionEdit_), 3, 0);
+    grid->addWidget(tgaDescriptionEdit_, 3, 1, 1, 4);
     grid->setColumnStretch(4, 1);
     grid->setRowStretch(4, 1);
     return page;
 }
 
 // JPEG 2000 has no writer, so no row of the parameter table describes these.
-QWidget* TSAVEparam::makeJpeg2000Tab() {
+QWidget* SaveParamsDialog::makeJpeg2000Tab() {
     auto* page = new QWidget;
-    Edit15_ = MakeReadOnlyEdit(page, "Edit15");
-    TrackBar1_ = MakeSlider(page, "TrackBar1", 0, 1000, 20);
-    ComboBox15_ = MakeList(page, "ComboBox15", {"GrayScale", "RGB", "YCbCr"});
+    jpeg2000RateEdit_ = MakeReadOnlyEdit(page, "Edit15");
+    jpeg2000RateSlider_ = MakeSlider(page, "TrackBar1", 0, 1000, 20);
+    jpeg2000ColourSpaceList_ = MakeList(page, "ComboBox15", {"GrayScale", "RGB", "YCbCr"});
     auto* grid = new QGridLayout(page);
-    grid->addWidget(MakeLabel(page, "&Rate:", TrackBar1_), 0, 0);
-    grid->addWidget(Edit15_, 0, 1);
-    grid->addWidget(TrackBar1_, 0, 2);
-    grid->addWidget(MakeLabel(page, "Color space:", ComboBox15_), 1, 0);
-    grid->addWidget(ComboBox15_, 1, 1, 1, 2, Qt::AlignLeft);
+    grid->addWidget(MakeLabel(page, "&Rate:", jpeg2000RateSlider_), 0, 0);
+    grid->addWidget(jpeg2000RateEdit_, 0, 1);
+    grid->addWidget(jpeg2000RateSlider_, 0, 2);
+    grid->addWidget(MakeLabel(page, "Color space:", jpeg2000ColourSpaceList_), 1, 0);
+    grid->addWidget(jpeg2000ColourSpaceList_, 1, 1, 1, 2, Qt::AlignLeft);
     grid->setColumnStretch(2, 1);
     grid->setRowStretch(2, 1);
     return page;
 }
 
-void TSAVEparam::connectHandlers() {
-    connect(Button1_, &QPushButton::clicked, this, Handler([this] { Button1Click(); }));
-    connect(Button2_, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button3_, &QPushButton::clicked, this, Handler([this] { Button3Click(); }));
-    connect(SpeedButton1_, &QToolButton::clicked, this, Handler([this] { SpeedButton1Click(); }));
-    connect(ImageEn1_, &PreviewView::viewChanged, this, Handler([this] { ImageEn1ViewChange(); }));
+void SaveParamsDialog::connectHandlers() {
+    connect(okButton_, &QPushButton::clicked, this, Handler([this] { acceptValues(); }));
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(previewButton_, &QPushButton::clicked, this, Handler([this] { updatePreview(); }));
+    connect(lockPreviewButton_, &QToolButton::clicked, this,
+            Handler([this] { onLockPreviewToggled(); }));
+    connect(sourceView_, &PreviewView::viewChanged, this,
+            Handler([this] { onSourceViewChanged(); }));
 
     const auto onIndex = [this](QComboBox* list, auto handler) {
         connect(list, &QComboBox::currentIndexChanged, this, Handler(handler));
@@ -397,45 +400,53 @@ void TSAVEparam::connectHandlers() {
         connect(box, &QCheckBox::toggled, this, Handler(handler));
     };
 
-    const auto jpeg = [this] { TrackBar13Change(); };
-    connect(TrackBar13_, &QSlider::valueChanged, this, Handler(jpeg));
-    onIndex(ComboBox1_, jpeg);
-    onIndex(ComboBox13_, jpeg);
-    onToggle(CheckBox2_, jpeg);
-    onToggle(CheckBox3_, jpeg);
-    connect(Edit22_, &QLineEdit::textChanged, this, Handler([this] { Edit22Change(); }));
-    connect(Edit23_, &QSpinBox::valueChanged, this, Handler([this] { Edit22Change(); }));
+    const auto jpeg = [this] { onJpegValuesChanged(); };
+    connect(jpegQualitySlider_, &QSlider::valueChanged, this, Handler(jpeg));
+    onIndex(jpegDctMethodList_, jpeg);
+    onIndex(jpegColourSpaceList_, jpeg);
+    onToggle(jpegOptimalHuffmanCheckBox_, jpeg);
+    onToggle(jpegProgressiveCheckBox_, jpeg);
+    connect(jpegQualityEdit_, &QLineEdit::textChanged, this,
+            Handler([this] { onJpegTextsChanged(); }));
+    connect(jpegSmoothingSpinBox_, &QSpinBox::valueChanged, this,
+            Handler([this] { onJpegTextsChanged(); }));
 
-    onIndex(ComboBox2_, [this] { ComboBox2Click(TiffList::Compression); });
-    onIndex(ComboBox3_, [this] { ComboBox2Click(TiffList::Photometric); });
-    onIndex(ComboBox4_, [this] { ComboBox2Click(TiffList::Colours); });
+    onIndex(tiffCompressionList_, [this] { onTiffListChanged(TiffList::Compression); });
+    onIndex(tiffPhotometricList_, [this] { onTiffListChanged(TiffList::Photometric); });
+    onIndex(tiffColoursList_, [this] { onTiffListChanged(TiffList::Colours); });
 
-    const auto gif = [this] { ComboBox5Click(); };
-    onIndex(ComboBox5_, gif);
-    onToggle(CheckBox4_, gif);
-    onToggle(CheckBox5_, gif);
-    connect(Panel3_, &ColourSwatch::clicked, this, Handler([this] { Panel3Click(); }));
-    connect(Panel4_, &ColourSwatch::clicked, this, Handler([this] { Panel4Click(); }));
+    const auto gif = [this] { onGifValuesChanged(); };
+    onIndex(gifColoursList_, gif);
+    onToggle(gifTransparentCheckBox_, gif);
+    onToggle(gifInterlacedCheckBox_, gif);
+    connect(gifTransparentColourSwatch_, &ColourSwatch::clicked, this,
+            Handler([this] { chooseGifTransparentColour(); }));
+    connect(gifBackgroundSwatch_, &ColourSwatch::clicked, this,
+            Handler([this] { chooseGifBackground(); }));
 
-    onIndex(ComboBox6_, [this] { ComboBox6Change(); });
-    onIndex(ComboBox7_, [this] { ComboBox6Change(); });
-    onIndex(ComboBox8_, [this] { ComboBox8Change(); });
-    onIndex(ComboBox9_, [this] { ComboBox8Change(); });
+    onIndex(bmpCompressionList_, [this] { onBmpValuesChanged(); });
+    onIndex(bmpColoursList_, [this] { onBmpValuesChanged(); });
+    onIndex(pcxCompressionList_, [this] { onPcxValuesChanged(); });
+    onIndex(pcxColoursList_, [this] { onPcxValuesChanged(); });
 
-    const auto png = [this] { ComboBox10Change(); };
-    onIndex(ComboBox10_, png);
-    onIndex(ComboBox11_, png);
-    onIndex(ComboBox12_, png);
-    onToggle(CheckBox6_, png);
-    connect(Panel1_, &ColourSwatch::clicked, this, Handler([this] { Panel1Click(); }));
+    const auto png = [this] { onPngValuesChanged(); };
+    onIndex(pngColoursList_, png);
+    onIndex(pngFilterList_, png);
+    onIndex(pngCompressionList_, png);
+    onToggle(pngInterlacedCheckBox_, png);
+    connect(pngBackgroundSwatch_, &ColourSwatch::clicked, this,
+            Handler([this] { choosePngBackground(); }));
 
-    onIndex(ComboBox14_, [this] { ComboBox14Click(); });
-    onToggle(CheckBox1_, [this] { ComboBox14Click(); });
-    connect(Panel5_, &ColourSwatch::clicked, this, Handler([this] { Panel5Click(); }));
+    onIndex(tgaColoursList_, [this] { onTgaValuesChanged(); });
+    onToggle(tgaCompressedCheckBox_, [this] { onTgaValuesChanged(); });
+    connect(tgaBackgroundSwatch_, &ColourSwatch::clicked, this,
+            Handler([this] { chooseTgaBackground(); }));
 
-    connect(TrackBar1_, &QSlider::valueChanged, this, Handler([this] { TrackBar1Change(); }));
-    onIndex(ComboBox15_, [this] { TrackBar1Change(); });
-    connect(Edit15_, &QLineEdit::textChanged, this, Handler([this] { Edit15Change(); }));
+    connect(jpeg2000RateSlider_, &QSlider::valueChanged, this,
+            Handler([this] { onJpeg2000ValuesChanged(); }));
+    onIndex(jpeg2000ColourSpaceList_, [this] { onJpeg2000ValuesChanged(); });
+    connect(jpeg2000RateEdit_, &QLineEdit::textChanged, this,
+            Handler([this] { onJpeg2000RateTextChanged(); }));
 }
 
 }  // namespace rw::ui

@@ -29,10 +29,10 @@ namespace rw::ui {
 // on OK finds the tab's values in the SaveParams record it passed; Cancel and
 // the other tabs' groups leave that record as it was. Every showing starts
 // from the reset values (DialogValues{}).
-class TSAVEparam : public QDialog {
+class SaveParamsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TSAVEparam(SaveParams& params, QWidget* parent = nullptr);
+    explicit SaveParamsDialog(SaveParams& params, QWidget* parent = nullptr);
 
     // The picture the preview encodes; `dpi` is written where a format holds it.
     void setSourceImage(const Image& image, int dpi = 100);
@@ -45,82 +45,82 @@ public:
     SaveTab activeTab() const;
 
     // Resets the values, loads the active tab and previews; exec() runs it.
-    void FormActivate();
+    void onShown();
     // Loads the active tab's controls from the values and shows the original size.
-    void FillTab();
+    void fillActiveTab();
     // Encodes the source with the active tab's values: result view and file size.
-    void Preview();
+    // The "Preview" button runs it.
+    void updatePreview();
 
-    void Button1Click();       // OK
-    void Button3Click();       // "Preview"
-    void SpeedButton1Click();  // "Lock preview"
-    void ImageEn1ViewChange();
+    void acceptValues();          // OK
+    void onLockPreviewToggled();  // "Lock preview"
+    void onSourceViewChanged();
 
-    void TrackBar13Change();
-    void Edit22Change();
-    void ComboBox2Click(TiffList changed);
-    void ComboBox5Click();
-    void ComboBox6Change();
-    void ComboBox8Change();
-    void ComboBox10Change();
-    void ComboBox14Click();
-    void TrackBar1Change();
-    void Edit15Change();
-    void Panel3Click();
-    void Panel4Click();
-    void Panel1Click();
-    void Panel5Click();
+    void onJpegValuesChanged();
+    void onJpegTextsChanged();
+    void onTiffListChanged(TiffList changed);
+    void onGifValuesChanged();
+    void onBmpValuesChanged();
+    void onPcxValuesChanged();
+    void onPngValuesChanged();
+    void onTgaValuesChanged();
+    void onJpeg2000ValuesChanged();
+    void onJpeg2000RateTextChanged();
+    void chooseGifTransparentColour();
+    void chooseGifBackground();
+    void choosePngBackground();
+    void chooseTgaBackground();
 
-    PreviewView* ImageEn1() const { return ImageEn1_; }
-    PreviewView* ImageEn2() const { return ImageEn2_; }
-    QProgressBar* ProgressBar1() const { return ProgressBar1_; }
-    QTabWidget* PageControl1() const { return PageControl1_; }
-    QPushButton* Button1() const { return Button1_; }
-    QPushButton* Button2() const { return Button2_; }
-    QPushButton* Button3() const { return Button3_; }
-    QToolButton* SpeedButton1() const { return SpeedButton1_; }
-    QLabel* Label4() const { return Label4_; }
-    QLabel* Label25() const { return Label25_; }
+    PreviewView* sourceView() const { return sourceView_; }
+    PreviewView* resultView() const { return resultView_; }
+    QProgressBar* progressBar() const { return progressBar_; }
+    QTabWidget* formatTabs() const { return formatTabs_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    QPushButton* previewButton() const { return previewButton_; }
+    QToolButton* lockPreviewButton() const { return lockPreviewButton_; }
+    QLabel* originalSizeLabel() const { return originalSizeLabel_; }
+    QLabel* compressedSizeLabel() const { return compressedSizeLabel_; }
 
-    QLineEdit* Edit22() const { return Edit22_; }
-    QSlider* TrackBar13() const { return TrackBar13_; }
-    QComboBox* ComboBox1() const { return ComboBox1_; }
-    QSpinBox* Edit23() const { return Edit23_; }
-    QComboBox* ComboBox13() const { return ComboBox13_; }
-    QCheckBox* CheckBox2() const { return CheckBox2_; }
-    QCheckBox* CheckBox3() const { return CheckBox3_; }
+    QLineEdit* jpegQualityEdit() const { return jpegQualityEdit_; }
+    QSlider* jpegQualitySlider() const { return jpegQualitySlider_; }
+    QComboBox* jpegDctMethodList() const { return jpegDctMethodList_; }
+    QSpinBox* jpegSmoothingSpinBox() const { return jpegSmoothingSpinBox_; }
+    QComboBox* jpegColourSpaceList() const { return jpegColourSpaceList_; }
+    QCheckBox* jpegOptimalHuffmanCheckBox() const { return jpegOptimalHuffmanCheckBox_; }
+    QCheckBox* jpegProgressiveCheckBox() const { return jpegProgressiveCheckBox_; }
 
-    QComboBox* ComboBox2() const { return ComboBox2_; }
-    QComboBox* ComboBox3() const { return ComboBox3_; }
-    QComboBox* ComboBox4() const { return ComboBox4_; }
+    QComboBox* tiffCompressionList() const { return tiffCompressionList_; }
+    QComboBox* tiffPhotometricList() const { return tiffPhotometricList_; }
+    QComboBox* tiffColoursList() const { return tiffColoursList_; }
 
-    QComboBox* ComboBox5() const { return ComboBox5_; }
-    QCheckBox* CheckBox4() const { return CheckBox4_; }
-    QLabel* TransparentColourLabel() const { return TransparentColourLabel_; }
-    ColourSwatch* Panel3() const { return Panel3_; }
-    QCheckBox* CheckBox5() const { return CheckBox5_; }
-    ColourSwatch* Panel4() const { return Panel4_; }
+    QComboBox* gifColoursList() const { return gifColoursList_; }
+    QCheckBox* gifTransparentCheckBox() const { return gifTransparentCheckBox_; }
+    QLabel* gifTransparentColourLabel() const { return gifTransparentColourLabel_; }
+    ColourSwatch* gifTransparentColourSwatch() const { return gifTransparentColourSwatch_; }
+    QCheckBox* gifInterlacedCheckBox() const { return gifInterlacedCheckBox_; }
+    ColourSwatch* gifBackgroundSwatch() const { return gifBackgroundSwatch_; }
 
-    QComboBox* ComboBox6() const { return ComboBox6_; }
-    QComboBox* ComboBox7() const { return ComboBox7_; }
-    QComboBox* ComboBox8() const { return ComboBox8_; }
-    QComboBox* ComboBox9() const { return ComboBox9_; }
+    QComboBox* bmpCompressionList() const { return bmpCompressionList_; }
+    QComboBox* bmpColoursList() const { return bmpColoursList_; }
+    QComboBox* pcxCompressionList() const { return pcxCompressionList_; }
+    QComboBox* pcxColoursList() const { return pcxColoursList_; }
 
-    QComboBox* ComboBox10() const { return ComboBox10_; }
-    ColourSwatch* Panel1() const { return Panel1_; }
-    QComboBox* ComboBox11() const { return ComboBox11_; }
-    QCheckBox* CheckBox6() const { return CheckBox6_; }
-    QComboBox* ComboBox12() const { return ComboBox12_; }
+    QComboBox* pngColoursList() const { return pngColoursList_; }
+    ColourSwatch* pngBackgroundSwatch() const { return pngBackgroundSwatch_; }
+    QComboBox* pngFilterList() const { return pngFilterList_; }
+    QCheckBox* pngInterlacedCheckBox() const { return pngInterlacedCheckBox_; }
+    QComboBox* pngCompressionList() const { return pngCompressionList_; }
 
-    QComboBox* ComboBox14() const { return ComboBox14_; }
-    ColourSwatch* Panel5() const { return Panel5_; }
-    QCheckBox* CheckBox1() const { return CheckBox1_; }
-    QLineEdit* Edit13() const { return Edit13_; }
-    QLineEdit* Edit14() const { return Edit14_; }
+    QComboBox* tgaColoursList() const { return tgaColoursList_; }
+    ColourSwatch* tgaBackgroundSwatch() const { return tgaBackgroundSwatch_; }
+    QCheckBox* tgaCompressedCheckBox() const { return tgaCompressedCheckBox_; }
+    QLineEdit* tgaNameEdit() const { return tgaNameEdit_; }
+    QLineEdit* tgaDescriptionEdit() const { return tgaDescriptionEdit_; }
 
-    QLineEdit* Edit15() const { return Edit15_; }
-    QSlider* TrackBar1() const { return TrackBar1_; }
-    QComboBox* ComboBox15() const { return ComboBox15_; }
+    QLineEdit* jpeg2000RateEdit() const { return jpeg2000RateEdit_; }
+    QSlider* jpeg2000RateSlider() const { return jpeg2000RateSlider_; }
+    QComboBox* jpeg2000ColourSpaceList() const { return jpeg2000ColourSpaceList_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -136,7 +136,7 @@ private:
     QWidget* makeJpeg2000Tab();
     void connectHandlers();
 
-    // Runs Preview when "Lock preview" is down.
+    // Runs updatePreview when "Lock preview" is down.
     void previewIfLocked();
     void setProgress(int percent);
     // Opens the colour picker for a swatch; true when the user chose a colour.
@@ -152,56 +152,56 @@ private:
     int dpi_ = 100;
     bool dialogReady_ = false;
 
-    PreviewView* ImageEn1_;
-    PreviewView* ImageEn2_;
-    QProgressBar* ProgressBar1_;
-    QTabWidget* PageControl1_;
-    QPushButton* Button1_;
-    QPushButton* Button2_;
-    QPushButton* Button3_;
-    QToolButton* SpeedButton1_;
-    QLabel* Label4_;
-    QLabel* Label25_;
+    PreviewView* sourceView_;
+    PreviewView* resultView_;
+    QProgressBar* progressBar_;
+    QTabWidget* formatTabs_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
+    QPushButton* previewButton_;
+    QToolButton* lockPreviewButton_;
+    QLabel* originalSizeLabel_;
+    QLabel* compressedSizeLabel_;
 
-    QLineEdit* Edit22_ = nullptr;
-    QSlider* TrackBar13_ = nullptr;
-    QComboBox* ComboBox1_ = nullptr;
-    QSpinBox* Edit23_ = nullptr;
-    QComboBox* ComboBox13_ = nullptr;
-    QCheckBox* CheckBox2_ = nullptr;
-    QCheckBox* CheckBox3_ = nullptr;
+    QLineEdit* jpegQualityEdit_ = nullptr;
+    QSlider* jpegQualitySlider_ = nullptr;
+    QComboBox* jpegDctMethodList_ = nullptr;
+    QSpinBox* jpegSmoothingSpinBox_ = nullptr;
+    QComboBox* jpegColourSpaceList_ = nullptr;
+    QCheckBox* jpegOptimalHuffmanCheckBox_ = nullptr;
+    QCheckBox* jpegProgressiveCheckBox_ = nullptr;
 
-    QComboBox* ComboBox2_ = nullptr;
-    QComboBox* ComboBox3_ = nullptr;
-    QComboBox* ComboBox4_ = nullptr;
+    QComboBox* tiffCompressionList_ = nullptr;
+    QComboBox* tiffPhotometricList_ = nullptr;
+    QComboBox* tiffColoursList_ = nullptr;
 
-    QComboBox* ComboBox5_ = nullptr;
-    QCheckBox* CheckBox4_ = nullptr;
-    QLabel* TransparentColourLabel_ = nullptr;
-    ColourSwatch* Panel3_ = nullptr;
-    QCheckBox* CheckBox5_ = nullptr;
-    ColourSwatch* Panel4_ = nullptr;
+    QComboBox* gifColoursList_ = nullptr;
+    QCheckBox* gifTransparentCheckBox_ = nullptr;
+    QLabel* gifTransparentColourLabel_ = nullptr;
+    ColourSwatch* gifTransparentColourSwatch_ = nullptr;
+    QCheckBox* gifInterlacedCheckBox_ = nullptr;
+    ColourSwatch* gifBackgroundSwatch_ = nullptr;
 
-    QComboBox* ComboBox6_ = nullptr;
-    QComboBox* ComboBox7_ = nullptr;
-    QComboBox* ComboBox8_ = nullptr;
-    QComboBox* ComboBox9_ = nullptr;
+    QComboBox* bmpCompressionList_ = nullptr;
+    QComboBox* bmpColoursList_ = nullptr;
+    QComboBox* pcxCompressionList_ = nullptr;
+    QComboBox* pcxColoursList_ = nullptr;
 
-    QComboBox* ComboBox10_ = nullptr;
-    ColourSwatch* Panel1_ = nullptr;
-    QComboBox* ComboBox11_ = nullptr;
-    QCheckBox* CheckBox6_ = nullptr;
-    QComboBox* ComboBox12_ = nullptr;
+    QComboBox* pngColoursList_ = nullptr;
+    ColourSwatch* pngBackgroundSwatch_ = nullptr;
+    QComboBox* pngFilterList_ = nullptr;
+    QCheckBox* pngInterlacedCheckBox_ = nullptr;
+    QComboBox* pngCompressionList_ = nullptr;
 
-    QComboBox* ComboBox14_ = nullptr;
-    ColourSwatch* Panel5_ = nullptr;
-    QCheckBox* CheckBox1_ = nullptr;
-    QLineEdit* Edit13_ = nullptr;
-    QLineEdit* Edit14_ = nullptr;
+    QComboBox* tgaColoursList_ = nullptr;
+    ColourSwatch* tgaBackgroundSwatch_ = nullptr;
+    QCheckBox* tgaCompressedCheckBox_ = nullptr;
+    QLineEdit* tgaNameEdit_ = nullptr;
+    QLineEdit* tgaDescriptionEdit_ = nullptr;
 
-    QLineEdit* Edit15_ = nullptr;
-    QSlider* TrackBar1_ = nullptr;
-    QComboBox* ComboBox15_ = nullptr;
+    QLineEdit* jpeg2000RateEdit_ = nullptr;
+    QSlider* jpeg2000RateSlider_ = nullptr;
+    QComboBox* jpeg2000ColourSpaceList_ = nullptr;
 };
 
 }  // namespace rw::ui

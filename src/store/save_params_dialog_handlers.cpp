@@ -44,206 +44,203 @@ Rgb ToRgb(const QColor& c) {
 
 }  // namespace
 
-void TSAVEparam::setSourceImage(const Image& image, int dpi) {
+void SaveParamsDialog::setSourceImage(const Image& image, int dpi) {
     source_ = image;
     dpi_ = dpi;
-    ImageEn1_->setPicture(source_);
-    ImageEn2_->setPicture(Image{});
-    Label25_->setText("---");
-    ImageEn1_->fit();
-    ImageEn1ViewChange();
+    sourceView_->setPicture(source_);
+    resultView_->setPicture(Image{});
+    compressedSizeLabel_->setText("---");
+    sourceView_->fit();
+    onSourceViewChanged();
 }
 
-void TSAVEparam::showOnlyTab(OutputFormat format) {
+void SaveParamsDialog::showOnlyTab(OutputFormat format) {
     const std::optional<SaveTab> tab = TabForFormat(format);
     if (!tab) {
         throw Error("There are no saving parameters for " +
                     std::string(DescribeOutputFormat(format).name) + ".");
     }
     const int shown = static_cast<int>(*tab);
-    PageControl1_->setTabVisible(shown, true);
-    PageControl1_->setCurrentIndex(shown);
-    for (int i = 0; i < PageControl1_->count(); ++i) {
+    formatTabs_->setTabVisible(shown, true);
+    formatTabs_->setCurrentIndex(shown);
+    for (int i = 0; i < formatTabs_->count(); ++i) {
         if (i != shown) {
-            PageControl1_->setTabVisible(i, false);
+            formatTabs_->setTabVisible(i, false);
         }
     }
 }
 
-SaveTab TSAVEparam::activeTab() const {
-    return static_cast<SaveTab>(std::max(0, PageControl1_->currentIndex()));
+SaveTab SaveParamsDialog::activeTab() const {
+    return static_cast<SaveTab>(std::max(0, formatTabs_->currentIndex()));
 }
 
-void TSAVEparam::showEvent(QShowEvent* event) {
+void SaveParamsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    Handler([this] { FormActivate(); })();
+    Handler([this] { onShown(); })();
 }
 
-void TSAVEparam::FormActivate() {
+void SaveParamsDialog::onShown() {
     values_ = DialogValues{};
     dialogReady_ = true;
-    SpeedButton1_->setChecked(true);
-    Button3_->setEnabled(false);
-    FillTab();
-    Preview();
+    lockPreviewButton_->setChecked(true);
+    previewButton_->setEnabled(false);
+    fillActiveTab();
+    updatePreview();
 }
 
-void TSAVEparam::FillTab() {
+void SaveParamsDialog::fillActiveTab() {
     const QScopedValueRollback notReady(dialogReady_, false);
-    Label4_->setText(
+    originalSizeLabel_->setText(
         source_.isEmpty()
             ? QString("---")
             : ByteCountText(OriginalSize(source_.width(), source_.height(), kSourceBitsPerPixel)));
     const DialogValues& v = values_;
     switch (activeTab()) {
         case SaveTab::JPEG:
-            TrackBar13_->setValue(v.jpeg.quality);
-            Edit22_->setText(QString::number(v.jpeg.quality));
-            ComboBox1_->setCurrentIndex(static_cast<int>(v.jpeg.dctMethod));
-            Edit23_->setValue(v.jpeg.smoothing);
-            ComboBox13_->setCurrentIndex(static_cast<int>(v.jpeg.colourSpace));
-            CheckBox2_->setChecked(v.jpeg.optimalHuffman);
-            CheckBox3_->setChecked(v.jpeg.progressive);
+            jpegQualitySlider_->setValue(v.jpeg.quality);
+            jpegQualityEdit_->setText(QString::number(v.jpeg.quality));
+            jpegDctMethodList_->setCurrentIndex(static_cast<int>(v.jpeg.dctMethod));
+            jpegSmoothingSpinBox_->setValue(v.jpeg.smoothing);
+            jpegColourSpaceList_->setCurrentIndex(static_cast<int>(v.jpeg.colourSpace));
+            jpegOptimalHuffmanCheckBox_->setChecked(v.jpeg.optimalHuffman);
+            jpegProgressiveCheckBox_->setChecked(v.jpeg.progressive);
             break;
         case SaveTab::TIFF:
-            ComboBox2_->setCurrentIndex(static_cast<int>(v.tiffCompression));
-            ComboBox3_->setCurrentIndex(static_cast<int>(v.tiffPhotometric));
-            showColour(SaveTab::TIFF, ComboBox4_, TiffColoursFor(v.tiffDepth, v.tiffPhotometric));
+            tiffCompressionList_->setCurrentIndex(static_cast<int>(v.tiffCompression));
+            tiffPhotometricList_->setCurrentIndex(static_cast<int>(v.tiffPhotometric));
+            showColour(SaveTab::TIFF, tiffColoursList_,
+                       TiffColoursFor(v.tiffDepth, v.tiffPhotometric));
             break;
         case SaveTab::GIF:
-            ComboBox5_->setCurrentIndex(v.gifColourBits - 1);
-            CheckBox4_->setChecked(v.gifTransparent);
-            CheckBox5_->setChecked(v.gifInterlaced);
-            Panel3_->setColour(v.gifTransparentColour);
-            Panel4_->setColour(v.gifBackground);
+            gifColoursList_->setCurrentIndex(v.gifColourBits - 1);
+            gifTransparentCheckBox_->setChecked(v.gifTransparent);
+            gifInterlacedCheckBox_->setChecked(v.gifInterlaced);
+            gifTransparentColourSwatch_->setColour(v.gifTransparentColour);
+            gifBackgroundSwatch_->setColour(v.gifBackground);
             enableTransparentColour();
             break;
         case SaveTab::BMP:
-            ComboBox6_->setCurrentIndex(v.bmpCompressed ? 1 : 0);
-            showColour(SaveTab::BMP, ComboBox7_, v.bmpColours);
+            bmpCompressionList_->setCurrentIndex(v.bmpCompressed ? 1 : 0);
+            showColour(SaveTab::BMP, bmpColoursList_, v.bmpColours);
             break;
         case SaveTab::PCX:
-            ComboBox8_->setCurrentIndex(v.pcxCompressed ? 1 : 0);
-            showColour(SaveTab::PCX, ComboBox9_, v.pcxColours);
+            pcxCompressionList_->setCurrentIndex(v.pcxCompressed ? 1 : 0);
+            showColour(SaveTab::PCX, pcxColoursList_, v.pcxColours);
             break;
         case SaveTab::PNG:
-            showColour(SaveTab::PNG, ComboBox10_, v.pngColours);
-            Panel1_->setColour(v.pngBackground);
-            ComboBox11_->setCurrentIndex(static_cast<int>(v.pngFilter));
-            CheckBox6_->setChecked(v.pngInterlaced);
-            ComboBox12_->setCurrentIndex(v.pngCompressionLevel);
+            showColour(SaveTab::PNG, pngColoursList_, v.pngColours);
+            pngBackgroundSwatch_->setColour(v.pngBackground);
+            pngFilterList_->setCurrentIndex(static_cast<int>(v.pngFilter));
+            pngInterlacedCheckBox_->setChecked(v.pngInterlaced);
+            pngCompressionList_->setCurrentIndex(v.pngCompressionLevel);
             break;
         case SaveTab::TGA:
-            showColour(SaveTab::TGA, ComboBox14_, v.tgaColours);
-            Panel5_->setColour(v.tgaBackground);
-            CheckBox1_->setChecked(v.tgaCompressed);
-            Edit13_->setText(QString::fromStdString(v.tgaName));
-            Edit14_->setText(QString::fromStdString(v.tgaDescription));
+            showColour(SaveTab::TGA, tgaColoursList_, v.tgaColours);
+            tgaBackgroundSwatch_->setColour(v.tgaBackground);
+            tgaCompressedCheckBox_->setChecked(v.tgaCompressed);
+            tgaNameEdit_->setText(QString::fromStdString(v.tgaName));
+            tgaDescriptionEdit_->setText(QString::fromStdString(v.tgaDescription));
             break;
         case SaveTab::JPEG2000: {
             const int position = static_cast<int>(std::lround(v.jpeg2000Rate * 1000));
-            Edit15_->setText(QString::number(position));
-            TrackBar1_->setValue(position);
-            ComboBox15_->setCurrentIndex(v.jpeg2000ColourSpace);
+            jpeg2000RateEdit_->setText(QString::number(position));
+            jpeg2000RateSlider_->setValue(position);
+            jpeg2000ColourSpaceList_->setCurrentIndex(v.jpeg2000ColourSpace);
             break;
         }
     }
 }
 
-void TSAVEparam::Preview() {
+void SaveParamsDialog::updatePreview() {
     const SaveTab tab = activeTab();
     if (tab == SaveTab::JPEG2000) {
         return;  // no encoder behind this tab
     }
     palette_.clear();
     if (source_.isEmpty()) {
-        Label25_->setText("---");
-        ImageEn2_->setPicture(Image{});
+        compressedSizeLabel_->setText("---");
+        resultView_->setPicture(Image{});
         return;
     }
     const auto progressAtEnd = qScopeGuard([this] { setProgress(0); });
     DialogValues values = values_;
-    values.tgaName = Edit13_->text().toStdString();
-    values.tgaDescription = Edit14_->text().toStdString();
+    values.tgaName = tgaNameEdit_->text().toStdString();
+    values.tgaDescription = tgaDescriptionEdit_->text().toStdString();
 
     setProgress(0);
     const Bytes file = EncodeTabPreview(tab, values, source_, dpi_);
-    Label25_->setText(ByteCountText(static_cast<std::int64_t>(file.size())));
+    compressedSizeLabel_->setText(ByteCountText(static_cast<std::int64_t>(file.size())));
     if (tab == SaveTab::JPEG) {
         setProgress(50);
         const QImage decoded = QImage::fromData(file.data(), static_cast<int>(file.size()), "JPEG");
         if (decoded.isNull()) {
             throw Error("The JPEG preview cannot be decoded.");
         }
-        ImageEn2_->setPicture(ToImage(decoded));
+        resultView_->setPicture(ToImage(decoded));
     } else {
-        ImageEn2_->setPicture(PreviewResult(tab, values, source_, &palette_));
+        resultView_->setPicture(PreviewResult(tab, values, source_, &palette_));
     }
     setProgress(100);
-    ImageEn1ViewChange();
+    onSourceViewChanged();
 }
 
-void TSAVEparam::setProgress(int percent) {
-    ProgressBar1_->setValue(percent);
+void SaveParamsDialog::setProgress(int percent) {
+    progressBar_->setValue(percent);
 }
 
-void TSAVEparam::previewIfLocked() {
-    if (SpeedButton1_->isChecked()) {
-        Preview();
+void SaveParamsDialog::previewIfLocked() {
+    if (lockPreviewButton_->isChecked()) {
+        updatePreview();
     }
 }
 
-void TSAVEparam::Button1Click() {
-    values_.tgaName = Edit13_->text().toStdString();
-    values_.tgaDescription = Edit14_->text().toStdString();
+void SaveParamsDialog::acceptValues() {
+    values_.tgaName = tgaNameEdit_->text().toStdString();
+    values_.tgaDescription = tgaDescriptionEdit_->text().toStdString();
     WriteTabParams(activeTab(), values_, params_);
     accept();
 }
 
-void TSAVEparam::Button3Click() {
-    Preview();
-}
-
-void TSAVEparam::SpeedButton1Click() {
-    const bool locked = SpeedButton1_->isChecked();
-    Button3_->setEnabled(!locked);
+void SaveParamsDialog::onLockPreviewToggled() {
+    const bool locked = lockPreviewButton_->isChecked();
+    previewButton_->setEnabled(!locked);
     if (locked) {
-        Preview();
+        updatePreview();
     }
 }
 
-void TSAVEparam::ImageEn1ViewChange() {
-    ImageEn2_->setView(ImageEn1_->zoom(), ImageEn1_->scroll());
+void SaveParamsDialog::onSourceViewChanged() {
+    resultView_->setView(sourceView_->zoom(), sourceView_->scroll());
 }
 
-void TSAVEparam::TrackBar13Change() {
+void SaveParamsDialog::onJpegValuesChanged() {
     if (!dialogReady_) {
         return;
     }
     JpegParams& jpeg = values_.jpeg;
-    jpeg.smoothing = Edit23_->value();
-    jpeg.quality = TrackBar13_->value();
-    jpeg.dctMethod = static_cast<JpegDctMethod>(ComboBox1_->currentIndex());
-    jpeg.colourSpace = static_cast<JpegColourSpace>(ComboBox13_->currentIndex());
-    jpeg.optimalHuffman = CheckBox2_->isChecked();
-    jpeg.progressive = CheckBox3_->isChecked();
+    jpeg.smoothing = jpegSmoothingSpinBox_->value();
+    jpeg.quality = jpegQualitySlider_->value();
+    jpeg.dctMethod = static_cast<JpegDctMethod>(jpegDctMethodList_->currentIndex());
+    jpeg.colourSpace = static_cast<JpegColourSpace>(jpegColourSpaceList_->currentIndex());
+    jpeg.optimalHuffman = jpegOptimalHuffmanCheckBox_->isChecked();
+    jpeg.progressive = jpegProgressiveCheckBox_->isChecked();
     {
         const QScopedValueRollback notReady(dialogReady_, false);
-        Edit22_->setText(QString::number(jpeg.quality));
+        jpegQualityEdit_->setText(QString::number(jpeg.quality));
     }
     previewIfLocked();
 }
 
-void TSAVEparam::Edit22Change() {
+void SaveParamsDialog::onJpegTextsChanged() {
     if (!dialogReady_) {
         return;
     }
     bool isNumber = false;
-    int quality = Edit22_->text().trimmed().toInt(&isNumber);
+    int quality = jpegQualityEdit_->text().trimmed().toInt(&isNumber);
     if (!isNumber) {
         quality = 50;
     }
-    const int smoothing = Edit23_->value();
+    const int smoothing = jpegSmoothingSpinBox_->value();
     if (quality == values_.jpeg.quality && smoothing == values_.jpeg.smoothing) {
         return;
     }
@@ -251,116 +248,116 @@ void TSAVEparam::Edit22Change() {
     values_.jpeg.smoothing = smoothing;
     {
         const QScopedValueRollback notReady(dialogReady_, false);
-        TrackBar13_->setValue(quality);
+        jpegQualitySlider_->setValue(quality);
     }
-    TrackBar13Change();
+    onJpegValuesChanged();
 }
 
-void TSAVEparam::ComboBox2Click(TiffList changed) {
+void SaveParamsDialog::onTiffListChanged(TiffList changed) {
     if (!dialogReady_) {
         return;
     }
-    const TiffChoice choice =
-        TiffListsAfterChange(changed, static_cast<TiffPhotometric>(ComboBox3_->currentIndex()),
-                             colourAt(SaveTab::TIFF, ComboBox4_));
+    const TiffChoice choice = TiffListsAfterChange(
+        changed, static_cast<TiffPhotometric>(tiffPhotometricList_->currentIndex()),
+        colourAt(SaveTab::TIFF, tiffColoursList_));
     {
         const QScopedValueRollback notReady(dialogReady_, false);
-        ComboBox3_->setCurrentIndex(static_cast<int>(choice.photometric));
-        showColour(SaveTab::TIFF, ComboBox4_, choice.colours);
+        tiffPhotometricList_->setCurrentIndex(static_cast<int>(choice.photometric));
+        showColour(SaveTab::TIFF, tiffColoursList_, choice.colours);
     }
-    values_.tiffCompression = static_cast<TiffCompression>(ComboBox2_->currentIndex());
+    values_.tiffCompression = static_cast<TiffCompression>(tiffCompressionList_->currentIndex());
     values_.tiffPhotometric = choice.photometric;
     values_.tiffDepth = choice.depth;
     previewIfLocked();
 }
 
-void TSAVEparam::ComboBox5Click() {
+void SaveParamsDialog::onGifValuesChanged() {
     if (!dialogReady_) {
         return;
     }
-    values_.gifColourBits = ComboBox5_->currentIndex() + 1;
-    values_.gifInterlaced = CheckBox5_->isChecked();
-    values_.gifTransparent = CheckBox4_->isChecked();
+    values_.gifColourBits = gifColoursList_->currentIndex() + 1;
+    values_.gifInterlaced = gifInterlacedCheckBox_->isChecked();
+    values_.gifTransparent = gifTransparentCheckBox_->isChecked();
     enableTransparentColour();
     previewIfLocked();
 }
 
-void TSAVEparam::enableTransparentColour() {
-    TransparentColourLabel_->setEnabled(CheckBox4_->isChecked());
-    Panel3_->setEnabled(CheckBox4_->isChecked());
+void SaveParamsDialog::enableTransparentColour() {
+    gifTransparentColourLabel_->setEnabled(gifTransparentCheckBox_->isChecked());
+    gifTransparentColourSwatch_->setEnabled(gifTransparentCheckBox_->isChecked());
 }
 
-void TSAVEparam::ComboBox6Change() {
+void SaveParamsDialog::onBmpValuesChanged() {
     if (!dialogReady_) {
         return;
     }
-    values_.bmpColours = colourAt(SaveTab::BMP, ComboBox7_);
-    values_.bmpCompressed = ComboBox6_->currentIndex() != 0;
+    values_.bmpColours = colourAt(SaveTab::BMP, bmpColoursList_);
+    values_.bmpCompressed = bmpCompressionList_->currentIndex() != 0;
     previewIfLocked();
 }
 
-void TSAVEparam::ComboBox8Change() {
+void SaveParamsDialog::onPcxValuesChanged() {
     if (!dialogReady_) {
         return;
     }
-    values_.pcxColours = colourAt(SaveTab::PCX, ComboBox9_);
-    values_.pcxCompressed = ComboBox8_->currentIndex() != 0;
+    values_.pcxColours = colourAt(SaveTab::PCX, pcxColoursList_);
+    values_.pcxCompressed = pcxCompressionList_->currentIndex() != 0;
     previewIfLocked();
 }
 
-void TSAVEparam::ComboBox10Change() {
+void SaveParamsDialog::onPngValuesChanged() {
     if (!dialogReady_) {
         return;
     }
-    values_.pngColours = colourAt(SaveTab::PNG, ComboBox10_);
-    values_.pngFilter = static_cast<PngFilter>(ComboBox11_->currentIndex());
-    values_.pngCompressionLevel = ComboBox12_->currentIndex();
-    values_.pngInterlaced = CheckBox6_->isChecked();
+    values_.pngColours = colourAt(SaveTab::PNG, pngColoursList_);
+    values_.pngFilter = static_cast<PngFilter>(pngFilterList_->currentIndex());
+    values_.pngCompressionLevel = pngCompressionList_->currentIndex();
+    values_.pngInterlaced = pngInterlacedCheckBox_->isChecked();
     previewIfLocked();
 }
 
-void TSAVEparam::ComboBox14Click() {
+void SaveParamsDialog::onTgaValuesChanged() {
     if (!dialogReady_) {
         return;
     }
-    values_.tgaColours = colourAt(SaveTab::TGA, ComboBox14_);
-    values_.tgaCompressed = CheckBox1_->isChecked();
+    values_.tgaColours = colourAt(SaveTab::TGA, tgaColoursList_);
+    values_.tgaCompressed = tgaCompressedCheckBox_->isChecked();
     previewIfLocked();
 }
 
-void TSAVEparam::TrackBar1Change() {
+void SaveParamsDialog::onJpeg2000ValuesChanged() {
     if (!dialogReady_) {
         return;
     }
-    values_.jpeg2000Rate = TrackBar1_->value() / 1000.0;
-    values_.jpeg2000ColourSpace = ComboBox15_->currentIndex();
+    values_.jpeg2000Rate = jpeg2000RateSlider_->value() / 1000.0;
+    values_.jpeg2000ColourSpace = jpeg2000ColourSpaceList_->currentIndex();
     {
         const QScopedValueRollback notReady(dialogReady_, false);
-        Edit15_->setText(QString::number(TrackBar1_->value()));
+        jpeg2000RateEdit_->setText(QString::number(jpeg2000RateSlider_->value()));
     }
     previewIfLocked();
 }
 
-void TSAVEparam::Edit15Change() {
+void SaveParamsDialog::onJpeg2000RateTextChanged() {
     if (!dialogReady_) {
         return;
     }
     bool isNumber = false;
-    int position = Edit15_->text().trimmed().toInt(&isNumber);
+    int position = jpeg2000RateEdit_->text().trimmed().toInt(&isNumber);
     if (!isNumber) {
         position = 1000;
     }
     values_.jpeg2000Rate = position / 1000.0;
     {
         const QScopedValueRollback notReady(dialogReady_, false);
-        TrackBar1_->setValue(position);
+        jpeg2000RateSlider_->setValue(position);
     }
     previewIfLocked();
 }
 
 // A swatch chooses from the palette the last preview kept (GIF, and PNG or TGA
 // of 256 colours or fewer), and from any colour when there is none.
-bool TSAVEparam::chooseColour(ColourSwatch* swatch, Rgb& stored) {
+bool SaveParamsDialog::chooseColour(ColourSwatch* swatch, Rgb& stored) {
     std::optional<QColor> chosen;
     if (!palette_.empty()) {
         QList<QColor> entries;
@@ -379,37 +376,37 @@ bool TSAVEparam::chooseColour(ColourSwatch* swatch, Rgb& stored) {
     return true;
 }
 
-void TSAVEparam::Panel3Click() {
-    if (chooseColour(Panel3_, values_.gifTransparentColour)) {
+void SaveParamsDialog::chooseGifTransparentColour() {
+    if (chooseColour(gifTransparentColourSwatch_, values_.gifTransparentColour)) {
         previewIfLocked();
     }
 }
 
-void TSAVEparam::Panel4Click() {
-    if (chooseColour(Panel4_, values_.gifBackground)) {
+void SaveParamsDialog::chooseGifBackground() {
+    if (chooseColour(gifBackgroundSwatch_, values_.gifBackground)) {
         previewIfLocked();
     }
 }
 
-void TSAVEparam::Panel1Click() {
-    if (chooseColour(Panel1_, values_.pngBackground)) {
+void SaveParamsDialog::choosePngBackground() {
+    if (chooseColour(pngBackgroundSwatch_, values_.pngBackground)) {
         previewIfLocked();
     }
 }
 
-void TSAVEparam::Panel5Click() {
-    if (chooseColour(Panel5_, values_.tgaBackground)) {
+void SaveParamsDialog::chooseTgaBackground() {
+    if (chooseColour(tgaBackgroundSwatch_, values_.tgaBackground)) {
         previewIfLocked();
     }
 }
 
-ColourChoice TSAVEparam::colourAt(SaveTab tab, const QComboBox* list) const {
+ColourChoice SaveParamsDialog::colourAt(SaveTab tab, const QComboBox* list) const {
     const std::span<const ColourChoice> choices = ColourList(tab);
     const auto index = static_cast<std::size_t>(std::max(0, list->currentIndex()));
     return index < choices.size() ? choices[index] : ColourChoice::Colours16M;
 }
 
-void TSAVEparam::showColour(SaveTab tab, QComboBox* list, ColourChoice colours) {
+void SaveParamsDialog::showColour(SaveTab tab, QComboBox* list, ColourChoice colours) {
     const std::span<const ColourChoice> choices = ColourList(tab);
     const auto found = std::find(choices.begin(), choices.end(), colours);
     if (found != choices.end()) {

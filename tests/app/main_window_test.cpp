@@ -106,7 +106,7 @@ TEST_F(MainWindowTest, ChoosingAnOutputFormatNamesItInTheHints) {
         list->setCurrentIndex(c.index);
         w->ComboBox6Change();
         EXPECT_EQ(list->toolTip(), c.hint);
-        EXPECT_EQ(w->framePanel()->SpeedButton115()->toolTip(), c.hint);
+        EXPECT_EQ(w->framePanel()->saveAllButton()->toolTip(), c.hint);
     }
 }
 
@@ -169,8 +169,8 @@ TEST_F(MainWindowTest, StartsWithItsLayoutAndEveryControlFindableByName) {
           "ProgressBar", "ControlTimer"}) {
         EXPECT_NE(w->findChild<QObject*>(name), nullptr) << name;
     }
-    EXPECT_EQ(w->framePanel()->SpeedButton1()->toolTip(), "Removes the marked image");
-    EXPECT_EQ(w->framePanel()->SpeedButton115()->toolTip(),
+    EXPECT_EQ(w->framePanel()->removeMarkedButton()->toolTip(), "Removes the marked image");
+    EXPECT_EQ(w->framePanel()->saveAllButton()->toolTip(),
               "Saves an images to disk as Windows Bitmap");
     QStringList formats;
     for (int i = 0; i < w->bottomBar()->ComboBox6()->count(); ++i) {
@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, CommandsFollowTheStoreAtTheNextTick) {
     w->ControlTimerTimer();
     EXPECT_EQ(storeButtons(*w), (StoreButtons{true, true, true, true}))
         << "the new frame is marked";
-    w->framePanel()->ImageEnMView1()->clearSelection();
+    w->framePanel()->frameList()->clearSelection();
     w->ControlTimerTimer();
     EXPECT_EQ(storeButtons(*w), (StoreButtons{false, true, true, true}));
 }

@@ -140,7 +140,7 @@ TEST_F(OpenFilesTest, KeysPressTheFrameListButtons) {
         int framesLeft;
     } cases[] = {
         {"declined on the frame list",
-         [&] { return w->framePanel()->ImageEnMView1(); },
+         [&] { return w->framePanel()->frameList(); },
          {false},
          {question},
          3},
@@ -190,7 +190,7 @@ TEST_F(OpenFilesTest, KeysPressTheFrameListButtons) {
 
     // With the frame list empty the buttons are off, and so are their keys.
     dialogs.confirmAnswers = {true};
-    w->framePanel()->SpeedButton114Click();
+    w->framePanel()->removeAllFrames();
     w->ControlTimerTimer();
     dialogs.shown.clear();
     shownWindows.clear();
@@ -255,8 +255,8 @@ TEST_F(OpenFilesTest, FilesDroppedOnTheMainWindowOpenAsVideosOrBecomeFrames) {
 
     // A video dropped on the frame list passes on to the window; a picture stays with the list.
     shownWindows.clear();
-    EXPECT_TRUE(DropFiles(*w->framePanel()->ImageEnMView1(), {clip}));
-    EXPECT_TRUE(DropFiles(*w->framePanel()->ImageEnMView1(), {photo}));
+    EXPECT_TRUE(DropFiles(*w->framePanel()->frameList(), {clip}));
+    EXPECT_TRUE(DropFiles(*w->framePanel()->frameList(), {photo}));
     EXPECT_EQ(shownWindows, (std::vector<Shown>{{"form_video", clip}}));
     EXPECT_EQ(w->frameStore().count(), 2);
 

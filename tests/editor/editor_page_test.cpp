@@ -416,7 +416,7 @@ TEST_F(EditorPageTest, ApplyAndApplyAllAreEnabledOnlyWithFrames) {
     EXPECT_EQ(applyButtons(), std::pair(true, true));
 
     dialogs.confirmAnswers = {true};
-    w->framePanel()->SpeedButton114Click();
+    w->framePanel()->removeAllFrames();
     ASSERT_EQ(w->frameStore().count(), 0);
     w->ControlTimerTimer();
     EXPECT_EQ(applyButtons(), std::pair(false, false));
@@ -488,7 +488,7 @@ TEST_F(EditorPageTest, UndoPutsBackTheFramesOfTheLastApply) {
     EXPECT_TRUE(undo.isEnabled());
     dialogs.confirmAnswers = {true};
     w->framePanel()->selectThumbnail(0);
-    w->framePanel()->SpeedButton1Click();
+    w->framePanel()->removeMarkedFrame();
     w->ControlTimerTimer();
     EXPECT_FALSE(undo.isEnabled());
 }

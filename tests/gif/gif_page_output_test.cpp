@@ -324,11 +324,11 @@ TEST_F(GifPageOutputTest, SplitWritesEveryFrameAtItsOwnSizeInProjectOrder) {
     w->bottomBar()->ComboBox6()->setCurrentIndex(static_cast<int>(OutputFormat::BMP));
     std::vector<std::pair<SaveTab, QSize>> dialogsShown;
     w->setModalRunner([&](QDialog& dialog) {
-        auto& parameters = dynamic_cast<ui::TSAVEparam&>(dialog);
-        parameters.FormActivate();
-        const Image& source = parameters.ImageEn1()->picture();
+        auto& parameters = dynamic_cast<ui::SaveParamsDialog&>(dialog);
+        parameters.onShown();
+        const Image& source = parameters.sourceView()->picture();
         dialogsShown.emplace_back(parameters.activeTab(), QSize(source.width(), source.height()));
-        parameters.Button1Click();
+        parameters.acceptValues();
     });
     addOffsetProject(*w);
     p.backwardButton()->setChecked(true);

@@ -35,14 +35,14 @@ TEST_F(FramePanelTest, RemoveButtonsAskFirstAndKeepListEditorAndHintInStep) {
 
     // Declining changes nothing but the hint.
     dialogs.confirmAnswers = {false};
-    QTest::mouseClick(panel.SpeedButton1(), Qt::LeftButton);
+    QTest::mouseClick(panel.removeMarkedButton(), Qt::LeftButton);
     EXPECT_EQ(dialogs.questions.last(), "Marked image will be deleted. Are you sure?");
     EXPECT_EQ(w->frameStore().count(), 3);
-    EXPECT_EQ(panel.ImageEnMView1()->toolTip(), "3 Images");
+    EXPECT_EQ(panel.frameList()->toolTip(), "3 Images");
 
     // Removing the marked last frame with the editor showing moves the editor to frame 0.
     dialogs.confirmAnswers = {true};
-    QTest::mouseClick(panel.SpeedButton1(), Qt::LeftButton);
+    QTest::mouseClick(panel.removeMarkedButton(), Qt::LeftButton);
     EXPECT_EQ(w->frameStore().FrameIds(), (std::vector<std::string>{"0", "1"}));
     EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 0);
     EXPECT_EQ(panel.selectedIndex(), 0);
@@ -50,19 +50,19 @@ TEST_F(FramePanelTest, RemoveButtonsAskFirstAndKeepListEditorAndHintInStep) {
     EXPECT_FALSE(fs::exists(w->workFolder() / "2.zek"));
 
     panel.selectThumbnail(1);
-    QTest::mouseClick(panel.SpeedButton1(), Qt::LeftButton);  // unscripted: declined
+    QTest::mouseClick(panel.removeMarkedButton(), Qt::LeftButton);  // unscripted: declined
     dialogs.confirmAnswers = {true};
     panel.selectThumbnail(1);
-    QTest::mouseClick(panel.SpeedButton1(), Qt::LeftButton);
-    EXPECT_EQ(panel.ImageEnMView1()->toolTip(), "1 Image");
+    QTest::mouseClick(panel.removeMarkedButton(), Qt::LeftButton);
+    EXPECT_EQ(panel.frameList()->toolTip(), "1 Image");
 
     dialogs.confirmAnswers = {true};
-    QTest::mouseClick(panel.SpeedButton114(), Qt::LeftButton);
+    QTest::mouseClick(panel.removeAllButton(), Qt::LeftButton);
     EXPECT_EQ(dialogs.questions.last(), "All images will be removed. Are you sure?");
     EXPECT_EQ(w->frameStore().count(), 0);
     EXPECT_EQ(w->frameStore().CurrentFrameIndex(), -1);
     EXPECT_TRUE(w->editorPage()->FrameEditor()->image().isEmpty());
-    EXPECT_EQ(panel.ImageEnMView1()->toolTip(), "");
+    EXPECT_EQ(panel.frameList()->toolTip(), "");
     EXPECT_FALSE(fs::exists(w->workFolder() / "0.zek"));
 
     w->ControlTimerTimer();
@@ -77,11 +77,11 @@ TEST_F(FramePanelTest, TheHintFollowsTheListWhenTheNextFrameCannotBeLoaded) {
     w->ControlTimerTimer();
 
     dialogs.confirmAnswers = {true};
-    QTest::mouseClick(panel.SpeedButton1(), Qt::LeftButton);
+    QTest::mouseClick(panel.removeMarkedButton(), Qt::LeftButton);
     ASSERT_EQ(dialogs.errors.size(), 1) << "the damaged frame 0 is reported";
     EXPECT_TRUE(dialogs.errors[0].contains("0.zek")) << dialogs.errors[0];
     EXPECT_EQ(w->frameStore().FrameIds(), (std::vector<std::string>{"0", "1"}));
-    EXPECT_EQ(panel.ImageEnMView1()->toolTip(), "2 Images");
+    EXPECT_EQ(panel.frameList()->toolTip(), "2 Images");
 }
 
 TEST_F(FramePanelTest, SelectionDrivesTheEditorOnlyOnItsPage) {
@@ -92,7 +92,7 @@ TEST_F(FramePanelTest, SelectionDrivesTheEditorOnlyOnItsPage) {
         << "every append points the editor at frame 0";
 
     // The last frame is marked after the appends; clicking it still opens it.
-    QListView& list = *panel.ImageEnMView1();
+    QListView& list = *panel.frameList();
     list.show();
     list.scrollTo(list.model()->index(2, 0));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
@@ -106,12 +106,12 @@ TEST_F(FramePanelTest, SelectionDrivesTheEditorOnlyOnItsPage) {
     list.setCurrentIndex(list.model()->index(2, 0));
 
     w->PageControl2()->setCurrentIndex(1);
-    panel.ImageEnMView1()->setCurrentIndex(panel.ImageEnMView1()->model()->index(1, 0));
+    panel.frameList()->setCurrentIndex(panel.frameList()->model()->index(1, 0));
     EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 2) << "on the GIF page a click only marks";
 
     // Removing one of several frames on the GIF page leaves the editor's frame alone.
     dialogs.confirmAnswers = {true};
-    panel.SpeedButton1Click();
+    panel.removeMarkedFrame();
     EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 2);
 
     // Back on the editor page the marked thumbnail becomes the editor's frame.
@@ -165,7 +165,7 @@ TEST_F(FramePanelTest, AFrameThatCannotBeStoredIsReportedAndNothingHalfAdded) {
     EXPECT_EQ(w->frameStore().FrameIds(), (std::vector<std::string>{"0"}));
     EXPECT_EQ(w->frameStore().FrameCaptions(), (std::vector<std::string>{"frame0"}));
     EXPECT_EQ(w->frameStore().NextFrameId(), 1);
-    EXPECT_EQ(w->framePanel()->ImageEnMView1()->model()->rowCount(), 1);
+    EXPECT_EQ(w->framePanel()->frameList()->model()->rowCount(), 1);
 }
 
 // The work folder's disk fills up: the frame that does not fit is reported
@@ -205,11 +205,11 @@ TEST_F(FramePanelTest, AFullWorkFolderRefusesTheFrameAndKeepsEveryOneBefore) {
         expected.erase(std::to_string(i) + ".zek");
     }
     EXPECT_EQ(expected.size(), 1u) << "nothing but the lock file besides the frames";
-    EXPECT_EQ(w->framePanel()->ImageEnMView1()->model()->rowCount(), stored);
+    EXPECT_EQ(w->framePanel()->frameList()->model()->rowCount(), stored);
 
     dialogs.errors.clear();
     dialogs.confirmAnswers = {true};
-    w->framePanel()->SpeedButton1Click();
+    w->framePanel()->removeMarkedFrame();
     append(99);
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
     EXPECT_EQ(w->frameStore().count(), stored);
@@ -221,7 +221,7 @@ TEST_F(FramePanelTest, DeleteKeyRemovesTheMarkedFrameAfterAsking) {
     appendFrames(*w, 2);
     w->ControlTimerTimer();
     dialogs.confirmAnswers = {true};
-    QTest::keyClick(w->framePanel()->ImageEnMView1(), Qt::Key_Delete);
+    QTest::keyClick(w->framePanel()->frameList(), Qt::Key_Delete);
     EXPECT_EQ(dialogs.questions, QStringList({"Marked image will be deleted. Are you sure?"}));
     EXPECT_EQ(w->frameStore().FrameIds(), (std::vector<std::string>{"0"}));
 }

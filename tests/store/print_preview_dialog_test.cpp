@@ -105,15 +105,15 @@ TEST_F(PrintPreviewDialogTest, ChoicesFollowTheControls) {
     EXPECT_EQ(d->objectName(), "PrintPreviewDialog");
     EXPECT_EQ(d->windowTitle(), "Print preview");
     EXPECT_EQ(d->options(), PrintOptions{});
-    EXPECT_FALSE(d->SpecifiedWidth()->isEnabled());
-    EXPECT_FALSE(d->SpecifiedHeight()->isEnabled());
+    EXPECT_FALSE(d->specifiedWidthBox()->isEnabled());
+    EXPECT_FALSE(d->specifiedHeightBox()->isEnabled());
     d->show();
 
     // The nine places lie in a 3 x 3 grid the way they do on the page.
     for (int p = 0; p < 9; ++p) {
         const auto position = static_cast<PagePosition>(p);
         QRadioButton* button = d->positionButton(position);
-        ASSERT_EQ(button->parentWidget(), d->PositionGroup());
+        ASSERT_EQ(button->parentWidget(), d->positionGroup());
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
         EXPECT_EQ(d->options().position, position) << button->objectName();
         for (int q = 0; q < 9; ++q) {
@@ -132,27 +132,27 @@ TEST_F(PrintPreviewDialogTest, ChoicesFollowTheControls) {
         QRadioButton* button;
         PrintSize size;
     };
-    const SizeCase sizes[] = {{d->SizeSpecified(), PrintSize::Specified},
-                              {d->SizeNormal(), PrintSize::Normal},
-                              {d->SizeStretch(), PrintSize::StretchToPage},
-                              {d->SizeSpecified(), PrintSize::Specified},
-                              {d->SizeFit(), PrintSize::FitToPage}};
+    const SizeCase sizes[] = {{d->specifiedSizeButton(), PrintSize::Specified},
+                              {d->normalSizeButton(), PrintSize::Normal},
+                              {d->stretchToPageButton(), PrintSize::StretchToPage},
+                              {d->specifiedSizeButton(), PrintSize::Specified},
+                              {d->fitToPageButton(), PrintSize::FitToPage}};
     for (const SizeCase& c : sizes) {
         SCOPED_TRACE(c.button->objectName().toStdString());
         QTest::mouseClick(c.button, Qt::LeftButton, {}, QPoint(4, c.button->height() / 2));
         EXPECT_EQ(d->options().size, c.size);
         const bool specified = c.size == PrintSize::Specified;
-        EXPECT_EQ(d->SpecifiedWidth()->isEnabled(), specified);
-        EXPECT_EQ(d->SpecifiedHeight()->isEnabled(), specified);
+        EXPECT_EQ(d->specifiedWidthBox()->isEnabled(), specified);
+        EXPECT_EQ(d->specifiedHeightBox()->isEnabled(), specified);
     }
 
-    d->MarginLeft()->setValue(1.25);
-    d->MarginTop()->setValue(0);
-    d->MarginRight()->setValue(2);
-    d->MarginBottom()->setValue(0.75);
-    d->SpecifiedWidth()->setValue(6.5);
-    d->SpecifiedHeight()->setValue(2.25);
-    d->Gamma()->setValue(9);  // above the range: held at 5
+    d->leftMarginBox()->setValue(1.25);
+    d->topMarginBox()->setValue(0);
+    d->rightMarginBox()->setValue(2);
+    d->bottomMarginBox()->setValue(0.75);
+    d->specifiedWidthBox()->setValue(6.5);
+    d->specifiedHeightBox()->setValue(2.25);
+    d->gammaBox()->setValue(9);  // above the range: held at 5
     const PrintOptions o = d->options();
     EXPECT_EQ(o.marginLeft, 1.25);
     EXPECT_EQ(o.marginTop, 0);
@@ -161,28 +161,28 @@ TEST_F(PrintPreviewDialogTest, ChoicesFollowTheControls) {
     EXPECT_EQ(o.width, 6.5);
     EXPECT_EQ(o.height, 2.25);
     EXPECT_EQ(o.gamma, 5.0);
-    d->Gamma()->setValue(0);
+    d->gammaBox()->setValue(0);
     EXPECT_EQ(d->options().gamma, 0.1);
 }
 
 TEST_F(PrintPreviewDialogTest, ThePreviewShowsOnePagePerPictureAndFollowsEveryChoice) {
     auto d = openDialog();
     d->show();
-    QSignalSpy painted(d->Preview(), &QPrintPreviewWidget::paintRequested);
-    d->Preview()->updatePreview();
+    QSignalSpy painted(d->preview(), &QPrintPreviewWidget::paintRequested);
+    d->preview()->updatePreview();
     EXPECT_EQ(painted.count(), 1);
-    EXPECT_EQ(d->Preview()->pageCount(), 2);
+    EXPECT_EQ(d->preview()->pageCount(), 2);
 
     const std::pair<const char*, std::function<void()>> changes[] = {
         {"position", [&] { d->positionButton(PagePosition::TopRight)->setChecked(true); }},
-        {"left margin", [&] { d->MarginLeft()->setValue(1); }},
-        {"top margin", [&] { d->MarginTop()->setValue(1); }},
-        {"right margin", [&] { d->MarginRight()->setValue(1); }},
-        {"bottom margin", [&] { d->MarginBottom()->setValue(1); }},
-        {"size", [&] { d->SizeSpecified()->setChecked(true); }},
-        {"width", [&] { d->SpecifiedWidth()->setValue(2); }},
-        {"height", [&] { d->SpecifiedHeight()->setValue(2); }},
-        {"gamma", [&] { d->Gamma()->setValue(1.8); }},
+        {"left margin", [&] { d->leftMarginBox()->setValue(1); }},
+        {"top margin", [&] { d->topMarginBox()->setValue(1); }},
+        {"right margin", [&] { d->rightMarginBox()->setValue(1); }},
+        {"bottom margin", [&] { d->bottomMarginBox()->setValue(1); }},
+        {"size", [&] { d->specifiedSizeButton()->setChecked(true); }},
+        {"width", [&] { d->specifiedWidthBox()->setValue(2); }},
+        {"height", [&] { d->specifiedHeightBox()->setValue(2); }},
+        {"gamma", [&] { d->gammaBox()->setValue(1.8); }},
     };
     for (const auto& [name, change] : changes) {
         SCOPED_TRACE(name);
@@ -190,9 +190,9 @@ TEST_F(PrintPreviewDialogTest, ThePreviewShowsOnePagePerPictureAndFollowsEveryCh
         change();
         EXPECT_EQ(painted.count(), before + 1) << "drawn again, once";
     }
-    EXPECT_EQ(d->Preview()->pageCount(), 2);
+    EXPECT_EQ(d->preview()->pageCount(), 2);
     // The first page on screen shows the first picture, red.
-    const QImage screen = d->Preview()->grab().toImage();
+    const QImage screen = d->preview()->grab().toImage();
     int red = 0;
     for (int y = 0; y < screen.height(); ++y) {
         for (int x = 0; x < screen.width(); ++x) {
@@ -222,10 +222,10 @@ TEST_F(PrintPreviewDialogTest, PrintsEachPictureOnAPageOfItsOwnWhereTheLayoutPut
         {"bottom right, normal, uneven margins, gamma 2",
          [](PrintPreviewDialog& d) {
              d.positionButton(PagePosition::BottomRight)->setChecked(true);
-             d.SizeNormal()->setChecked(true);
-             d.MarginRight()->setValue(1);
-             d.MarginBottom()->setValue(1.5);
-             d.Gamma()->setValue(2);
+             d.normalSizeButton()->setChecked(true);
+             d.rightMarginBox()->setValue(1);
+             d.bottomMarginBox()->setValue(1.5);
+             d.gammaBox()->setValue(2);
          },
          {64, 128, 200},
          {200, 64, 0},
@@ -234,10 +234,10 @@ TEST_F(PrintPreviewDialogTest, PrintsEachPictureOnAPageOfItsOwnWhereTheLayoutPut
         {"top left, specified size",
          [](PrintPreviewDialog& d) {
              d.positionButton(PagePosition::TopLeft)->setChecked(true);
-             d.SizeSpecified()->setChecked(true);
-             d.SpecifiedWidth()->setValue(3);
-             d.SpecifiedHeight()->setValue(5);
-             d.MarginLeft()->setValue(2);
+             d.specifiedSizeButton()->setChecked(true);
+             d.specifiedWidthBox()->setValue(3);
+             d.specifiedHeightBox()->setValue(5);
+             d.leftMarginBox()->setValue(2);
          },
          {0, 255, 0},
          {0, 0, 0},
@@ -305,7 +305,7 @@ TEST_F(PrintPreviewDialogTest, PdfButtonAsksForTheFileAndReportsOneItCannotWrite
         dialogs.errors.clear();
         dialogs.pathAnswers = {answer};
         auto d = openDialog();
-        QTest::mouseClick(d->PrintToPdfButton(), Qt::LeftButton);
+        QTest::mouseClick(d->printToPdfButton(), Qt::LeftButton);
         EXPECT_TRUE(dialogs.pathAnswers.empty()) << "the file was asked for";
         if (c.error) {
             EXPECT_EQ(dialogs.errors, QStringList{"Cannot write the file " + answer});
@@ -325,17 +325,17 @@ TEST_F(PrintPreviewDialogTest, PdfButtonAsksForTheFileAndReportsOneItCannotWrite
 TEST_F(PrintPreviewDialogTest, NoPicturesShowAnEmptyPreviewAndPrintNothing) {
     PrintPreviewDialog d({}, 100, A4Printer());
     d.show();
-    d.Preview()->updatePreview();
-    EXPECT_EQ(d.Preview()->pageCount(), 0);
-    EXPECT_FALSE(d.PrintButton()->isEnabled());
-    EXPECT_FALSE(d.PrintToPdfButton()->isEnabled());
+    d.preview()->updatePreview();
+    EXPECT_EQ(d.preview()->pageCount(), 0);
+    EXPECT_FALSE(d.printButton()->isEnabled());
+    EXPECT_FALSE(d.printToPdfButton()->isEnabled());
 
     EXPECT_FALSE(d.printToPdf(dir.filePath("empty.pdf")));
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("direct.pdf"));
     d.printTo(printer);
-    d.SizeStretch()->setChecked(true);
+    d.stretchToPageButton()->setChecked(true);
     EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "no file, not even an empty page";
 
     std::vector<Image> two(2);

@@ -27,11 +27,11 @@ protected:
         w->bottomBar()->ComboBox6()->setCurrentIndex(static_cast<int>(format));
         w->setModalRunner([this](QDialog& dialog) {
             ++dialogsShown;
-            auto* parameters = qobject_cast<ui::TSAVEparam*>(&dialog);
+            auto* parameters = qobject_cast<ui::SaveParamsDialog*>(&dialog);
             ASSERT_NE(parameters, nullptr);
-            parameters->FormActivate();
+            parameters->onShown();
             if (pressOk) {
-                parameters->Button1Click();
+                parameters->acceptValues();
             } else {
                 dialog.reject();
             }

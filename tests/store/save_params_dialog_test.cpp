@@ -29,7 +29,7 @@
 namespace rw::test {
 namespace {
 
-using ui::TSAVEparam;
+using ui::SaveParamsDialog;
 
 // Smooth colour ramps with a little noise: many colours, and detail a JPEG
 // quality setting shows in the file size.
@@ -74,17 +74,17 @@ class SaveParamsDialogTest : public ::testing::Test {
 protected:
     SaveParamsDialogTest() { dialog.setSourceImage(source); }
 
-    // What the caller does before exec(), which runs FormActivate.
+    // What the caller does before exec(), which runs onShown.
     void open(OutputFormat format) {
         dialog.showOnlyTab(format);
-        dialog.FormActivate();
+        dialog.onShown();
     }
 
     QStringList visibleTabs() const {
         QStringList tabs;
-        for (int i = 0; i < dialog.PageControl1()->count(); ++i) {
-            if (dialog.PageControl1()->isTabVisible(i)) {
-                tabs << dialog.PageControl1()->tabText(i);
+        for (int i = 0; i < dialog.formatTabs()->count(); ++i) {
+            if (dialog.formatTabs()->isTabVisible(i)) {
+                tabs << dialog.formatTabs()->tabText(i);
             }
         }
         return tabs;
@@ -93,25 +93,25 @@ protected:
     ScriptedUserDialogs dialogs;
     const Image source = RampPicture(64, 48);
     SaveParams params;
-    TSAVEparam dialog{params};
+    SaveParamsDialog dialog{params};
 };
 
 TEST_F(SaveParamsDialogTest, ShowsOnlyTheFormatsTabAndTheOriginalSize) {
     EXPECT_EQ(dialog.windowTitle(), "Paramters preview");
     EXPECT_EQ(dialog.size(), QSize(524, 417));
-    EXPECT_EQ(dialog.PageControl1()->tabPosition(), QTabWidget::South);
-    EXPECT_EQ(dialog.Label25()->text(), "---");
+    EXPECT_EQ(dialog.formatTabs()->tabPosition(), QTabWidget::South);
+    EXPECT_EQ(dialog.compressedSizeLabel()->text(), "---");
 
     open(OutputFormat::PNG);
     EXPECT_EQ(visibleTabs(), QStringList{"PNG"});
     EXPECT_EQ(dialog.activeTab(), SaveTab::PNG);
     // 48 rows of 64 x 3 bytes, already a multiple of 4.
-    EXPECT_EQ(dialog.Label4()->text(), "9216 bytes");
-    EXPECT_TRUE(dialog.Label25()->text().endsWith(" bytes"));
-    EXPECT_EQ(dialog.ProgressBar1()->value(), 0);
-    EXPECT_TRUE(dialog.SpeedButton1()->isChecked());
-    EXPECT_EQ(dialog.SpeedButton1()->toolTip(), "Lock preview");
-    EXPECT_FALSE(dialog.Button3()->isEnabled());
+    EXPECT_EQ(dialog.originalSizeLabel()->text(), "9216 bytes");
+    EXPECT_TRUE(dialog.compressedSizeLabel()->text().endsWith(" bytes"));
+    EXPECT_EQ(dialog.progressBar()->value(), 0);
+    EXPECT_TRUE(dialog.lockPreviewButton()->isChecked());
+    EXPECT_EQ(dialog.lockPreviewButton()->toolTip(), "Lock preview");
+    EXPECT_FALSE(dialog.previewButton()->isEnabled());
 
     open(OutputFormat::JPG);
     EXPECT_EQ(visibleTabs(), QStringList{"JPEG"});
@@ -128,7 +128,7 @@ TEST_F(SaveParamsDialogTest, ControlsMatchTheParameterTable) {
             continue;
         }
         SCOPED_TRACE(std::string(DescribeOutputFormat(format).listText));
-        QWidget* page = dialog.PageControl1()->widget(static_cast<int>(*tab));
+        QWidget* page = dialog.formatTabs()->widget(static_cast<int>(*tab));
         QStringList inputs;
         for (QWidget* child : page->findChildren<QWidget*>()) {
             // A spin box's own line edit is part of the spin box.
@@ -194,12 +194,12 @@ TEST_F(SaveParamsDialogTest, ControlsMatchTheParameterTable) {
 TEST_F(SaveParamsDialogTest, EveryShowingStartsFromTheResetValues) {
     params.tiff.photometric = TiffPhotometric::CIELAB;
     open(OutputFormat::JPG);
-    dialog.TrackBar13()->setValue(80);
-    dialog.CheckBox3()->setChecked(true);
-    dialog.ComboBox13()->setCurrentIndex(0);
-    dialog.Edit23()->setValue(30);
-    EXPECT_EQ(dialog.Edit22()->text(), "80");
-    dialog.Button1Click();
+    dialog.jpegQualitySlider()->setValue(80);
+    dialog.jpegProgressiveCheckBox()->setChecked(true);
+    dialog.jpegColourSpaceList()->setCurrentIndex(0);
+    dialog.jpegSmoothingSpinBox()->setValue(30);
+    EXPECT_EQ(dialog.jpegQualityEdit()->text(), "80");
+    dialog.acceptValues();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(params.jpeg.quality, 80);
     EXPECT_TRUE(params.jpeg.progressive);
@@ -209,13 +209,13 @@ TEST_F(SaveParamsDialogTest, EveryShowingStartsFromTheResetValues) {
 
     // Shown again, the dialog forgot all of it; OK right away stores the reset values.
     open(OutputFormat::JPG);
-    EXPECT_EQ(dialog.Edit22()->text(), "50");
-    EXPECT_EQ(dialog.TrackBar13()->value(), 50);
-    EXPECT_EQ(dialog.ComboBox13()->currentText(), "YCbCrK");
-    EXPECT_EQ(dialog.ComboBox1()->currentText(), "ISLOW");
-    EXPECT_FALSE(dialog.CheckBox3()->isChecked());
-    EXPECT_EQ(dialog.Edit23()->value(), 0);
-    dialog.Button1Click();
+    EXPECT_EQ(dialog.jpegQualityEdit()->text(), "50");
+    EXPECT_EQ(dialog.jpegQualitySlider()->value(), 50);
+    EXPECT_EQ(dialog.jpegColourSpaceList()->currentText(), "YCbCrK");
+    EXPECT_EQ(dialog.jpegDctMethodList()->currentText(), "ISLOW");
+    EXPECT_FALSE(dialog.jpegProgressiveCheckBox()->isChecked());
+    EXPECT_EQ(dialog.jpegSmoothingSpinBox()->value(), 0);
+    dialog.acceptValues();
     EXPECT_EQ(params.jpeg.quality, 50);
     EXPECT_EQ(params.jpeg.colourSpace, JpegColourSpace::YCbCrK);
     EXPECT_EQ(params.jpeg.dctMethod, JpegDctMethod::ISLOW);
@@ -224,8 +224,8 @@ TEST_F(SaveParamsDialogTest, EveryShowingStartsFromTheResetValues) {
 
     // Cancel leaves the record alone.
     open(OutputFormat::JPG);
-    dialog.TrackBar13()->setValue(5);
-    QTest::mouseClick(dialog.Button2(), Qt::LeftButton);
+    dialog.jpegQualitySlider()->setValue(5);
+    QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(params.jpeg.quality, 50);
 }
@@ -245,13 +245,13 @@ TEST_F(SaveParamsDialogTest, OkOnAFreshTabStoresItsResetValues) {
         SCOPED_TRACE(static_cast<int>(c.format));
         params.depth = {};
         open(c.format);
-        const QComboBox* list = c.format == OutputFormat::TIF   ? dialog.ComboBox4()
-                                : c.format == OutputFormat::BMP ? dialog.ComboBox7()
-                                : c.format == OutputFormat::PCX ? dialog.ComboBox9()
-                                : c.format == OutputFormat::PNG ? dialog.ComboBox10()
-                                                                : dialog.ComboBox14();
+        const QComboBox* list = c.format == OutputFormat::TIF   ? dialog.tiffColoursList()
+                                : c.format == OutputFormat::BMP ? dialog.bmpColoursList()
+                                : c.format == OutputFormat::PCX ? dialog.pcxColoursList()
+                                : c.format == OutputFormat::PNG ? dialog.pngColoursList()
+                                                                : dialog.tgaColoursList();
         EXPECT_EQ(list->currentText(), c.colours);
-        dialog.Button1Click();
+        dialog.acceptValues();
         EXPECT_EQ(params.depth.samplesPerPixel, c.depth.samplesPerPixel);
         EXPECT_EQ(params.depth.bitsPerSample, c.depth.bitsPerSample);
     }
@@ -262,48 +262,48 @@ TEST_F(SaveParamsDialogTest, OkOnAFreshTabStoresItsResetValues) {
     EXPECT_TRUE(params.tga.compressed);
 
     open(OutputFormat::GIF);
-    EXPECT_EQ(dialog.ComboBox5()->currentText(), "256");
-    EXPECT_FALSE(dialog.Panel3()->isEnabled()) << "transparent is off";
-    dialog.Button1Click();
+    EXPECT_EQ(dialog.gifColoursList()->currentText(), "256");
+    EXPECT_FALSE(dialog.gifTransparentColourSwatch()->isEnabled()) << "transparent is off";
+    dialog.acceptValues();
     EXPECT_EQ(params.depth.bitsPerSample, 8);
     EXPECT_FALSE(params.gif.transparent);
 }
 
 TEST_F(SaveParamsDialogTest, TiffListsFollowEachOther) {
     open(OutputFormat::TIF);
-    dialog.ComboBox3()->setCurrentText("WHITEISZERO/Gray");
-    EXPECT_EQ(dialog.ComboBox4()->currentText(), "256");
-    dialog.ComboBox3()->setCurrentText("RGB");
-    EXPECT_EQ(dialog.ComboBox4()->currentText(), "16M");
-    dialog.ComboBox4()->setCurrentText("16");
-    EXPECT_EQ(dialog.ComboBox3()->currentText(), "RGBPALETTE");
-    dialog.ComboBox2()->setCurrentText("LZW");
-    dialog.Button1Click();
+    dialog.tiffPhotometricList()->setCurrentText("WHITEISZERO/Gray");
+    EXPECT_EQ(dialog.tiffColoursList()->currentText(), "256");
+    dialog.tiffPhotometricList()->setCurrentText("RGB");
+    EXPECT_EQ(dialog.tiffColoursList()->currentText(), "16M");
+    dialog.tiffColoursList()->setCurrentText("16");
+    EXPECT_EQ(dialog.tiffPhotometricList()->currentText(), "RGBPALETTE");
+    dialog.tiffCompressionList()->setCurrentText("LZW");
+    dialog.acceptValues();
     EXPECT_EQ(params.tiff.photometric, TiffPhotometric::RGBPALETTE);
     EXPECT_EQ(params.tiff.compression, TiffCompression::LZW);
     EXPECT_EQ(params.depth.samplesPerPixel, 1);
     EXPECT_EQ(params.depth.bitsPerSample, 4);
-    EXPECT_LE(ColoursIn(dialog.ImageEn2()->picture()).size(), 16u);
+    EXPECT_LE(ColoursIn(dialog.resultView()->picture()).size(), 16u);
 
     open(OutputFormat::TIF);
-    dialog.ComboBox3()->setCurrentText("CMYK");
-    EXPECT_EQ(dialog.ComboBox4()->currentText(), "16M");
-    dialog.Button1Click();
+    dialog.tiffPhotometricList()->setCurrentText("CMYK");
+    EXPECT_EQ(dialog.tiffColoursList()->currentText(), "16M");
+    dialog.acceptValues();
     EXPECT_EQ(params.tiff.photometric, TiffPhotometric::CMYK);
     EXPECT_EQ(params.depth.samplesPerPixel, 4);
     EXPECT_EQ(params.depth.bitsPerSample, 8);
-    EXPECT_EQ(dialog.ImageEn2()->picture(), source);
+    EXPECT_EQ(dialog.resultView()->picture(), source);
 }
 
 TEST_F(SaveParamsDialogTest, BmpColoursSetTheDepthAndWhatTheResultShows) {
     open(OutputFormat::BMP);
-    EXPECT_EQ(dialog.ImageEn2()->picture(), source);
-    dialog.ComboBox7()->setCurrentText("16");
-    EXPECT_LE(ColoursIn(dialog.ImageEn2()->picture()).size(), 16u);
-    dialog.ComboBox7()->setCurrentText("65536");
-    EXPECT_EQ(dialog.ImageEn2()->picture(), source) << "65536 colours are not reduced";
-    dialog.ComboBox6()->setCurrentText("RLE");
-    dialog.Button1Click();
+    EXPECT_EQ(dialog.resultView()->picture(), source);
+    dialog.bmpColoursList()->setCurrentText("16");
+    EXPECT_LE(ColoursIn(dialog.resultView()->picture()).size(), 16u);
+    dialog.bmpColoursList()->setCurrentText("65536");
+    EXPECT_EQ(dialog.resultView()->picture(), source) << "65536 colours are not reduced";
+    dialog.bmpCompressionList()->setCurrentText("RLE");
+    dialog.acceptValues();
     EXPECT_EQ(params.depth.samplesPerPixel, 3);
     EXPECT_EQ(params.depth.bitsPerSample, 5);
     EXPECT_TRUE(params.bmp.runLength);
@@ -312,25 +312,25 @@ TEST_F(SaveParamsDialogTest, BmpColoursSetTheDepthAndWhatTheResultShows) {
 TEST_F(SaveParamsDialogTest, GifColoursAndTransparentColour) {
     params.depth.samplesPerPixel = 3;
     open(OutputFormat::GIF);
-    dialog.ComboBox5()->setCurrentText("B/W");
-    EXPECT_EQ(ColoursIn(dialog.ImageEn2()->picture()),
+    dialog.gifColoursList()->setCurrentText("B/W");
+    EXPECT_EQ(ColoursIn(dialog.resultView()->picture()),
               (std::set<std::tuple<int, int, int>>{{0, 0, 0}, {255, 255, 255}}));
 
-    dialog.CheckBox4()->setChecked(true);
-    EXPECT_TRUE(dialog.Panel3()->isEnabled());
-    EXPECT_TRUE(dialog.TransparentColourLabel()->isEnabled());
+    dialog.gifTransparentCheckBox()->setChecked(true);
+    EXPECT_TRUE(dialog.gifTransparentColourSwatch()->isEnabled());
+    EXPECT_TRUE(dialog.gifTransparentColourLabel()->isEnabled());
     // The swatches offer the two entries of the preview's palette.
     dialogs.paletteAnswers = {1};
-    QTest::mouseClick(dialog.Panel3(), Qt::LeftButton);
+    QTest::mouseClick(dialog.gifTransparentColourSwatch(), Qt::LeftButton);
     ASSERT_EQ(dialogs.palettesShown.size(), 1u);
     const QList<QColor> blackWhite = {QColor(0, 0, 0), QColor(255, 255, 255)};
     EXPECT_EQ(dialogs.palettesShown[0], blackWhite);
-    EXPECT_EQ(dialog.Panel3()->colour(), (Rgb{255, 255, 255}));
-    QTest::mouseClick(dialog.Panel4(), Qt::LeftButton);  // palette dialog cancelled
+    EXPECT_EQ(dialog.gifTransparentColourSwatch()->colour(), (Rgb{255, 255, 255}));
+    QTest::mouseClick(dialog.gifBackgroundSwatch(), Qt::LeftButton);  // palette dialog cancelled
     EXPECT_EQ(dialogs.palettesShown.size(), 2u);
-    EXPECT_EQ(dialog.Panel4()->colour(), Rgb{});
+    EXPECT_EQ(dialog.gifBackgroundSwatch()->colour(), Rgb{});
 
-    dialog.Button1Click();
+    dialog.acceptValues();
     EXPECT_EQ(params.depth.bitsPerSample, 1);
     EXPECT_EQ(params.depth.samplesPerPixel, 3) << "GIF writes the bits only";
     EXPECT_TRUE(params.gif.transparent);
@@ -340,41 +340,41 @@ TEST_F(SaveParamsDialogTest, GifColoursAndTransparentColour) {
 
 TEST_F(SaveParamsDialogTest, UnlockedPreviewWaitsForThePreviewButton) {
     open(OutputFormat::PCX);
-    const Image locked = dialog.ImageEn2()->picture();
-    const QString lockedSize = dialog.Label25()->text();
+    const Image locked = dialog.resultView()->picture();
+    const QString lockedSize = dialog.compressedSizeLabel()->text();
 
-    QTest::mouseClick(dialog.SpeedButton1(), Qt::LeftButton);
-    EXPECT_FALSE(dialog.SpeedButton1()->isChecked());
-    EXPECT_TRUE(dialog.Button3()->isEnabled());
-    dialog.ComboBox9()->setCurrentText("B/W");
-    EXPECT_EQ(dialog.ImageEn2()->picture(), locked);
-    EXPECT_EQ(dialog.Label25()->text(), lockedSize);
+    QTest::mouseClick(dialog.lockPreviewButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.lockPreviewButton()->isChecked());
+    EXPECT_TRUE(dialog.previewButton()->isEnabled());
+    dialog.pcxColoursList()->setCurrentText("B/W");
+    EXPECT_EQ(dialog.resultView()->picture(), locked);
+    EXPECT_EQ(dialog.compressedSizeLabel()->text(), lockedSize);
 
-    QTest::mouseClick(dialog.Button3(), Qt::LeftButton);
-    EXPECT_EQ(ColoursIn(dialog.ImageEn2()->picture()).size(), 2u);
-    EXPECT_NE(dialog.Label25()->text(), lockedSize);
+    QTest::mouseClick(dialog.previewButton(), Qt::LeftButton);
+    EXPECT_EQ(ColoursIn(dialog.resultView()->picture()).size(), 2u);
+    EXPECT_NE(dialog.compressedSizeLabel()->text(), lockedSize);
 
     // Pressing the lock down previews at once.
-    dialog.ComboBox9()->setCurrentText("16M");
-    EXPECT_EQ(ColoursIn(dialog.ImageEn2()->picture()).size(), 2u);
-    QTest::mouseClick(dialog.SpeedButton1(), Qt::LeftButton);
-    EXPECT_FALSE(dialog.Button3()->isEnabled());
-    EXPECT_EQ(dialog.ImageEn2()->picture(), source);
+    dialog.pcxColoursList()->setCurrentText("16M");
+    EXPECT_EQ(ColoursIn(dialog.resultView()->picture()).size(), 2u);
+    QTest::mouseClick(dialog.lockPreviewButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.previewButton()->isEnabled());
+    EXPECT_EQ(dialog.resultView()->picture(), source);
 }
 
 TEST_F(SaveParamsDialogTest, TgaNameAndDescriptionAreReadAtOk) {
     open(OutputFormat::TGA);
-    QTest::keyClicks(dialog.Edit13(), "frame 7");
-    QTest::keyClicks(dialog.Edit14(), "grabbed at 00:01");
-    dialog.CheckBox1()->setChecked(false);
-    dialog.ComboBox14()->setCurrentText("256");
+    QTest::keyClicks(dialog.tgaNameEdit(), "frame 7");
+    QTest::keyClicks(dialog.tgaDescriptionEdit(), "grabbed at 00:01");
+    dialog.tgaCompressedCheckBox()->setChecked(false);
+    dialog.tgaColoursList()->setCurrentText("256");
     // 256 colours keep a palette, so the background is one of its entries.
     dialogs.paletteAnswers = {3};
-    dialog.Panel5Click();
+    dialog.chooseTgaBackground();
     ASSERT_EQ(dialogs.palettesShown.size(), 1u);
     EXPECT_LE(dialogs.palettesShown[0].size(), 256);
     const QColor entry = dialogs.palettesShown[0].at(3);
-    dialog.Button1Click();
+    dialog.acceptValues();
     EXPECT_EQ(params.tga.imageName, "frame 7");
     EXPECT_EQ(params.tga.description, "grabbed at 00:01");
     EXPECT_FALSE(params.tga.compressed);
@@ -385,12 +385,12 @@ TEST_F(SaveParamsDialogTest, TgaNameAndDescriptionAreReadAtOk) {
     EXPECT_EQ(params.depth.bitsPerSample, 8);
 
     open(OutputFormat::TGA);
-    EXPECT_TRUE(dialog.Edit13()->text().isEmpty());
+    EXPECT_TRUE(dialog.tgaNameEdit()->text().isEmpty());
     // 16M colours keep no palette: any colour.
     dialogs.colourAnswers = {QColor(10, 20, 30)};
-    dialog.Panel5Click();
+    dialog.chooseTgaBackground();
     EXPECT_EQ(dialogs.palettesShown.size(), 1u);
-    EXPECT_EQ(dialog.Panel5()->colour(), (Rgb{10, 20, 30}));
+    EXPECT_EQ(dialog.tgaBackgroundSwatch()->colour(), (Rgb{10, 20, 30}));
 }
 
 TEST(PaletteDialogTest, ClickingASwatchChoosesItAndCancelChoosesNothing) {
@@ -415,33 +415,33 @@ TEST(PaletteDialogTest, ClickingASwatchChoosesItAndCancelChoosesNothing) {
 TEST_F(SaveParamsDialogTest, JpegPreviewShowsTheDecodedFileAndItsSize) {
     open(OutputFormat::JPG);
     // The reset YCbCrK file decodes to about the source.
-    ASSERT_EQ(dialog.ImageEn2()->picture().width(), source.width());
-    EXPECT_LT(MeanDifference(dialog.ImageEn2()->picture(), source), 12);
+    ASSERT_EQ(dialog.resultView()->picture().width(), source.width());
+    EXPECT_LT(MeanDifference(dialog.resultView()->picture(), source), 12);
 
-    dialog.TrackBar13()->setValue(10);
-    const qint64 low = dialog.Label25()->text().section(' ', 0, 0).toLongLong();
-    const Image lowPicture = dialog.ImageEn2()->picture();
-    dialog.TrackBar13()->setValue(100);
-    const qint64 high = dialog.Label25()->text().section(' ', 0, 0).toLongLong();
+    dialog.jpegQualitySlider()->setValue(10);
+    const qint64 low = dialog.compressedSizeLabel()->text().section(' ', 0, 0).toLongLong();
+    const Image lowPicture = dialog.resultView()->picture();
+    dialog.jpegQualitySlider()->setValue(100);
+    const qint64 high = dialog.compressedSizeLabel()->text().section(' ', 0, 0).toLongLong();
     EXPECT_GT(low, 0);
     EXPECT_GT(high, low);
-    EXPECT_LT(MeanDifference(dialog.ImageEn2()->picture(), source),
+    EXPECT_LT(MeanDifference(dialog.resultView()->picture(), source),
               MeanDifference(lowPicture, source));
-    EXPECT_EQ(dialog.ProgressBar1()->value(), 0);
+    EXPECT_EQ(dialog.progressBar()->value(), 0);
 }
 
 TEST_F(SaveParamsDialogTest, ResultViewFollowsTheSourceViewsZoomAndScroll) {
     open(OutputFormat::BMP);
-    dialog.ImageEn1()->setView(800, QPointF(10, 5));
-    EXPECT_EQ(dialog.ImageEn2()->zoom(), 800);
-    EXPECT_EQ(dialog.ImageEn2()->scroll(), QPointF(10, 5));
+    dialog.sourceView()->setView(800, QPointF(10, 5));
+    EXPECT_EQ(dialog.resultView()->zoom(), 800);
+    EXPECT_EQ(dialog.resultView()->scroll(), QPointF(10, 5));
 
-    QWheelEvent wheel(QPointF(20, 20), dialog.ImageEn1()->mapToGlobal(QPointF(20, 20)), QPoint(),
+    QWheelEvent wheel(QPointF(20, 20), dialog.sourceView()->mapToGlobal(QPointF(20, 20)), QPoint(),
                       QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(dialog.ImageEn1(), &wheel);
-    EXPECT_LT(dialog.ImageEn1()->zoom(), 800);
-    EXPECT_EQ(dialog.ImageEn2()->zoom(), dialog.ImageEn1()->zoom());
-    EXPECT_EQ(dialog.ImageEn2()->scroll(), dialog.ImageEn1()->scroll());
+    QApplication::sendEvent(dialog.sourceView(), &wheel);
+    EXPECT_LT(dialog.sourceView()->zoom(), 800);
+    EXPECT_EQ(dialog.resultView()->zoom(), dialog.sourceView()->zoom());
+    EXPECT_EQ(dialog.resultView()->scroll(), dialog.sourceView()->scroll());
 }
 
 }  // namespace

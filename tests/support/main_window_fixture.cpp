@@ -8,8 +8,8 @@ namespace rw::test {
 
 StoreButtons storeButtons(const ui::TForm1& window) {
     const ui::FramePanel* p = window.framePanel();
-    return {p->SpeedButton1()->isEnabled(), p->SpeedButton114()->isEnabled(),
-            p->SpeedButton5()->isEnabled(), p->SpeedButton115()->isEnabled()};
+    return {p->removeMarkedButton()->isEnabled(), p->removeAllButton()->isEnabled(),
+            p->printButton()->isEnabled(), p->saveAllButton()->isEnabled()};
 }
 
 }  // namespace rw::test
