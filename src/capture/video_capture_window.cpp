@@ -215,19 +215,21 @@ void VideoCaptureWindow::buildControls() {
 }
 
 QWidget* VideoCaptureWindow::buildStillColumn() {
-    auto* still = new QWidget;
-    still->setObjectName("StillPanel");
-    showVideoButton_ = MakeButton(still, "btnOnOff", "Show Video");
-    freezeButton_ = MakeButton(still, "btFreeze", "Freeze");
-    captureButton_ = MakeButton(still, "btCapture", "Capture", "Captures a current image");
-    saveButton_ = MakeButton(still, "btSave", "Save", "Saves a current image");
-    dateStampCheck_ = MakeCheckBox(still, "CheckBox2", "Add Date", "Adds date stamp to images");
-    timeStampCheck_ = MakeCheckBox(still, "CheckBox3", "Add Time", "Adds time stamp to images");
-    overlayCheck_ =
-        MakeCheckBox(still, "CheckBox1", "Overlay", "Sending video input to video card directly");
+    auto* stillPanel = new QWidget;
+    stillPanel->setObjectName("StillPanel");
+    showVideoButton_ = MakeButton(stillPanel, "btnOnOff", "Show Video");
+    freezeButton_ = MakeButton(stillPanel, "btFreeze", "Freeze");
+    captureButton_ = MakeButton(stillPanel, "btCapture", "Capture", "Captures a current image");
+    saveButton_ = MakeButton(stillPanel, "btSave", "Save", "Saves a current image");
+    dateStampCheck_ =
+        MakeCheckBox(stillPanel, "CheckBox2", "Add Date", "Adds date stamp to images");
+    timeStampCheck_ =
+        MakeCheckBox(stillPanel, "CheckBox3", "Add Time", "Adds time stamp to images");
+    overlayCheck_ = MakeCheckBox(stillPanel, "CheckBox1", "Overlay",
+                                 "Sending video input to video card directly");
     overlayCheck_->setVisible(false);
 
-    auto* grid = new QGridLayout(still);
+    auto* grid = new QGridLayout(stillPanel);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(4);
     grid->addWidget(showVideoButton_, 0, 0);
@@ -236,7 +238,7 @@ QWidget* VideoCaptureWindow::buildStillColumn() {
     grid->addWidget(saveButton_, 1, 1);
     grid->addWidget(dateStampCheck_, 2, 0);
     grid->addWidget(timeStampCheck_, 2, 1);
-    return still;
+    return stillPanel;
 }
 
 QGroupBox* VideoCaptureWindow::buildRepetitiveGroup() {
