@@ -26,8 +26,8 @@
 #include "app/recent_videos.h"
 #include "avitools/avi_export_form.h"
 #include "avitools/split_form.h"
-#include "capture/motion_det_form.h"
-#include "capture/video_cap_form.h"
+#include "capture/motion_detector_window.h"
+#include "capture/video_capture_window.h"
 #include "core/base/version.h"
 #include "core/codecs/frame_file.h"
 #include "core/codecs/output_format.h"
@@ -377,13 +377,13 @@ void TForm1::Capture1Click() {
         ComboBox6Change();
     };
     link.runModal = [this](QDialog& dialog) { runModal_(dialog); };
-    TVideoCapForm window(std::move(link), Panel5_->DirectoryEdit1()->text(),
-                         Panel5_->ComboBox6()->currentIndex(), this);
+    VideoCaptureWindow window(std::move(link), Panel5_->DirectoryEdit1()->text(),
+                              Panel5_->ComboBox6()->currentIndex(), this);
     runModal_(window);
 }
 
 void TForm1::MotionDetector1Click() {
-    TMotionDetForm window(this);
+    MotionDetectorWindow window(this);
     runModal_(window);
 }
 

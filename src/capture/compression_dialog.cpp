@@ -26,7 +26,7 @@ QString RecordingCodecDescription(media::RecordingCodec codec) {
     return {};
 }
 
-TCompressionDialog::TCompressionDialog(media::RecordingCodec current, QWidget* parent)
+CompressionDialog::CompressionDialog(media::RecordingCodec current, QWidget* parent)
     : QDialog(parent), current_(current) {
     setObjectName("CompressionDialog");
     setWindowTitle("Video Compression");
@@ -72,12 +72,12 @@ TCompressionDialog::TCompressionDialog(media::RecordingCodec current, QWidget* p
     setFixedSize(320, 240);
 }
 
-media::RecordingCodec TCompressionDialog::codec() const {
+media::RecordingCodec CompressionDialog::codec() const {
     const QListWidgetItem* item = codecs_->currentItem();
     return item ? static_cast<media::RecordingCodec>(item->data(Qt::UserRole).toInt()) : current_;
 }
 
-void TCompressionDialog::showDescription() {
+void CompressionDialog::showDescription() {
     description_->setText(codecs_->currentItem() ? RecordingCodecDescription(codec()) : QString());
 }
 

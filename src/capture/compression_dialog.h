@@ -15,10 +15,10 @@ QString RecordingCodecDescription(media::RecordingCodec codec);
 
 // "Video Compression": picks the codec a recording is written with, among
 // those this FFmpeg can encode.
-class TCompressionDialog : public QDialog {
+class CompressionDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TCompressionDialog(media::RecordingCodec current, QWidget* parent = nullptr);
+    explicit CompressionDialog(media::RecordingCodec current, QWidget* parent = nullptr);
 
     // The selected codec; `current` when the list offers nothing.
     media::RecordingCodec codec() const;

@@ -11,7 +11,7 @@
 
 namespace rw::ui {
 
-TDisplayDialog::TDisplayDialog(const PreviewOptions& current, QWidget* parent) : QDialog(parent) {
+DisplayDialog::DisplayDialog(const PreviewOptions& current, QWidget* parent) : QDialog(parent) {
     setObjectName("DisplayDialog");
     setWindowTitle("Display");
 
@@ -51,7 +51,7 @@ TDisplayDialog::TDisplayDialog(const PreviewOptions& current, QWidget* parent) :
     setFixedSize(sizeHint().expandedTo({300, 0}));
 }
 
-PreviewOptions TDisplayDialog::options() const {
+PreviewOptions DisplayDialog::options() const {
     return {fitToView_->isChecked(), smoothScaling_->isChecked(), previewInterval_->value()};
 }
 

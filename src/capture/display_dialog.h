@@ -10,13 +10,13 @@ class QSpinBox;
 namespace rw::ui {
 
 // "Display": the capture window's preview options.
-class TDisplayDialog : public QDialog {
+class DisplayDialog : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kMinIntervalMs = 20;
     static constexpr int kMaxIntervalMs = 1000;
 
-    explicit TDisplayDialog(const PreviewOptions& current, QWidget* parent = nullptr);
+    explicit DisplayDialog(const PreviewOptions& current, QWidget* parent = nullptr);
 
     // The options as the controls hold them; the interval within the spin box's range.
     PreviewOptions options() const;

@@ -46,7 +46,7 @@ QSpinBox* MakeSideBox(QWidget* parent, const char* name) {
 
 }  // namespace
 
-TFormatDialog::TFormatDialog(const media::CaptureDevice& device, QWidget* parent)
+FormatDialog::FormatDialog(const media::CaptureDevice& device, QWidget* parent)
     : QDialog(parent), formatList_(device.formats()), deviceSize_(device.size()) {
     setObjectName("FormatDialog");
     setWindowTitle("Format");
@@ -115,7 +115,7 @@ TFormatDialog::TFormatDialog(const media::CaptureDevice& device, QWidget* parent
     setFixedSize(460, 300);
 }
 
-const media::FrameSizes* TFormatDialog::selectedSizes() const {
+const media::FrameSizes* FormatDialog::selectedSizes() const {
     const int row = formats_->currentRow();
     if (row < 0 || row >= static_cast<int>(formatList_.size())) {
         return nullptr;
@@ -123,7 +123,7 @@ const media::FrameSizes* TFormatDialog::selectedSizes() const {
     return &formatList_[row].sizes;
 }
 
-void TFormatDialog::showSizes() {
+void FormatDialog::showSizes() {
     const QSignalBlocker quietList(sizes_);
     sizes_->clear();
     const media::FrameSizes* sizes = selectedSizes();
@@ -156,7 +156,7 @@ void TFormatDialog::showSizes() {
     updateOk();
 }
 
-void TFormatDialog::snapRangeSize() {
+void FormatDialog::snapRangeSize() {
     const media::FrameSizes* sizes = selectedSizes();
     if (!sizes || !sizes->range) {
         return;
@@ -166,7 +166,7 @@ void TFormatDialog::snapRangeSize() {
     height_->setValue(snapped.height);
 }
 
-media::FrameSize TFormatDialog::chosenSize() const {
+media::FrameSize FormatDialog::chosenSize() const {
     const media::FrameSizes* sizes = selectedSizes();
     if (!sizes) {
         return deviceSize_;
@@ -181,7 +181,7 @@ media::FrameSize TFormatDialog::chosenSize() const {
     return deviceSize_;
 }
 
-void TFormatDialog::updateOk() {
+void FormatDialog::updateOk() {
     const media::FrameSizes* sizes = selectedSizes();
     ok_->setEnabled(sizes &&
                     (sizes_->currentRow() >= 0 || (sizes->discrete.empty() && sizes->range)));

@@ -16,10 +16,10 @@ namespace rw::ui {
 // "Format": the device's pixel formats and, for the selected one, the picture
 // sizes it offers: a list, or width and height within a range. It only asks;
 // the capture window stops the stream and sets the chosen size itself.
-class TFormatDialog : public QDialog {
+class FormatDialog : public QDialog {
     Q_OBJECT
 public:
-    TFormatDialog(const media::CaptureDevice& device, QWidget* parent = nullptr);
+    FormatDialog(const media::CaptureDevice& device, QWidget* parent = nullptr);
 
     static bool Available(const media::CaptureDevice& device) { return !device.formats().empty(); }
 

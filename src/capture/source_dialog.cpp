@@ -47,7 +47,7 @@ QString NameOf(std::uint32_t id, const char* prefix) {
 
 }  // namespace
 
-TSourceDialog::TSourceDialog(media::CaptureDevice& device, QWidget* parent)
+SourceDialog::SourceDialog(media::CaptureDevice& device, QWidget* parent)
     : QDialog(parent), device_(device) {
     setObjectName("SourceDialog");
     setWindowTitle("Source");
@@ -107,7 +107,7 @@ TSourceDialog::TSourceDialog(media::CaptureDevice& device, QWidget* parent)
     setFixedSize(kWidth, sizeHint().height());
 }
 
-QWidget* TSourceDialog::makeEditor(Row& row) {
+QWidget* SourceDialog::makeEditor(Row& row) {
     const media::CaptureControl& control = row.control;
     const std::uint32_t id = control.id;
     QWidget* editor = nullptr;
@@ -166,17 +166,17 @@ QWidget* TSourceDialog::makeEditor(Row& row) {
     return editor;
 }
 
-QWidget* TSourceDialog::control(std::uint32_t id) const {
+QWidget* SourceDialog::control(std::uint32_t id) const {
     const auto row = std::ranges::find(rows_, id, [](const Row& r) { return r.control.id; });
     return row != rows_.end() ? row->widget : nullptr;
 }
 
-QLabel* TSourceDialog::valueLabel(std::uint32_t id) const {
+QLabel* SourceDialog::valueLabel(std::uint32_t id) const {
     const auto row = std::ranges::find(rows_, id, [](const Row& r) { return r.control.id; });
     return row != rows_.end() ? row->value : nullptr;
 }
 
-void TSourceDialog::apply(std::uint32_t id, std::int64_t value) {
+void SourceDialog::apply(std::uint32_t id, std::int64_t value) {
     try {
         device_.setControl(id, value);
     } catch (...) {
@@ -186,7 +186,7 @@ void TSourceDialog::apply(std::uint32_t id, std::int64_t value) {
     showDeviceValues();
 }
 
-void TSourceDialog::restoreDefaults() {
+void SourceDialog::restoreDefaults() {
     QStringList refusals;
     for (const media::CaptureControl& control : device_.controls()) {
         try {
@@ -201,7 +201,7 @@ void TSourceDialog::restoreDefaults() {
     }
 }
 
-void TSourceDialog::showDeviceValues() {
+void SourceDialog::showDeviceValues() {
     for (const media::CaptureControl& control : device_.controls()) {
         const auto row =
             std::ranges::find(rows_, control.id, [](const Row& r) { return r.control.id; });

@@ -15,10 +15,10 @@ namespace rw::ui {
 // each. A change goes to the device at once; a value the device refuses is
 // reported and the row goes back to what the device holds. The rows always show
 // the device's values, read back after every change.
-class TSourceDialog : public QDialog {
+class SourceDialog : public QDialog {
     Q_OBJECT
 public:
-    TSourceDialog(media::CaptureDevice& device, QWidget* parent = nullptr);
+    SourceDialog(media::CaptureDevice& device, QWidget* parent = nullptr);
 
     static bool Available(const media::CaptureDevice& device) { return !device.controls().empty(); }
 

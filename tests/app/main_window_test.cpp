@@ -24,7 +24,7 @@
 #include "app/app_settings.h"
 #include "app/bottom_bar.h"
 #include "app/help_window.h"
-#include "capture/video_cap_form.h"
+#include "capture/video_capture_window.h"
 #include "core/base/error.h"
 #include "core/codecs/frame_file.h"
 #include "editor/editor_page.h"
@@ -117,11 +117,11 @@ TEST_F(MainWindowTest, TheCaptureWindowTakesAndGivesBackTheOutputSettings) {
     QString shown;
     w->setModalRunner([&](QDialog& dialog) {
         shown = dialog.objectName();
-        auto& capture = static_cast<ui::TVideoCapForm&>(dialog);
-        EXPECT_EQ(capture.DirectoryEdit1()->text(), "/before");
-        EXPECT_EQ(capture.ComboBox6()->currentIndex(), 3);
-        capture.DirectoryEdit1()->setText("/after");
-        capture.ComboBox6()->setCurrentIndex(9);
+        auto& capture = static_cast<ui::VideoCaptureWindow&>(dialog);
+        EXPECT_EQ(capture.outputDirectoryEdit()->text(), "/before");
+        EXPECT_EQ(capture.outputFormatList()->currentIndex(), 3);
+        capture.outputDirectoryEdit()->setText("/after");
+        capture.outputFormatList()->setCurrentIndex(9);
     });
     w->findChild<QAction*>("Capture1")->trigger();
     EXPECT_EQ(shown, "VideoCapForm");

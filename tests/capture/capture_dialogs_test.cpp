@@ -164,7 +164,7 @@ QStringList Texts(const QComboBox* list) {
 TEST(SourceDialogTest, TheTestPatternsBrightnessFollowsItsSlider) {
     const auto device = media::OpenTestPatternSource({});
     const std::uint32_t id = device->controls().at(0).id;
-    TSourceDialog dialog(*device);
+    SourceDialog dialog(*device);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Source");
     auto* slider = Child<QSlider>(dialog, ControlName(id));
@@ -181,7 +181,7 @@ TEST(SourceDialogTest, TheTestPatternsBrightnessFollowsItsSlider) {
 
 TEST(SourceDialogTest, RowsShowTheDevicesControlsAndValues) {
     const auto device = FakeDevice::Full();
-    TSourceDialog dialog(*device);
+    SourceDialog dialog(*device);
 
     auto* zoom = Child<QSlider>(dialog, ControlName(kZoom));
     auto* focus = Child<QCheckBox>(dialog, ControlName(kAutoFocus));
@@ -208,7 +208,7 @@ struct ChangeCase {
     QString shownWhenRefused;
 };
 
-QString Shown(const TSourceDialog& dialog, std::uint32_t id) {
+QString Shown(const SourceDialog& dialog, std::uint32_t id) {
     QWidget* w = dialog.control(id);
     if (auto* slider = qobject_cast<QSlider*>(w)) {
         EXPECT_EQ(dialog.valueLabel(id)->text(), QString::number(slider->value()));
@@ -239,7 +239,7 @@ TEST(SourceDialogTest, AChangeReachesTheDeviceAtOnceAndARefusalIsShownAndUndone)
             if (refuse) {
                 device->refused.insert(c.id);
             }
-            TSourceDialog dialog(*device);
+            SourceDialog dialog(*device);
             dialog.show();
 
             c.change(dialog.control(c.id));
@@ -260,7 +260,7 @@ TEST(SourceDialogTest, AChangeReachesTheDeviceAtOnceAndARefusalIsShownAndUndone)
 TEST(SourceDialogTest, DefaultsSetEveryControlAndReportTheRefusalsOnce) {
     test::ScriptedUserDialogs dialogs;
     const auto device = FakeDevice::Full();
-    TSourceDialog dialog(*device);
+    SourceDialog dialog(*device);
     dialog.show();
 
     QTest::mouseClick(dialog.defaultsButton(), Qt::LeftButton);
@@ -279,7 +279,7 @@ TEST(SourceDialogTest, DefaultsSetEveryControlAndReportTheRefusalsOnce) {
 
 TEST(FormatDialogTest, TheTestPatternsSizesWithTheCurrentOnePreselected) {
     const auto device = media::OpenTestPatternSource({});
-    TFormatDialog dialog(*device);
+    FormatDialog dialog(*device);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Format");
     ASSERT_EQ(dialog.formats()->count(), 1);
@@ -296,7 +296,7 @@ TEST(FormatDialogTest, TheTestPatternsSizesWithTheCurrentOnePreselected) {
 
 TEST(FormatDialogTest, ARangeOfSizesIsChosenWithinItsStepsAndAListByEntry) {
     const auto device = FakeDevice::Full();  // at 800 x 600, which only MJPG offers
-    TFormatDialog dialog(*device);
+    FormatDialog dialog(*device);
     dialog.show();
     EXPECT_EQ(Texts(dialog.formats()),
               (QStringList{"YUYV  YUYV 4:2:2", "MJPG  Motion-JPEG", "GREY  8-bit Greyscale"}));
@@ -350,7 +350,7 @@ TEST(DisplayDialogTest, OptionsGoThroughTheControls) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given.previewIntervalMs);
-        TDisplayDialog dialog(c.given);
+        DisplayDialog dialog(c.given);
         EXPECT_EQ(dialog.windowTitle(), "Display");
         EXPECT_EQ(dialog.fitToView()->isChecked(), c.shown.fitToView);
         EXPECT_EQ(dialog.smoothScaling()->isChecked(), c.shown.smoothScaling);
@@ -359,7 +359,7 @@ TEST(DisplayDialogTest, OptionsGoThroughTheControls) {
         EXPECT_EQ(dialog.options(), c.shown);
     }
 
-    TDisplayDialog dialog(PreviewOptions{});
+    DisplayDialog dialog(PreviewOptions{});
     dialog.show();
     QTest::mouseClick(dialog.fitToView(), Qt::LeftButton);
     dialog.previewInterval()->setValue(250);
@@ -375,7 +375,7 @@ TEST(CompressionDialogTest, TheCurrentCodecIsSelectedAndTheChoiceComesBack) {
     std::set<QString> descriptions;
     for (const media::RecordingCodec codec : codecs) {
         SCOPED_TRACE(std::string(media::RecordingCodecText(codec)));
-        TCompressionDialog dialog(codec);
+        CompressionDialog dialog(codec);
         EXPECT_EQ(dialog.windowTitle(), "Video Compression");
         ASSERT_EQ(dialog.codecs()->count(), static_cast<int>(codecs.size()));
         EXPECT_EQ(dialog.codecs()->currentItem()->text(),
@@ -408,8 +408,8 @@ TEST(CaptureDialogsTest, AvailableOnlyWithSomethingToSet) {
     for (const Case& c : {Case{"test pattern", *testPattern, true, true},
                           Case{"fake", *full, true, true}, Case{"bare", bare, false, false}}) {
         SCOPED_TRACE(c.device);
-        EXPECT_EQ(TSourceDialog::Available(c.d), c.source);
-        EXPECT_EQ(TFormatDialog::Available(c.d), c.format);
+        EXPECT_EQ(SourceDialog::Available(c.d), c.source);
+        EXPECT_EQ(FormatDialog::Available(c.d), c.format);
     }
 }
 
@@ -417,11 +417,11 @@ TEST(CaptureDialogsTest, EnterAcceptsAndEscapeCancels) {
     const auto device = FakeDevice::Full();
     using Make = std::function<std::unique_ptr<QDialog>()>;
     const std::map<std::string, Make> dialogs = {
-        {"Format", [&] { return std::make_unique<TFormatDialog>(*device); }},
-        {"Display", [] { return std::make_unique<TDisplayDialog>(PreviewOptions{}); }},
+        {"Format", [&] { return std::make_unique<FormatDialog>(*device); }},
+        {"Display", [] { return std::make_unique<DisplayDialog>(PreviewOptions{}); }},
         {"Video Compression",
-         [] { return std::make_unique<TCompressionDialog>(media::RecordingCodec::MsVideo1); }},
-        {"Source", [&] { return std::make_unique<TSourceDialog>(*device); }},
+         [] { return std::make_unique<CompressionDialog>(media::RecordingCodec::MsVideo1); }},
+        {"Source", [&] { return std::make_unique<SourceDialog>(*device); }},
     };
     for (const auto& [title, make] : dialogs) {
         for (const auto& [key, result] :

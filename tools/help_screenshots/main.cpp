@@ -35,8 +35,8 @@
 #include "app/main_window.h"
 #include "avitools/avi_export_form.h"
 #include "avitools/split_form.h"
-#include "capture/motion_det_form.h"
-#include "capture/video_cap_form.h"
+#include "capture/motion_detector_window.h"
+#include "capture/video_capture_window.h"
 #include "core/codecs/output_format.h"
 #include "gif/gif_animator_page.h"
 #include "gif/series_dialog.h"
@@ -293,23 +293,23 @@ private:
 
     void capture() {
         modal_ = [this](QDialog& dialog) {
-            auto& window = static_cast<rw::ui::TVideoCapForm&>(dialog);
+            auto& window = static_cast<rw::ui::VideoCaptureWindow&>(dialog);
             Wait(300);
-            window.btnOnOff()->click();
+            window.showVideoButton()->click();
             Wait(2000);
             save(window, "video-capture.png");
-            window.btnOnOff()->click();
+            window.showVideoButton()->click();
         };
         main_->Capture1Click();
 
         modal_ = [this](QDialog& dialog) {
-            auto& window = static_cast<rw::ui::TMotionDetForm&>(dialog);
-            window.FilenameEdit1()->setText(outputFolder_ + "/cap.avi");
+            auto& window = static_cast<rw::ui::MotionDetectorWindow&>(dialog);
+            window.outputFileEdit()->setText(outputFolder_ + "/cap.avi");
             Wait(300);
-            window.btCapture()->click();
+            window.captureButton()->click();
             Wait(8000);
             save(window, "motion-detector.png");
-            window.btCapture()->click();
+            window.captureButton()->click();
         };
         main_->MotionDetector1Click();
     }

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "capture/video_cap_form.h"
+#include "capture/video_capture_window.h"
 #include "core/base/write_bytes.h"
 #include "core/codecs/output_writer.h"
 #include "core/ops/text_stamp.h"
@@ -20,50 +20,51 @@
 
 namespace rw::ui {
 
-void TVideoCapForm::btCaptureClick() {
+void VideoCaptureWindow::captureStill() {
     requests_.capture = true;
     requests_.handlerAttached = true;
 }
 
-void TVideoCapForm::btSaveClick() {
+void VideoCaptureWindow::saveStill() {
     requests_.save = true;
     requests_.handlerAttached = true;
 }
 
-void TVideoCapForm::ImageEnVideoView1VideoFrame(const Image& frame) {
+void VideoCaptureWindow::serveRequests(const Image& frame) {
     const FrameActions actions = ServeFrame(requests_, frozen_);
     try {
         if (actions.keepAsStill) {
-            Still_ = frame;
+            still_ = frame;
         }
         if (actions.append != FrameActions::Append::Nothing) {
-            Image picture = actions.append == FrameActions::Append::Frame ? frame : Still_;
-            const std::string stamp = StampText(DateText_.toStdString(), TimeText_.toStdString(),
-                                                CheckBox2_->isChecked(), CheckBox3_->isChecked());
+            Image picture = actions.append == FrameActions::Append::Frame ? frame : still_;
+            const std::string stamp =
+                StampText(dateText_.toStdString(), timeText_.toStdString(),
+                          dateStampCheck_->isChecked(), timeStampCheck_->isChecked());
             if (!stamp.empty()) {
                 DrawTextStamp(picture, stamp);
             }
             link_.appendFrame(picture, QString::fromStdString(CaptureName(
-                                           DateText_.toStdString(), TimeText_.toStdString())));
+                                           dateText_.toStdString(), timeText_.toStdString())));
         }
         if (actions.refreshStillForSave) {
-            Still_ = frame;
+            still_ = frame;
         }
         if (actions.saveStill) {
-            SaveStill();
+            writeStillFile();
         }
     } catch (...) {
         // A repetitive capture or save would meet the same fault every
         // interval: it ends here, and what it made so far stays.
         if (cycle_.running()) {
-            btStopClick();
+            stopCycles();
         }
         throw;
     }
 }
 
-std::optional<QString> TVideoCapForm::OutputFolder() {
-    const QString text = DirectoryEdit1_->text();
+std::optional<QString> VideoCaptureWindow::outputFolder() {
+    const QString text = outputDirectoryEdit_->text();
     if (text.isEmpty()) {
         UserDialogs::instance().information("Choose an output directory.");
         return std::nullopt;
@@ -74,54 +75,54 @@ std::optional<QString> TVideoCapForm::OutputFolder() {
     return text;
 }
 
-void TVideoCapForm::SaveStill() {
+void VideoCaptureWindow::writeStillFile() {
     const int dpi = ResolutionFromText(link_.resolutionText ? link_.resolutionText() : QString());
-    const std::optional<QString> folder = OutputFolder();
+    const std::optional<QString> folder = outputFolder();
     if (!folder) {
         return;
     }
-    const auto format = static_cast<OutputFormat>(ComboBox6_->currentIndex());
-    const std::filesystem::path path = StillFilePath(folder->toStdString(), DateText_.toStdString(),
-                                                     TimeText_.toStdString(), format);
+    const auto format = static_cast<OutputFormat>(outputFormatList_->currentIndex());
+    const std::filesystem::path path = StillFilePath(folder->toStdString(), dateText_.toStdString(),
+                                                     timeText_.toStdString(), format);
     if (std::filesystem::exists(path) &&
         !UserDialogs::instance().confirm(QString::fromStdString(ReplaceQuestion(path)))) {
         return;
     }
     // Each format with its default settings: the save parameters of the
     // main window's output are not this window's.
-    WriteBytesToFile(path, EncodeOutputImage(Still_, format, dpi, SaveParams{}));
+    WriteBytesToFile(path, EncodeOutputImage(still_, format, dpi, SaveParams{}));
 }
 
-void TVideoCapForm::ComboBox1Change() {
-    cycle_.setInterval(std::max(0, ComboBox1_->currentIndex()));
-    ProgressBar_->setMaximum(cycle_.interval().ticksPerInterval);
-    IntervalTimer_->setInterval(cycle_.interval().periodMs);
+void VideoCaptureWindow::onSamplingIntervalChanged() {
+    cycle_.setInterval(std::max(0, samplingIntervalList_->currentIndex()));
+    cycleProgressBar_->setMaximum(cycle_.interval().ticksPerInterval);
+    intervalTimer_->setInterval(cycle_.interval().periodMs);
 }
 
-void TVideoCapForm::btCaptureCycleClick() {
+void VideoCaptureWindow::startCaptureCycle() {
     cycle_.startCapture(requests_);
-    IntervalTimer_->setInterval(cycle_.interval().periodMs);
-    IntervalTimer_->start();
-    ProgressPanel_->setVisible(true);
+    intervalTimer_->setInterval(cycle_.interval().periodMs);
+    intervalTimer_->start();
+    cycleProgressPanel_->setVisible(true);
 }
 
-void TVideoCapForm::btSaveCycleClick() {
+void VideoCaptureWindow::startSaveCycle() {
     cycle_.startSave(requests_);
-    IntervalTimer_->setInterval(cycle_.interval().periodMs);
-    IntervalTimer_->start();
-    ProgressPanel_->setVisible(true);
+    intervalTimer_->setInterval(cycle_.interval().periodMs);
+    intervalTimer_->start();
+    cycleProgressPanel_->setVisible(true);
 }
 
-void TVideoCapForm::btStopClick() {
+void VideoCaptureWindow::stopCycles() {
     cycle_.stop(requests_);
-    IntervalTimer_->stop();
-    ProgressPanel_->setVisible(false);
-    ProgressBar_->setValue(0);
+    intervalTimer_->stop();
+    cycleProgressPanel_->setVisible(false);
+    cycleProgressBar_->setValue(0);
 }
 
-void TVideoCapForm::IntervalTimerTimer() {
+void VideoCaptureWindow::onIntervalTick() {
     if (const std::optional<int> position = cycle_.tick(requests_)) {
-        ProgressBar_->setValue(*position);
+        cycleProgressBar_->setValue(*position);
     }
 }
 

@@ -37,7 +37,7 @@ class MotionGraphView;
 // into an AVI movie whenever a pair differs more. Detection and stamping run
 // on the device's thread and encoding on the recorder's, so the window only
 // shows: it takes the newest picture and the frames' scores on its poll timer.
-class TMotionDetForm : public QDialog {
+class MotionDetectorWindow : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kWidth = 700;
@@ -47,20 +47,24 @@ public:
     static constexpr int kPollMs = 40;
 
     // `clock`: the time detection periods run on; unset, the real one.
-    explicit TMotionDetForm(QWidget* parent = nullptr,
-                            std::shared_ptr<media::CaptureClock> clock = nullptr);
-    ~TMotionDetForm() override;
+    explicit MotionDetectorWindow(QWidget* parent = nullptr,
+                                  std::shared_ptr<media::CaptureClock> clock = nullptr);
+    ~MotionDetectorWindow() override;
 
-    void FormActivate();
-    void FormResize();
-    void FormDestroy();
-    void ComboBox1Change();
-    void ComboBox2Change();
-    void btCaptureClick();
+    // Lists the devices afresh, the first one chosen, and reads its formats
+    // and inputs (unless a capture runs); capture is enabled only with a device.
+    void listDevices();
+    // Sizes below the minimum snap back; the file field and the graph follow the width.
+    void onResized();
+    // Stops the poll timer, the session and the device; run by the destructor.
+    void shutDown();
+    void onDeviceChanged();
+    void onInputChanged();
+    void toggleCapture();
     // Shows the newest picture and the scores of the frames since the last
     // poll, and ends a detection period that is due.
-    void PollTimerTimer();
-    void FilenameEdit1Browse();
+    void onPollTick();
+    void chooseOutputFile();
 
     bool capturing() const { return session_ != nullptr; }
     const media::CaptureDevice* device() const { return device_.get(); }
@@ -69,22 +73,22 @@ public:
     // What the next sessions record with (tests fill a disk this way).
     void setRecorderHooks(media::RecorderHooks hooks) { recorderHooks_ = std::move(hooks); }
 
-    QComboBox* ComboBox1() const { return ComboBox1_; }
-    QListWidget* ListBox1() const { return ListBox1_; }
-    QLineEdit* Edit1() const { return Edit1_; }
-    QLineEdit* Edit2() const { return Edit2_; }
-    QComboBox* ComboBox2() const { return ComboBox2_; }
-    QSpinBox* FrameEdit() const { return FrameEdit_; }
-    QDoubleSpinBox* MarginEdit() const { return MarginEdit_; }
-    QPushButton* btCapture() const { return btCapture_; }
-    MotionGraphView* ImageEnView3() const { return ImageEnView3_; }
-    QLabel* ModeLabel() const { return ModeLabel_; }
-    QLabel* Label4() const { return Label4_; }
+    QComboBox* deviceList() const { return deviceList_; }
+    QListWidget* formatList() const { return formatList_; }
+    QLineEdit* widthEdit() const { return widthEdit_; }
+    QLineEdit* heightEdit() const { return heightEdit_; }
+    QComboBox* inputList() const { return inputList_; }
+    QSpinBox* frameRateEdit() const { return frameRateEdit_; }
+    QDoubleSpinBox* marginEdit() const { return marginEdit_; }
+    QPushButton* captureButton() const { return captureButton_; }
+    MotionGraphView* graphView() const { return graphView_; }
+    QLabel* modeLabel() const { return modeLabel_; }
+    QLabel* captureStatusLabel() const { return captureStatusLabel_; }
     QLabel* droppedLabel() const { return droppedLabel_; }
-    QLineEdit* FilenameEdit1() const { return FilenameEdit1_; }
-    QToolButton* browseButton() const { return browse_; }
-    CaptureView* ImageEnView1() const { return ImageEnView1_; }
-    QTimer* PollTimer() const { return PollTimer_; }
+    QLineEdit* outputFileEdit() const { return outputFileEdit_; }
+    QToolButton* browseButton() const { return browseButton_; }
+    CaptureView* liveView() const { return liveView_; }
+    QTimer* pollTimer() const { return pollTimer_; }
 
 public slots:
     // Every way of closing the window ends a recording first.
@@ -114,23 +118,23 @@ private:
     media::RecorderHooks recorderHooks_;
     bool activated_ = false;
 
-    QComboBox* ComboBox1_ = nullptr;
-    QListWidget* ListBox1_ = nullptr;
-    QLineEdit* Edit1_ = nullptr;
-    QLineEdit* Edit2_ = nullptr;
-    QComboBox* ComboBox2_ = nullptr;
-    QSpinBox* FrameEdit_ = nullptr;
-    QDoubleSpinBox* MarginEdit_ = nullptr;
-    QPushButton* btCapture_ = nullptr;
-    MotionGraphView* ImageEnView3_ = nullptr;
-    QLabel* ModeLabel_ = nullptr;
-    QLabel* Label4_ = nullptr;
+    QComboBox* deviceList_ = nullptr;
+    QListWidget* formatList_ = nullptr;
+    QLineEdit* widthEdit_ = nullptr;
+    QLineEdit* heightEdit_ = nullptr;
+    QComboBox* inputList_ = nullptr;
+    QSpinBox* frameRateEdit_ = nullptr;
+    QDoubleSpinBox* marginEdit_ = nullptr;
+    QPushButton* captureButton_ = nullptr;
+    MotionGraphView* graphView_ = nullptr;
+    QLabel* modeLabel_ = nullptr;
+    QLabel* captureStatusLabel_ = nullptr;
     QLabel* droppedLabel_ = nullptr;
-    QLineEdit* FilenameEdit1_ = nullptr;
-    QToolButton* browse_ = nullptr;
+    QLineEdit* outputFileEdit_ = nullptr;
+    QToolButton* browseButton_ = nullptr;
     QLabel* fileLabel_ = nullptr;
-    CaptureView* ImageEnView1_ = nullptr;
-    QTimer* PollTimer_ = nullptr;
+    CaptureView* liveView_ = nullptr;
+    QTimer* pollTimer_ = nullptr;
 };
 
 }  // namespace rw::ui

@@ -13,7 +13,7 @@
 #include "capture/display_dialog.h"
 #include "capture/format_dialog.h"
 #include "capture/source_dialog.h"
-#include "capture/video_cap_form.h"
+#include "capture/video_capture_window.h"
 #include "core/base/error.h"
 #include "media/movie_recorder.h"
 #include "ui/picture_fit.h"
@@ -29,32 +29,32 @@ const QString kUnFreeze = "UnFreeze";
 
 }  // namespace
 
-bool TVideoCapForm::frozen() const {
+bool VideoCaptureWindow::frozen() const {
     return frozen_;
 }
 
-bool TVideoCapForm::videoShown() const {
+bool VideoCaptureWindow::videoShown() const {
     return shown_;
 }
 
-void TVideoCapForm::btnOnOffClick() {
-    if (btnOnOff_->text() == kShowVideo) {
+void VideoCaptureWindow::toggleVideo() {
+    if (showVideoButton_->text() == kShowVideo) {
         shown_ = true;
-        btnOnOff_->setText(kHideVideo);
+        showVideoButton_->setText(kHideVideo);
         connectAndShow();
     } else {
         shown_ = false;
-        btnOnOff_->setText(kShowVideo);
+        showVideoButton_->setText(kShowVideo);
         if (!recording()) {
             disconnectDevice();
         } else {
             updateStream();
         }
-        ImageEnVideoView1_->setPicture(Image());
+        liveView_->setPicture(Image());
     }
 }
 
-void TVideoCapForm::connectAndShow() {
+void VideoCaptureWindow::connectAndShow() {
     std::optional<Error> failure;
     try {
         if (!device_) {
@@ -65,16 +65,16 @@ void TVideoCapForm::connectAndShow() {
         // No picture; the status keeps "Connecting..." and the size reads 0x0.
         failure = error;
     }
-    VideoSizeStep();
+    showVideoSize();
     if (failure) {
         throw *failure;
     }
 }
 
-void TVideoCapForm::connectDevice() {
-    const int index = ComboBox2_->currentIndex();
-    Label8_->setText("Connecting...");
-    Label8_->repaint();
+void VideoCaptureWindow::connectDevice() {
+    const int index = deviceList_->currentIndex();
+    deviceStatusLabel_->setText("Connecting...");
+    deviceStatusLabel_->repaint();
     if (index < 0 || index >= static_cast<int>(devices_.size())) {
         throw Error(kNoDeviceText);
     }
@@ -83,16 +83,16 @@ void TVideoCapForm::connectDevice() {
     if (wantedSize_) {
         device_->setSize(*wantedSize_);
     }
-    Label8_->clear();
+    deviceStatusLabel_->clear();
 }
 
-void TVideoCapForm::disconnectDevice() {
+void VideoCaptureWindow::disconnectDevice() {
     stopStream();
     device_.reset();
     connectedIndex_ = -1;
 }
 
-void TVideoCapForm::updateStream() {
+void VideoCaptureWindow::updateStream() {
     const bool wanted = device_ && (shown_ || recording());
     if (wanted && !streaming_) {
         startStream();
@@ -101,14 +101,14 @@ void TVideoCapForm::updateStream() {
     }
     // The picture is taken from the mailbox only while it is shown.
     if (streaming_ && shown_) {
-        PreviewTimer_->setInterval(preview_.previewIntervalMs);
-        PreviewTimer_->start();
+        previewTimer_->setInterval(preview_.previewIntervalMs);
+        previewTimer_->start();
     } else {
-        PreviewTimer_->stop();
+        previewTimer_->stop();
     }
 }
 
-void TVideoCapForm::startStream() {
+void VideoCaptureWindow::startStream() {
     (void)mailbox_.take();
     device_->start(
         [this](Image&& frame) { deliverFromDevice(std::move(frame)); },
@@ -116,15 +116,15 @@ void TVideoCapForm::startStream() {
     streaming_ = true;
 }
 
-void TVideoCapForm::stopStream() {
-    PreviewTimer_->stop();
+void VideoCaptureWindow::stopStream() {
+    previewTimer_->stop();
     if (streaming_ && device_) {
         device_->stop();
     }
     streaming_ = false;
 }
 
-void TVideoCapForm::deliverFromDevice(Image&& frame) {
+void VideoCaptureWindow::deliverFromDevice(Image&& frame) {
     if (recordingActive_.load(std::memory_order_acquire)) {
         using namespace std::chrono;
         // With sound, frames go by the wall clock the sound's timestamps use.
@@ -137,31 +137,31 @@ void TVideoCapForm::deliverFromDevice(Image&& frame) {
     mailbox_.put(std::move(frame));
 }
 
-void TVideoCapForm::PreviewTimerTimer() {
+void VideoCaptureWindow::onPreviewTick() {
     if (std::optional<Image> frame = mailbox_.take()) {
-        VideoFrameDelivered(std::move(*frame));
+        onFrameDelivered(std::move(*frame));
     }
 }
 
-void TVideoCapForm::VideoFrameDelivered(Image frame) {
+void VideoCaptureWindow::onFrameDelivered(Image frame) {
     if (grabPending_ || !frozen_) {
         grabPending_ = false;
-        ImageEnVideoView1_->setPicture(requests_.handlerAttached ? frame : std::move(frame));
+        liveView_->setPicture(requests_.handlerAttached ? frame : std::move(frame));
     }
     if (requests_.handlerAttached) {
-        ImageEnVideoView1VideoFrame(frame);
+        serveRequests(frame);
     }
 }
 
-void TVideoCapForm::VideoSizeStep() {
+void VideoCaptureWindow::showVideoSize() {
     const media::FrameSize size = device_ ? device_->size() : media::FrameSize{};
     videoSize_ = QSize(size.width, size.height);
-    Label5_->setText(QString("Video size: %1x%2").arg(size.width).arg(size.height));
-    Label5_->setVisible(true);
+    videoSizeLabel_->setText(QString("Video size: %1x%2").arg(size.width).arg(size.height));
+    videoSizeLabel_->setVisible(true);
     fitView();
 }
 
-void TVideoCapForm::fitView() {
+void VideoCaptureWindow::fitView() {
     if (!videoSize_.isValid()) {
         return;
     }
@@ -169,10 +169,10 @@ void TVideoCapForm::fitView() {
     const QSize size = preview_.fitToView && !videoSize_.isEmpty()
                            ? FitSize(videoSize_, pictureArea_->viewport()->size())
                            : videoSize_;
-    ImageEnVideoView1_->resize(size);
+    liveView_->resize(size);
 }
 
-void TVideoCapForm::onDeviceFailed(const QString& message) {
+void VideoCaptureWindow::onDeviceFailed(const QString& message) {
     if (!streaming_) {
         return;  // stopped since; the report came late
     }
@@ -185,54 +185,54 @@ void TVideoCapForm::onDeviceFailed(const QString& message) {
         }
     }
     if (cycle_.running()) {
-        btStopClick();
+        stopCycles();
     }
     disconnectDevice();
     shown_ = false;
-    btnOnOff_->setText(kShowVideo);
+    showVideoButton_->setText(kShowVideo);
     UserDialogs::instance().error(text);
 }
 
-void TVideoCapForm::btFreezeClick() {
-    if (btFreeze_->text() == kFreeze) {
+void VideoCaptureWindow::toggleFreeze() {
+    if (freezeButton_->text() == kFreeze) {
         frozen_ = true;
         // The next picture the device delivers is the one that stays.
         grabPending_ = streaming_ && shown_;
-        btFreeze_->setText(kUnFreeze);
+        freezeButton_->setText(kUnFreeze);
         requests_.still = true;
         requests_.handlerAttached = true;
     } else {
         frozen_ = false;
         grabPending_ = false;
-        btFreeze_->setText(kFreeze);
+        freezeButton_->setText(kFreeze);
     }
 }
 
-void TVideoCapForm::CheckBox1Click() {
+void VideoCaptureWindow::onOverlayClicked() {
     // Every device here draws into the window; overlay is kept as a choice only.
 }
 
-void TVideoCapForm::ComboBox2Change() {
-    const int index = ComboBox2_->currentIndex();
+void VideoCaptureWindow::onDeviceChanged() {
+    const int index = deviceList_->currentIndex();
     if (!device_ || index == connectedIndex_) {
         return;
     }
     if (recording()) {
-        const QSignalBlocker block(ComboBox2_);
-        ComboBox2_->setCurrentIndex(connectedIndex_);
+        const QSignalBlocker block(deviceList_);
+        deviceList_->setCurrentIndex(connectedIndex_);
         UserDialogs::instance().information(
             "Stop the recording before choosing another video input.");
         return;
     }
     disconnectDevice();
-    ImageEnVideoView1_->setPicture(Image());
+    liveView_->setPicture(Image());
     if (shown_) {
         connectAndShow();
     }
 }
 
-bool TVideoCapForm::withDevice(const std::function<bool(media::CaptureDevice& device)>& use) {
-    if (ComboBox2_->currentIndex() < 0) {
+bool VideoCaptureWindow::withDevice(const std::function<bool(media::CaptureDevice& device)>& use) {
+    if (deviceList_->currentIndex() < 0) {
         return false;
     }
     const bool temporary = !device_;
@@ -254,34 +254,34 @@ bool TVideoCapForm::withDevice(const std::function<bool(media::CaptureDevice& de
     return shown;
 }
 
-void TVideoCapForm::reportDialog(bool shown, const char* what) {
+void VideoCaptureWindow::reportDialog(bool shown, const char* what) {
     if (shown) {
         if (device_) {
-            VideoSizeStep();
+            showVideoSize();
         }
     } else {
         UserDialogs::instance().information(QString("Configure %1 dialog not available").arg(what));
     }
 }
 
-void TVideoCapForm::btSourceClick() {
+void VideoCaptureWindow::showSourceDialog() {
     const bool shown = withDevice([this](media::CaptureDevice& device) {
-        if (!TSourceDialog::Available(device)) {
+        if (!SourceDialog::Available(device)) {
             return false;
         }
-        TSourceDialog dialog(device, this);
+        SourceDialog dialog(device, this);
         runModal(dialog);
         return true;
     });
     reportDialog(shown, "Source");
 }
 
-void TVideoCapForm::btFormatClick() {
+void VideoCaptureWindow::showFormatDialog() {
     const bool shown = withDevice([this](media::CaptureDevice& device) {
-        if (!TFormatDialog::Available(device)) {
+        if (!FormatDialog::Available(device)) {
             return false;
         }
-        TFormatDialog dialog(device, this);
+        FormatDialog dialog(device, this);
         runModal(dialog);
         if (dialog.result() == QDialog::Accepted && dialog.chosenSize() != device.size()) {
             if (recording()) {
@@ -309,24 +309,24 @@ void TVideoCapForm::btFormatClick() {
     reportDialog(shown, "Format");
 }
 
-void TVideoCapForm::btDisplayClick() {
+void VideoCaptureWindow::showDisplayDialog() {
     // The preview options are the window's own; they need a device to show.
-    if (ComboBox2_->currentIndex() < 0) {
+    if (deviceList_->currentIndex() < 0) {
         reportDialog(false, "Display");
         return;
     }
-    TDisplayDialog dialog(preview_, this);
+    DisplayDialog dialog(preview_, this);
     runModal(dialog);
     if (dialog.result() == QDialog::Accepted) {
         preview_ = dialog.options();
-        ImageEnVideoView1_->setSmoothScaling(preview_.smoothScaling);
+        liveView_->setSmoothScaling(preview_.smoothScaling);
         updateStream();
     }
     reportDialog(true, "Display");
 }
 
-void TVideoCapForm::btCompressClick() {
-    TCompressionDialog dialog(codec_, this);
+void VideoCaptureWindow::chooseCompression() {
+    CompressionDialog dialog(codec_, this);
     runModal(dialog);
     if (dialog.result() == QDialog::Accepted) {
         codec_ = dialog.codec();

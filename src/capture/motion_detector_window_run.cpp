@@ -12,7 +12,7 @@
 
 #include "capture/capture_view.h"
 #include "capture/date_time_texts.h"
-#include "capture/motion_det_form.h"
+#include "capture/motion_detector_window.h"
 #include "capture/motion_graph_view.h"
 #include "core/base/error.h"
 #include "media/motion_session.h"
@@ -30,15 +30,15 @@ int SizeValue(const QLineEdit* edit) {
 
 }  // namespace
 
-void TMotionDetForm::btCaptureClick() {
-    if (btCapture_->isChecked()) {
+void MotionDetectorWindow::toggleCapture() {
+    if (captureButton_->isChecked()) {
         startCapture();
     } else {
         stopCapture();
     }
 }
 
-void TMotionDetForm::startCapture() {
+void MotionDetectorWindow::startCapture() {
     // Whatever stops the start, the button comes back up.
     struct ReleaseOnFailure {
         QPushButton* button;
@@ -48,18 +48,18 @@ void TMotionDetForm::startCapture() {
                 button->setChecked(false);
             }
         }
-    } release{btCapture_};
+    } release{captureButton_};
 
-    if (FilenameEdit1_->text().trimmed().isEmpty()) {
+    if (outputFileEdit_->text().trimmed().isEmpty()) {
         UserDialogs::instance().information("Choose an output directory.");
-        FormActivate();
+        listDevices();
         return;
     }
     if (!device_) {
         openDevice();
     }
     // A size the device does not offer gives its nearest one.
-    const media::FrameSize wanted{SizeValue(Edit1_), SizeValue(Edit2_)};
+    const media::FrameSize wanted{SizeValue(widthEdit_), SizeValue(heightEdit_)};
     try {
         device_->setSize(wanted);
     } catch (const Error&) {
@@ -67,12 +67,12 @@ void TMotionDetForm::startCapture() {
     }
 
     media::MotionSessionOptions options;
-    options.output = QFile::encodeName(FilenameEdit1_->text().trimmed()).toStdString();
-    options.framesPerSecond = FrameEdit_->value();
+    options.output = QFile::encodeName(outputFileEdit_->text().trimmed()).toStdString();
+    options.framesPerSecond = frameRateEdit_->value();
     options.clock = clock_;
     options.recorderHooks = recorderHooks_;
     options.stampText = [] { return MotionStampText(QDateTime::currentDateTime()).toStdString(); };
-    detector_.setMargin(MarginEdit_->value());
+    detector_.setMargin(marginEdit_->value());
     try {
         session_ = std::make_unique<media::MotionSession>(*device_, detector_, std::move(options));
     } catch (...) {
@@ -81,19 +81,19 @@ void TMotionDetForm::startCapture() {
     }
     const media::FrameSize size = device_->size();
     const std::vector<media::CaptureFormat> formats = device_->formats();
-    Label4_->setText(
+    captureStatusLabel_->setText(
         QString("Capturing at %1x%2 %3")
             .arg(size.width)
             .arg(size.height)
             .arg(formats.empty() ? QString() : QString::fromStdString(formats.front().name)));
     droppedLabel_->clear();
     release.started = true;
-    PollTimer_->start();
+    pollTimer_->start();
 }
 
-void TMotionDetForm::stopCapture() {
-    btCapture_->setChecked(false);
-    Label4_->clear();
+void MotionDetectorWindow::stopCapture() {
+    captureButton_->setChecked(false);
+    captureStatusLabel_->clear();
     if (!session_) {
         return;
     }
@@ -106,25 +106,25 @@ void TMotionDetForm::stopCapture() {
     session->stop();
 }
 
-void TMotionDetForm::PollTimerTimer() {
+void MotionDetectorWindow::onPollTick() {
     if (!session_) {
         // A period that was running at the stop still ends, and says so.
         if (detector_.endPeriodIfDue(clock_->now())) {
             showMode(detector_.mode());
         }
         if (!detector_.periodRunning()) {
-            PollTimer_->stop();
+            pollTimer_->stop();
         }
         return;
     }
     if (std::optional<Image> picture = session_->takePicture()) {
-        ImageEnView1_->setPicture(std::move(*picture));
+        liveView_->setPicture(std::move(*picture));
     }
     const std::vector<media::MotionFrame> frames = session_->takeFrames();
     const std::optional<double> threshold =
         session_->learning() ? std::nullopt : std::optional<double>(session_->threshold());
     for (const media::MotionFrame& frame : frames) {
-        ImageEnView3_->advance(frame.score, threshold);
+        graphView_->advance(frame.score, threshold);
     }
     if (!frames.empty()) {
         showMode(frames.back().mode);
@@ -147,7 +147,7 @@ void TMotionDetForm::PollTimerTimer() {
     }
 }
 
-void TMotionDetForm::showDropped() {
+void MotionDetectorWindow::showDropped() {
     const std::int64_t dropped = session_ ? session_->droppedFrames() : 0;
     if (dropped > 0) {
         droppedLabel_->setText(

@@ -1,4 +1,4 @@
-#include "capture/motion_det_form.h"
+#include "capture/motion_detector_window.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -64,7 +64,8 @@ std::string SmallestToLargest(const media::CaptureFormat& format) {
 
 }  // namespace
 
-TMotionDetForm::TMotionDetForm(QWidget* parent, std::shared_ptr<media::CaptureClock> clock)
+MotionDetectorWindow::MotionDetectorWindow(QWidget* parent,
+                                           std::shared_ptr<media::CaptureClock> clock)
     : QDialog(parent), clock_(clock ? std::move(clock) : media::SteadyCaptureClock()) {
     setObjectName("MotionDetForm");
     setWindowTitle("Motion Detector");
@@ -73,133 +74,133 @@ TMotionDetForm::TMotionDetForm(QWidget* parent, std::shared_ptr<media::CaptureCl
     buildControls();
     connectHandlers();
     // Space starts and stops, as the Capture button does.
-    InstallWindowActions(*this, {{"captureAction", QKeySequence(Qt::Key_Space), btCapture_}});
+    InstallWindowActions(*this, {{"captureAction", QKeySequence(Qt::Key_Space), captureButton_}});
     setMinimumSize(kMinWidth, kMinHeight);
     resize(kWidth, kHeight);
     showMode(MotionMode::Pause);
 }
 
-TMotionDetForm::~TMotionDetForm() {
-    FormDestroy();
+MotionDetectorWindow::~MotionDetectorWindow() {
+    shutDown();
 }
 
-void TMotionDetForm::buildControls() {
+void MotionDetectorWindow::buildControls() {
     auto* source = new QGroupBox(" Source ", this);
     source->setObjectName("GroupBox1");
-    ComboBox1_ = new QComboBox(source);
-    ComboBox1_->setObjectName("ComboBox1");
-    ComboBox1_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    ComboBox1_->setMinimumContentsLength(14);
+    deviceList_ = new QComboBox(source);
+    deviceList_->setObjectName("ComboBox1");
+    deviceList_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    deviceList_->setMinimumContentsLength(14);
     auto* inputLabel = MakeLabel(source, "Label1", "Video Input");
-    inputLabel->setBuddy(ComboBox1_);
-    ListBox1_ = new QListWidget(source);
-    ListBox1_->setObjectName("ListBox1");
+    inputLabel->setBuddy(deviceList_);
+    formatList_ = new QListWidget(source);
+    formatList_->setObjectName("ListBox1");
     auto* formatsLabel = MakeLabel(source, "Label2", "Supported formats:");
-    formatsLabel->setBuddy(ListBox1_);
-    Edit1_ = MakeSizeEdit(source, "Edit1", "320");
-    Edit2_ = MakeSizeEdit(source, "Edit2", "240");
+    formatsLabel->setBuddy(formatList_);
+    widthEdit_ = MakeSizeEdit(source, "Edit1", "320");
+    heightEdit_ = MakeSizeEdit(source, "Edit2", "240");
     auto* widthLabel = MakeLabel(source, "Label5", "Width");
-    widthLabel->setBuddy(Edit1_);
+    widthLabel->setBuddy(widthEdit_);
     auto* heightLabel = MakeLabel(source, "Label6", "Height");
-    heightLabel->setBuddy(Edit2_);
-    ComboBox2_ = new QComboBox(source);
-    ComboBox2_->setObjectName("ComboBox2");
+    heightLabel->setBuddy(heightEdit_);
+    inputList_ = new QComboBox(source);
+    inputList_->setObjectName("ComboBox2");
     auto* videoSourceLabel = MakeLabel(source, "Label3", "Video Source");
-    videoSourceLabel->setBuddy(ComboBox2_);
+    videoSourceLabel->setBuddy(inputList_);
 
     auto* sizeRow = new QHBoxLayout;
     sizeRow->addWidget(widthLabel);
-    sizeRow->addWidget(Edit1_);
+    sizeRow->addWidget(widthEdit_);
     sizeRow->addSpacing(6);
     sizeRow->addWidget(heightLabel);
-    sizeRow->addWidget(Edit2_);
+    sizeRow->addWidget(heightEdit_);
     sizeRow->addStretch(1);
     auto* sourceGrid = new QGridLayout(source);
     sourceGrid->setContentsMargins(6, 4, 6, 6);
     sourceGrid->setSpacing(4);
     sourceGrid->addWidget(inputLabel, 0, 0);
-    sourceGrid->addWidget(ComboBox1_, 0, 1);
+    sourceGrid->addWidget(deviceList_, 0, 1);
     sourceGrid->addWidget(formatsLabel, 1, 0, 1, 2);
-    sourceGrid->addWidget(ListBox1_, 2, 0, 1, 2);
+    sourceGrid->addWidget(formatList_, 2, 0, 1, 2);
     sourceGrid->addLayout(sizeRow, 3, 0, 1, 2);
     sourceGrid->addWidget(videoSourceLabel, 4, 0);
-    sourceGrid->addWidget(ComboBox2_, 4, 1);
+    sourceGrid->addWidget(inputList_, 4, 1);
     source->setFixedWidth(260);
-    ListBox1_->setFixedHeight(58);
+    formatList_->setFixedHeight(58);
 
-    FrameEdit_ = new QSpinBox(this);
-    FrameEdit_->setObjectName("FrameEdit");
-    FrameEdit_->setRange(1, media::MovieRecorder::kMaxFramesPerSecond);
-    FrameEdit_->setValue(10);
-    FrameEdit_->setToolTip("Frames per second written into the movie");
+    frameRateEdit_ = new QSpinBox(this);
+    frameRateEdit_->setObjectName("FrameEdit");
+    frameRateEdit_->setRange(1, media::MovieRecorder::kMaxFramesPerSecond);
+    frameRateEdit_->setValue(10);
+    frameRateEdit_->setToolTip("Frames per second written into the movie");
     auto* rateLabel = MakeLabel(this, "Label7", "FrameRate:");
-    rateLabel->setBuddy(FrameEdit_);
-    MarginEdit_ = new QDoubleSpinBox(this);
-    MarginEdit_->setObjectName("MarginEdit");
-    MarginEdit_->setRange(0.0, 0.1);
-    MarginEdit_->setDecimals(3);
-    MarginEdit_->setSingleStep(0.005);
-    MarginEdit_->setValue(0.0);
-    MarginEdit_->setToolTip(
+    rateLabel->setBuddy(frameRateEdit_);
+    marginEdit_ = new QDoubleSpinBox(this);
+    marginEdit_->setObjectName("MarginEdit");
+    marginEdit_->setRange(0.0, 0.1);
+    marginEdit_->setDecimals(3);
+    marginEdit_->setSingleStep(0.005);
+    marginEdit_->setValue(0.0);
+    marginEdit_->setToolTip(
         "Records only when a frame is less alike than the learned threshold by this much; "
         "raise it when noise or flicker records a still scene");
     auto* marginLabel = MakeLabel(this, "Label8", "Margin:");
-    marginLabel->setBuddy(MarginEdit_);
+    marginLabel->setBuddy(marginEdit_);
 
-    btCapture_ = new QPushButton("Capture", this);
-    btCapture_->setObjectName("btCapture");
-    btCapture_->setCheckable(true);
-    btCapture_->setAutoDefault(false);
-    ModeLabel_ = MakeLabel(this, "ModeLabel", "Pause");
-    ModeLabel_->setToolTip("Status");
-    QFont bold = ModeLabel_->font();
+    captureButton_ = new QPushButton("Capture", this);
+    captureButton_->setObjectName("btCapture");
+    captureButton_->setCheckable(true);
+    captureButton_->setAutoDefault(false);
+    modeLabel_ = MakeLabel(this, "ModeLabel", "Pause");
+    modeLabel_->setToolTip("Status");
+    QFont bold = modeLabel_->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
-    ModeLabel_->setFont(bold);
-    ModeLabel_->setAlignment(Qt::AlignCenter);
-    ModeLabel_->setAutoFillBackground(true);
-    ModeLabel_->setMinimumWidth(90);
-    Label4_ = MakeLabel(this, "Label4", {});
+    modeLabel_->setFont(bold);
+    modeLabel_->setAlignment(Qt::AlignCenter);
+    modeLabel_->setAutoFillBackground(true);
+    modeLabel_->setMinimumWidth(90);
+    captureStatusLabel_ = MakeLabel(this, "Label4", {});
     droppedLabel_ = MakeLabel(this, "DroppedLabel", {});
 
     fileLabel_ = MakeLabel(this, "Label9", "Output file:");
-    FilenameEdit1_ = new QLineEdit(QDir::homePath() + "/cap.avi", this);
-    FilenameEdit1_->setObjectName("FilenameEdit1");
-    FilenameEdit1_->setToolTip(FilenameEdit1_->text());
-    fileLabel_->setBuddy(FilenameEdit1_);
-    browse_ = new QToolButton(this);
-    browse_->setObjectName("FilenameEdit1Browse");
-    browse_->setText("...");
-    browse_->setToolTip("Choose the output file");
+    outputFileEdit_ = new QLineEdit(QDir::homePath() + "/cap.avi", this);
+    outputFileEdit_->setObjectName("FilenameEdit1");
+    outputFileEdit_->setToolTip(outputFileEdit_->text());
+    fileLabel_->setBuddy(outputFileEdit_);
+    browseButton_ = new QToolButton(this);
+    browseButton_->setObjectName("FilenameEdit1Browse");
+    browseButton_->setText("...");
+    browseButton_->setToolTip("Choose the output file");
 
     auto* rateRow = new QHBoxLayout;
     rateRow->addWidget(rateLabel);
-    rateRow->addWidget(FrameEdit_);
+    rateRow->addWidget(frameRateEdit_);
     rateRow->addSpacing(10);
     rateRow->addWidget(marginLabel);
-    rateRow->addWidget(MarginEdit_);
+    rateRow->addWidget(marginEdit_);
     rateRow->addStretch(1);
     auto* fileRow = new QHBoxLayout;
     fileRow->setSpacing(2);
     fileRow->addWidget(fileLabel_);
-    fileRow->addWidget(FilenameEdit1_);
-    fileRow->addWidget(browse_);
+    fileRow->addWidget(outputFileEdit_);
+    fileRow->addWidget(browseButton_);
     fileRow->addStretch(1);
     auto* captureRow = new QHBoxLayout;
-    captureRow->addWidget(btCapture_);
-    captureRow->addWidget(ModeLabel_);
+    captureRow->addWidget(captureButton_);
+    captureRow->addWidget(modeLabel_);
     captureRow->addStretch(1);
     auto* middle = new QVBoxLayout;
     middle->setSpacing(6);
     middle->addLayout(rateRow);
     middle->addLayout(captureRow);
-    middle->addWidget(Label4_);
+    middle->addWidget(captureStatusLabel_);
     middle->addWidget(droppedLabel_);
     middle->addStretch(1);
 
-    ImageEnView3_ = new MotionGraphView(this);
+    graphView_ = new MotionGraphView(this);
     auto* graphColumn = new QVBoxLayout;
-    graphColumn->addWidget(ImageEnView3_);
+    graphColumn->addWidget(graphView_);
     graphColumn->addStretch(1);
 
     auto* top = new QHBoxLayout;
@@ -208,82 +209,82 @@ void TMotionDetForm::buildControls() {
     top->addLayout(middle, 1);
     top->addLayout(graphColumn);
 
-    ImageEnView1_ = new CaptureView(this);
-    ImageEnView1_->setObjectName("ImageEnView1");
-    ImageEnView1_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    liveView_ = new CaptureView(this);
+    liveView_->setObjectName("ImageEnView1");
+    liveView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
     layout->setSpacing(6);
     layout->addLayout(top);
     layout->addLayout(fileRow);
-    layout->addWidget(ImageEnView1_, 1);
+    layout->addWidget(liveView_, 1);
 
-    PollTimer_ = new QTimer(this);
-    PollTimer_->setObjectName("PollTimer");
-    PollTimer_->setInterval(kPollMs);
+    pollTimer_ = new QTimer(this);
+    pollTimer_->setObjectName("PollTimer");
+    pollTimer_->setInterval(kPollMs);
 
-    SetTabOrder({ComboBox1_, ListBox1_, Edit1_, Edit2_, ComboBox2_, FrameEdit_, MarginEdit_,
-                 FilenameEdit1_, browse_, btCapture_});
+    SetTabOrder({deviceList_, formatList_, widthEdit_, heightEdit_, inputList_, frameRateEdit_,
+                 marginEdit_, outputFileEdit_, browseButton_, captureButton_});
 }
 
-void TMotionDetForm::connectHandlers() {
-    connect(ComboBox1_, &QComboBox::currentIndexChanged, this,
-            Handler([this] { ComboBox1Change(); }));
-    connect(ComboBox2_, &QComboBox::currentIndexChanged, this,
-            Handler([this] { ComboBox2Change(); }));
-    connect(btCapture_, &QPushButton::clicked, this, Handler([this] { btCaptureClick(); }));
-    connect(browse_, &QToolButton::clicked, this, Handler([this] { FilenameEdit1Browse(); }));
-    connect(PollTimer_, &QTimer::timeout, this, Handler([this] { PollTimerTimer(); }));
+void MotionDetectorWindow::connectHandlers() {
+    connect(deviceList_, &QComboBox::currentIndexChanged, this,
+            Handler([this] { onDeviceChanged(); }));
+    connect(inputList_, &QComboBox::currentIndexChanged, this,
+            Handler([this] { onInputChanged(); }));
+    connect(captureButton_, &QPushButton::clicked, this, Handler([this] { toggleCapture(); }));
+    connect(browseButton_, &QToolButton::clicked, this, Handler([this] { chooseOutputFile(); }));
+    connect(pollTimer_, &QTimer::timeout, this, Handler([this] { onPollTick(); }));
 }
 
-void TMotionDetForm::showEvent(QShowEvent* event) {
+void MotionDetectorWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!activated_) {
         activated_ = true;
         if (const QScreen* screen = this->screen()) {
             move(screen->availableGeometry().center() - rect().center());
         }
-        FormActivate();
+        listDevices();
     }
 }
 
-void TMotionDetForm::resizeEvent(QResizeEvent* event) {
+void MotionDetectorWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
-    FormResize();
+    onResized();
 }
 
-void TMotionDetForm::FormResize() {
+void MotionDetectorWindow::onResized() {
     const int w = std::max(width(), kMinWidth);
     const int h = std::max(height(), kMinHeight);
     if (w != width() || h != height()) {
         resize(w, h);
         return;
     }
-    FilenameEdit1_->setFixedWidth(
-        std::max(120, w - 360 - browse_->sizeHint().width() - fileLabel_->sizeHint().width()));
-    ImageEnView3_->setFixedWidth(std::max(MotionGraphView::kWidth, w - 555));
+    outputFileEdit_->setFixedWidth(std::max(
+        120, w - 360 - browseButton_->sizeHint().width() - fileLabel_->sizeHint().width()));
+    graphView_->setFixedWidth(std::max(MotionGraphView::kWidth, w - 555));
 }
 
-void TMotionDetForm::FormActivate() {
+void MotionDetectorWindow::listDevices() {
     {
-        const QSignalBlocker block(ComboBox1_);
+        const QSignalBlocker block(deviceList_);
         devices_ = media::ListCaptureDevices();
-        ComboBox1_->clear();
+        deviceList_->clear();
         for (const media::CaptureDeviceEntry& entry : devices_) {
-            ComboBox1_->addItem(QString::fromStdString(entry.text));
+            deviceList_->addItem(QString::fromStdString(entry.text));
         }
-        ComboBox1_->setCurrentIndex(devices_.empty() ? -1 : 0);
-        ComboBox1_->setToolTip(ComboBox1_->currentText());
+        deviceList_->setCurrentIndex(devices_.empty() ? -1 : 0);
+        deviceList_->setToolTip(deviceList_->currentText());
     }
     if (!capturing()) {
         refreshDevice();
     }
-    btCapture_->setEnabled(!devices_.empty());
+    captureButton_->setEnabled(!devices_.empty());
 }
 
-void TMotionDetForm::openDevice() {
-    const int index = ComboBox1_->currentIndex();
+void MotionDetectorWindow::openDevice() {
+    const int index = deviceList_->currentIndex();
     if (index < 0 || index >= static_cast<int>(devices_.size())) {
         throw Error("There is no capture device to connect to.");
     }
@@ -293,52 +294,52 @@ void TMotionDetForm::openDevice() {
     }
 }
 
-void TMotionDetForm::refreshDevice() {
-    const QSignalBlocker blockInputs(ComboBox2_);
-    ListBox1_->clear();
-    ComboBox2_->clear();
-    if (ComboBox1_->currentIndex() < 0) {
+void MotionDetectorWindow::refreshDevice() {
+    const QSignalBlocker blockInputs(inputList_);
+    formatList_->clear();
+    inputList_->clear();
+    if (deviceList_->currentIndex() < 0) {
         return;
     }
     openDevice();
     for (const media::CaptureFormat& format : device_->formats()) {
-        ListBox1_->addItem(QString::fromStdString(format.name + " " + SmallestToLargest(format)));
+        formatList_->addItem(QString::fromStdString(format.name + " " + SmallestToLargest(format)));
     }
     for (const std::string& input : device_->inputs()) {
-        ComboBox2_->addItem(QString::fromStdString(input));
+        inputList_->addItem(QString::fromStdString(input));
     }
-    ComboBox2_->setCurrentIndex(device_->currentInput());
-    ComboBox2_->setToolTip(ComboBox2_->currentText());
+    inputList_->setCurrentIndex(device_->currentInput());
+    inputList_->setToolTip(inputList_->currentText());
     device_.reset();
 }
 
-void TMotionDetForm::ComboBox1Change() {
+void MotionDetectorWindow::onDeviceChanged() {
     if (capturing()) {
         return;
     }
     chosenInput_.reset();
     refreshDevice();
-    ComboBox1_->setToolTip(ComboBox1_->currentText());
+    deviceList_->setToolTip(deviceList_->currentText());
 }
 
-void TMotionDetForm::ComboBox2Change() {
-    chosenInput_ = ComboBox2_->currentIndex();
+void MotionDetectorWindow::onInputChanged() {
+    chosenInput_ = inputList_->currentIndex();
     if (device_) {
         device_->selectInput(*chosenInput_);
     }
-    ComboBox2_->setToolTip(ComboBox2_->currentText());
+    inputList_->setToolTip(inputList_->currentText());
 }
 
-void TMotionDetForm::FilenameEdit1Browse() {
-    const QString chosen = UserDialogs::instance().saveFile("Output file", FilenameEdit1_->text(),
+void MotionDetectorWindow::chooseOutputFile() {
+    const QString chosen = UserDialogs::instance().saveFile("Output file", outputFileEdit_->text(),
                                                             "AVI files (*.avi)", {"avi", true});
     if (!chosen.isEmpty()) {
-        FilenameEdit1_->setText(chosen);
-        FilenameEdit1_->setToolTip(chosen);
+        outputFileEdit_->setText(chosen);
+        outputFileEdit_->setToolTip(chosen);
     }
 }
 
-void TMotionDetForm::showMode(MotionMode mode) {
+void MotionDetectorWindow::showMode(MotionMode mode) {
     struct Look {
         const char* text;
         QColor colour;
@@ -349,18 +350,18 @@ void TMotionDetForm::showMode(MotionMode mode) {
         {"Recording", QColor(255, 0, 0)},
     };
     const Look& look = looks[static_cast<int>(mode)];
-    ModeLabel_->setText(look.text);
-    QPalette palette = ModeLabel_->palette();
+    modeLabel_->setText(look.text);
+    QPalette palette = modeLabel_->palette();
     palette.setColor(QPalette::Window, look.colour);
     palette.setColor(QPalette::WindowText, mode == MotionMode::Learning ? Qt::black : Qt::white);
-    ModeLabel_->setPalette(palette);
+    modeLabel_->setPalette(palette);
 }
 
-const Image& TMotionDetForm::graph() const {
-    return ImageEnView3_->graph();
+const Image& MotionDetectorWindow::graph() const {
+    return graphView_->graph();
 }
 
-void TMotionDetForm::done(int result) {
+void MotionDetectorWindow::done(int result) {
     if (capturing()) {
         try {
             stopCapture();
@@ -371,8 +372,8 @@ void TMotionDetForm::done(int result) {
     QDialog::done(result);
 }
 
-void TMotionDetForm::FormDestroy() {
-    PollTimer_->stop();
+void MotionDetectorWindow::shutDown() {
+    pollTimer_->stop();
     // Without a window to say it in, a recording's error goes unreported
     // here; done() has reported it on every normal close.
     session_.reset();

@@ -1,4 +1,4 @@
-#include "capture/video_cap_form.h"
+#include "capture/video_capture_window.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +40,9 @@ namespace {
 constexpr int kWaitMs = 20000;
 
 // What works only with a device in the list.
-std::vector<QWidget*> DeviceControls(const TVideoCapForm& window) {
-    return {window.btCapture(), window.btSave(),          window.btFreeze(),
-            window.btnOnOff(),  window.repetitiveGroup(), window.movieGroup()};
+std::vector<QWidget*> DeviceControls(const VideoCaptureWindow& window) {
+    return {window.captureButton(),   window.saveButton(),      window.freezeButton(),
+            window.showVideoButton(), window.repetitiveGroup(), window.movieGroup()};
 }
 
 struct Appended {
@@ -54,7 +54,7 @@ struct Appended {
 // given, its output settings, a fixed clock and a scripted modal runner.
 // The date and time follow the US English formats, so their separators
 // ("/" and ":") must come out as dots.
-class CaptureWindowTest : public testing::Test {
+class VideoCaptureWindowTest : public testing::Test {
 protected:
     void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void TearDown() override {
@@ -63,7 +63,7 @@ protected:
         QLocale::setDefault(QLocale::c());
     }
 
-    TVideoCapForm& open(const QString& directory = {}) {
+    VideoCaptureWindow& open(const QString& directory = {}) {
         CaptureWindowLink link;
         link.appendFrame = [this](const Image& picture, const QString& caption) {
             appended_.push_back({caption, picture});
@@ -78,9 +78,9 @@ protected:
                 modal_(dialog);
             }
         };
-        window_ = std::make_unique<TVideoCapForm>(std::move(link), directory, /*PNG*/ 5);
+        window_ = std::make_unique<VideoCaptureWindow>(std::move(link), directory, /*PNG*/ 5);
         window_->show();
-        window_->Timer1Timer();
+        window_->onClockTick();
         return *window_;
     }
 
@@ -103,67 +103,68 @@ protected:
     QDateTime now_{QDate(2024, 12, 11), QTime(21, 5, 7)};
     QStringList modalShown_;
     std::function<void(QDialog&)> modal_;
-    std::unique_ptr<TVideoCapForm> window_;
+    std::unique_ptr<VideoCaptureWindow> window_;
 };
 
-TEST_F(CaptureWindowTest, OpensWithItsDefaultsAndTheDeviceList) {
-    TVideoCapForm& window = open("/somewhere");
+TEST_F(VideoCaptureWindowTest, OpensWithItsDefaultsAndTheDeviceList) {
+    VideoCaptureWindow& window = open("/somewhere");
     EXPECT_EQ(window.windowTitle(), "Video capture");
     EXPECT_EQ(window.size(), QSize(680, 500));
-    EXPECT_EQ(window.btnOnOff()->text(), "Show Video");
-    EXPECT_EQ(window.btFreeze()->text(), "Freeze");
-    EXPECT_EQ(window.btRecord()->text(), "Record");
-    EXPECT_EQ(window.Edit1()->text(), "Capture.avi");
-    EXPECT_EQ(window.FrameEdit()->value(), 15);
-    EXPECT_EQ(window.ComboBox1()->currentText(), "10 sec.");
-    EXPECT_EQ(window.ProgressBar()->maximum(), 10);
-    EXPECT_FALSE(window.ProgressPanel()->isVisible());
-    EXPECT_FALSE(window.Label5()->isVisible());
-    EXPECT_FALSE(window.CheckBox1()->isVisible());
-    EXPECT_EQ(window.DirectoryEdit1()->text(), "/somewhere");
-    EXPECT_EQ(window.ComboBox6()->currentText(), "PNG");
-    EXPECT_EQ(window.ComboBox6()->count(), 10);
+    EXPECT_EQ(window.showVideoButton()->text(), "Show Video");
+    EXPECT_EQ(window.freezeButton()->text(), "Freeze");
+    EXPECT_EQ(window.recordButton()->text(), "Record");
+    EXPECT_EQ(window.movieFileEdit()->text(), "Capture.avi");
+    EXPECT_EQ(window.frameRateEdit()->value(), 15);
+    EXPECT_EQ(window.samplingIntervalList()->currentText(), "10 sec.");
+    EXPECT_EQ(window.cycleProgressBar()->maximum(), 10);
+    EXPECT_FALSE(window.cycleProgressPanel()->isVisible());
+    EXPECT_FALSE(window.videoSizeLabel()->isVisible());
+    EXPECT_FALSE(window.overlayCheck()->isVisible());
+    EXPECT_EQ(window.outputDirectoryEdit()->text(), "/somewhere");
+    EXPECT_EQ(window.outputFormatList()->currentText(), "PNG");
+    EXPECT_EQ(window.outputFormatList()->count(), 10);
     EXPECT_TRUE(mainDirectory_.isEmpty()) << "mirroring in must not report back";
-    EXPECT_EQ(window.Timer1()->interval(), 1000);
-    EXPECT_TRUE(window.Timer1()->isActive());
+    EXPECT_EQ(window.clockTimer()->interval(), 1000);
+    EXPECT_TRUE(window.clockTimer()->isActive());
 
-    ASSERT_GE(window.ComboBox2()->count(), 1);
-    EXPECT_EQ(window.ComboBox2()->itemText(window.ComboBox2()->count() - 1).toStdString(),
+    ASSERT_GE(window.deviceList()->count(), 1);
+    EXPECT_EQ(window.deviceList()->itemText(window.deviceList()->count() - 1).toStdString(),
               media::kTestPatternName);
     for (QWidget* control : DeviceControls(window)) {
         EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     }
-    EXPECT_TRUE(window.Label8()->text().isEmpty()) << "nothing to say while there are devices";
+    EXPECT_TRUE(window.deviceStatusLabel()->text().isEmpty())
+        << "nothing to say while there are devices";
 
     // The clock label names the next capture, with dots for separators.
-    EXPECT_EQ(window.DateText(), "12.11.24");
-    EXPECT_EQ(window.TimeText(), "9.05.07 PM");
-    EXPECT_EQ(window.Label6()->text(), "12.11.24_9.05.07 PM");
+    EXPECT_EQ(window.dateText(), "12.11.24");
+    EXPECT_EQ(window.timeText(), "9.05.07 PM");
+    EXPECT_EQ(window.captureNameLabel()->text(), "12.11.24_9.05.07 PM");
 }
 
-TEST_F(CaptureWindowTest, WithoutDevicesOnlyTheConfigureButtonsWorkAndSayNotAvailable) {
+TEST_F(VideoCaptureWindowTest, WithoutDevicesOnlyTheConfigureButtonsWorkAndSayNotAvailable) {
     const test::ScopedEnvironment noTestDevices(media::kTestDevicesVariable, std::nullopt);
     if (!media::ListCaptureDevices().empty()) {
         GTEST_SKIP() << "this machine has a capture device";
     }
-    TVideoCapForm& window = open();
-    EXPECT_EQ(window.ComboBox2()->count(), 0);
-    EXPECT_EQ(window.Label8()->text(), "There is no capture device to connect to.");
+    VideoCaptureWindow& window = open();
+    EXPECT_EQ(window.deviceList()->count(), 0);
+    EXPECT_EQ(window.deviceStatusLabel()->text(), "There is no capture device to connect to.");
     for (QWidget* control : DeviceControls(window)) {
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
     }
     EXPECT_TRUE(window.configureGroup()->isEnabled());
-    window.btSource()->click();
-    window.btFormat()->click();
-    window.btDisplay()->click();
+    window.sourceButton()->click();
+    window.formatButton()->click();
+    window.displayButton()->click();
     EXPECT_EQ(dialogs_.shown, QStringList({"Configure Source dialog not available",
                                            "Configure Format dialog not available",
                                            "Configure Display dialog not available"}));
     EXPECT_TRUE(modalShown_.isEmpty());
 }
 
-TEST_F(CaptureWindowTest, CaptureAppendsTheNextFrameOnceStampedAsTicked) {
-    TVideoCapForm& window = open();
+TEST_F(VideoCaptureWindowTest, CaptureAppendsTheNextFrameOnceStampedAsTicked) {
+    VideoCaptureWindow& window = open();
     const struct {
         bool date;
         bool time;
@@ -177,13 +178,13 @@ TEST_F(CaptureWindowTest, CaptureAppendsTheNextFrameOnceStampedAsTicked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stamp);
         appended_.clear();
-        window.CheckBox2()->setChecked(c.date);
-        window.CheckBox3()->setChecked(c.time);
-        window.btCaptureClick();
-        window.btCaptureClick();  // two requests before a frame: served once
+        window.dateStampCheck()->setChecked(c.date);
+        window.timeStampCheck()->setChecked(c.time);
+        window.captureStill();
+        window.captureStill();  // two requests before a frame: served once
         const Image frame = Picture(0);
-        window.VideoFrameDelivered(frame);
-        window.VideoFrameDelivered(frame);
+        window.onFrameDelivered(frame);
+        window.onFrameDelivered(frame);
         ASSERT_EQ(appended_.size(), 1u);
         EXPECT_EQ(appended_[0].caption, "12.11.24_9.05.07 PM");
 
@@ -203,19 +204,19 @@ TEST_F(CaptureWindowTest, CaptureAppendsTheNextFrameOnceStampedAsTicked) {
     }
 }
 
-TEST_F(CaptureWindowTest, FrozenBranchesUseTheStill) {
-    TVideoCapForm& window = open(qFolder());
-    window.ComboBox6()->setCurrentIndex(0);  // BMP, read back exactly
-    window.btFreezeClick();
-    EXPECT_EQ(window.btFreeze()->text(), "UnFreeze");
+TEST_F(VideoCaptureWindowTest, FrozenBranchesUseTheStill) {
+    VideoCaptureWindow& window = open(qFolder());
+    window.outputFormatList()->setCurrentIndex(0);  // BMP, read back exactly
+    window.toggleFreeze();
+    EXPECT_EQ(window.freezeButton()->text(), "UnFreeze");
     EXPECT_TRUE(window.requests().handlerAttached);
-    window.VideoFrameDelivered(Picture(40));  // the grabbed frame becomes the still
-    EXPECT_EQ(window.Still().row(0)[0], 40);
+    window.onFrameDelivered(Picture(40));  // the grabbed frame becomes the still
+    EXPECT_EQ(window.still().row(0)[0], 40);
 
     // Later frames while frozen: capture appends the still, save writes it.
-    window.btCaptureClick();
-    window.btSaveClick();
-    window.VideoFrameDelivered(Picture(200));
+    window.captureStill();
+    window.saveStill();
+    window.onFrameDelivered(Picture(200));
     ASSERT_EQ(appended_.size(), 1u);
     EXPECT_EQ(appended_[0].picture.row(0)[0], 40);
     const std::filesystem::path saved = dir_ / "12.11.24_9.05.07 PM.bmp";
@@ -223,12 +224,12 @@ TEST_F(CaptureWindowTest, FrozenBranchesUseTheStill) {
     EXPECT_EQ(ReadImageFile(saved).row(0)[0], 40);
 
     // Unfrozen, the frame itself is appended and saved (after a replace question).
-    window.btFreezeClick();
-    EXPECT_EQ(window.btFreeze()->text(), "Freeze");
+    window.toggleFreeze();
+    EXPECT_EQ(window.freezeButton()->text(), "Freeze");
     dialogs_.confirmAnswers = {true};
-    window.btCaptureClick();
-    window.btSaveClick();
-    window.VideoFrameDelivered(Picture(200));
+    window.captureStill();
+    window.saveStill();
+    window.onFrameDelivered(Picture(200));
     ASSERT_EQ(appended_.size(), 2u);
     EXPECT_EQ(appended_[1].picture.row(0)[0], 200);
     EXPECT_EQ(ReadImageFile(saved).row(0)[0], 200);
@@ -236,28 +237,28 @@ TEST_F(CaptureWindowTest, FrozenBranchesUseTheStill) {
                                               " already exists.\r\nDo you want to replace it?"});
 }
 
-TEST_F(CaptureWindowTest, SaveAsksForAFolderAndBeforeReplacing) {
-    TVideoCapForm& window = open();
+TEST_F(VideoCaptureWindowTest, SaveAsksForAFolderAndBeforeReplacing) {
+    VideoCaptureWindow& window = open();
     // No folder: said, nothing written, the request is gone.
-    window.btSaveClick();
-    window.VideoFrameDelivered(Picture(10));
+    window.saveStill();
+    window.onFrameDelivered(Picture(10));
     EXPECT_EQ(dialogs_.shown, QStringList{"Choose an output directory."});
     EXPECT_FALSE(window.requests().save);
 
     // A missing folder: declined writes nothing; accepted makes it.
     const QString missing = qFolder() + "/stills";
-    window.DirectoryEdit1()->setText(missing);
+    window.outputDirectoryEdit()->setText(missing);
     EXPECT_EQ(mainDirectory_, missing) << "the main window follows at once";
     dialogs_.shown.clear();
-    window.btSaveClick();
-    window.VideoFrameDelivered(Picture(10));
+    window.saveStill();
+    window.onFrameDelivered(Picture(10));
     EXPECT_FALSE(std::filesystem::exists(missing.toStdString()));
     EXPECT_EQ(dialogs_.shown, QStringList{"The folder:\r\n" + missing +
                                           "\r\ndoes not exist. Do you want the folder to be "
                                           "created?"});
     dialogs_.confirmAnswers = {true};
-    window.btSaveClick();
-    window.VideoFrameDelivered(Picture(10));
+    window.saveStill();
+    window.onFrameDelivered(Picture(10));
     const std::filesystem::path png = dir_ / "stills" / "12.11.24_9.05.07 PM.png";
     ASSERT_TRUE(std::filesystem::exists(png));
     EXPECT_EQ(test::RunCommand("identify -units PixelsPerInch -format %x " + test::Quoted(png)),
@@ -266,153 +267,152 @@ TEST_F(CaptureWindowTest, SaveAsksForAFolderAndBeforeReplacing) {
 
     // The same second again: declining the replace question keeps the file.
     const auto written = std::filesystem::last_write_time(png);
-    window.btSaveClick();
-    window.VideoFrameDelivered(Picture(99));
+    window.saveStill();
+    window.onFrameDelivered(Picture(99));
     EXPECT_EQ(std::filesystem::last_write_time(png), written);
     EXPECT_EQ(ReadImageFile(png).row(0)[0], 10);
 
     // The format list flows back too.
-    window.ComboBox6()->setCurrentIndex(1);
+    window.outputFormatList()->setCurrentIndex(1);
     EXPECT_EQ(mainFormat_, 1);
 }
 
-TEST_F(CaptureWindowTest, RepetitiveCaptureRaisesOneRequestPerInterval) {
-    TVideoCapForm& window = open();
-    window.ComboBox1()->setCurrentIndex(0);  // "1 sec.": 4 ticks of 250 ms
-    EXPECT_EQ(window.IntervalTimer()->interval(), 250);
-    EXPECT_EQ(window.ProgressBar()->maximum(), 4);
+TEST_F(VideoCaptureWindowTest, RepetitiveCaptureRaisesOneRequestPerInterval) {
+    VideoCaptureWindow& window = open();
+    window.samplingIntervalList()->setCurrentIndex(0);  // "1 sec.": 4 ticks of 250 ms
+    EXPECT_EQ(window.intervalTimer()->interval(), 250);
+    EXPECT_EQ(window.cycleProgressBar()->maximum(), 4);
 
     // In a fresh window the handler is not attached: the press's own request
     // waits for the end of the first interval.
-    window.btCaptureCycleClick();
-    EXPECT_TRUE(window.ProgressPanel()->isVisible());
-    EXPECT_TRUE(window.IntervalTimer()->isActive());
-    window.VideoFrameDelivered(Picture(1));
+    window.startCaptureCycle();
+    EXPECT_TRUE(window.cycleProgressPanel()->isVisible());
+    EXPECT_TRUE(window.intervalTimer()->isActive());
+    window.onFrameDelivered(Picture(1));
     EXPECT_TRUE(appended_.empty());
     std::vector<int> bar;
     for (int tick = 0; tick < 8; ++tick) {
-        window.IntervalTimerTimer();
-        bar.push_back(window.ProgressBar()->value());
-        window.VideoFrameDelivered(Picture(1));
+        window.onIntervalTick();
+        bar.push_back(window.cycleProgressBar()->value());
+        window.onFrameDelivered(Picture(1));
     }
     EXPECT_EQ(bar, (std::vector<int>{1, 2, 3, 4, 1, 2, 3, 4}));
     EXPECT_EQ(appended_.size(), 2u);
 
     // A change of interval takes effect at once without resetting the count.
-    window.ComboBox1()->setCurrentIndex(9);  // "10 min."
+    window.samplingIntervalList()->setCurrentIndex(9);  // "10 min."
     for (int tick = 0; tick < 100; ++tick) {
-        window.IntervalTimerTimer();
+        window.onIntervalTick();
     }
     EXPECT_EQ(window.cycle().tickCount(), 100);
-    window.ComboBox1()->setCurrentIndex(0);
-    window.IntervalTimerTimer();
-    window.VideoFrameDelivered(Picture(1));
+    window.samplingIntervalList()->setCurrentIndex(0);
+    window.onIntervalTick();
+    window.onFrameDelivered(Picture(1));
     EXPECT_EQ(appended_.size(), 3u);
 
     // Stop clears a pending single capture too.
-    window.btCaptureClick();
-    window.btStopClick();
+    window.captureStill();
+    window.stopCycles();
     EXPECT_FALSE(window.requests().capture);
-    EXPECT_FALSE(window.ProgressPanel()->isVisible());
-    EXPECT_FALSE(window.IntervalTimer()->isActive());
-    EXPECT_EQ(window.ProgressBar()->value(), 0);
-    window.VideoFrameDelivered(Picture(1));
+    EXPECT_FALSE(window.cycleProgressPanel()->isVisible());
+    EXPECT_FALSE(window.intervalTimer()->isActive());
+    EXPECT_EQ(window.cycleProgressBar()->value(), 0);
+    window.onFrameDelivered(Picture(1));
     EXPECT_EQ(appended_.size(), 3u);
 }
 
-TEST_F(CaptureWindowTest, RepetitiveSaveStopsWhenTheFileCannotBeWritten) {
+TEST_F(VideoCaptureWindowTest, RepetitiveSaveStopsWhenTheFileCannotBeWritten) {
     // A file stands where the folder would be made.
     const std::filesystem::path blocker = dir_ / "taken";
     test::WriteTextFile(blocker, "x");
-    TVideoCapForm& window = open(QString::fromStdString(blocker.string()));
-    window.btCaptureClick();  // attaches the handler
-    window.VideoFrameDelivered(Picture(1));
+    VideoCaptureWindow& window = open(QString::fromStdString(blocker.string()));
+    window.captureStill();  // attaches the handler
+    window.onFrameDelivered(Picture(1));
     dialogs_.confirmAnswers = {true};
-    window.btSaveCycleClick();
-    EXPECT_THROW(window.VideoFrameDelivered(Picture(1)), std::exception);
+    window.startSaveCycle();
+    EXPECT_THROW(window.onFrameDelivered(Picture(1)), std::exception);
     EXPECT_FALSE(window.cycle().running());
-    EXPECT_FALSE(window.IntervalTimer()->isActive());
+    EXPECT_FALSE(window.intervalTimer()->isActive());
     EXPECT_EQ(appended_.size(), 1u) << "what was captured stays";
 }
 
-TEST_F(CaptureWindowTest, LiveVideoFromTheTestPattern) {
-    TVideoCapForm& window = open();
-    window.ComboBox2()->setCurrentIndex(window.ComboBox2()->count() - 1);
-    window.btnOnOff()->click();
-    EXPECT_EQ(window.btnOnOff()->text(), "Hide Video");
-    EXPECT_TRUE(window.Label5()->isVisible());
-    EXPECT_EQ(window.Label5()->text(), "Video size: 640x480");
-    EXPECT_TRUE(window.Label8()->text().isEmpty());
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return !window.ImageEnVideoView1()->picture().isEmpty(); }, kWaitMs));
+TEST_F(VideoCaptureWindowTest, LiveVideoFromTheTestPattern) {
+    VideoCaptureWindow& window = open();
+    window.deviceList()->setCurrentIndex(window.deviceList()->count() - 1);
+    window.showVideoButton()->click();
+    EXPECT_EQ(window.showVideoButton()->text(), "Hide Video");
+    EXPECT_TRUE(window.videoSizeLabel()->isVisible());
+    EXPECT_EQ(window.videoSizeLabel()->text(), "Video size: 640x480");
+    EXPECT_TRUE(window.deviceStatusLabel()->text().isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.liveView()->picture().isEmpty(); }, kWaitMs));
 
-    window.btCapture()->click();
+    window.captureButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return appended_.size() == 1u; }, kWaitMs));
     EXPECT_EQ(appended_[0].picture.width(), 640);
 
     // Frozen, the view keeps the grabbed picture while the device goes on.
-    window.btFreeze()->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Still().isEmpty(); }, kWaitMs));
-    const Image shown = window.ImageEnVideoView1()->picture();
+    window.freezeButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.still().isEmpty(); }, kWaitMs));
+    const Image shown = window.liveView()->picture();
     QTest::qWait(300);
-    EXPECT_EQ(window.ImageEnVideoView1()->picture().byteCount(), shown.byteCount());
+    EXPECT_EQ(window.liveView()->picture().byteCount(), shown.byteCount());
     EXPECT_TRUE(std::equal(shown.bits(), shown.bits() + shown.byteCount(),
-                           window.ImageEnVideoView1()->picture().bits()));
+                           window.liveView()->picture().bits()));
 
-    window.btnOnOff()->click();
-    EXPECT_EQ(window.btnOnOff()->text(), "Show Video");
+    window.showVideoButton()->click();
+    EXPECT_EQ(window.showVideoButton()->text(), "Show Video");
     EXPECT_EQ(window.device(), nullptr);
-    EXPECT_EQ(window.btFreeze()->text(), "UnFreeze") << "frozen is remembered while hidden";
+    EXPECT_EQ(window.freezeButton()->text(), "UnFreeze") << "frozen is remembered while hidden";
 }
 
-TEST_F(CaptureWindowTest, AVanishingDeviceEndsCaptureWithAMessage) {
+TEST_F(VideoCaptureWindowTest, AVanishingDeviceEndsCaptureWithAMessage) {
     media::TestSourceHooks hooks;
     hooks.vanishAfterFrames = 5;
     media::SetTestSourceHooks(hooks);
-    TVideoCapForm& window = open();
-    window.ComboBox2()->setCurrentIndex(window.ComboBox2()->count() - 1);
-    window.btCaptureCycleClick();
-    window.btCaptureClick();
-    window.btnOnOff()->click();
+    VideoCaptureWindow& window = open();
+    window.deviceList()->setCurrentIndex(window.deviceList()->count() - 1);
+    window.startCaptureCycle();
+    window.captureStill();
+    window.showVideoButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs_.errors.size() == 1; }, kWaitMs));
     EXPECT_TRUE(dialogs_.errors[0].contains("stopped delivering"))
         << dialogs_.errors[0].toStdString();
-    EXPECT_EQ(window.btnOnOff()->text(), "Show Video");
+    EXPECT_EQ(window.showVideoButton()->text(), "Show Video");
     EXPECT_EQ(window.device(), nullptr);
     EXPECT_FALSE(window.cycle().running());
     EXPECT_LE(appended_.size(), 1u);
 }
 
-TEST_F(CaptureWindowTest, RecordsAMovieWithTheChosenCodecAndRate) {
+TEST_F(VideoCaptureWindowTest, RecordsAMovieWithTheChosenCodecAndRate) {
     if (!test::HaveFfmpegTools()) {
         GTEST_SKIP() << "ffprobe reads the movie back";
     }
-    TVideoCapForm& window = open(qFolder());
-    window.ComboBox2()->setCurrentIndex(window.ComboBox2()->count() - 1);
+    VideoCaptureWindow& window = open(qFolder());
+    window.deviceList()->setCurrentIndex(window.deviceList()->count() - 1);
     modal_ = [](QDialog& dialog) {
-        auto* compression = qobject_cast<TCompressionDialog*>(&dialog);
+        auto* compression = qobject_cast<CompressionDialog*>(&dialog);
         ASSERT_NE(compression, nullptr);
         const auto items = compression->codecs()->findItems("Motion JPEG", Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1);
         compression->codecs()->setCurrentItem(items[0]);
         dialog.accept();
     };
-    window.btCompress()->click();
+    window.compressionButton()->click();
     EXPECT_EQ(window.codec(), media::RecordingCodec::MotionJpeg);
 
-    window.FrameEdit()->setValue(10);
-    window.Edit1()->setText("movie.avi");
-    window.btRecord()->click();  // records with the picture hidden
-    EXPECT_EQ(window.btRecord()->text(), "Stop");
-    EXPECT_TRUE(window.LedTimer()->isActive());
-    EXPECT_EQ(window.LedTimer()->interval(), 300);
-    window.LedTimerTimer();
-    EXPECT_EQ(window.LED1()->colour(), QColor(230, 0, 0));
+    window.frameRateEdit()->setValue(10);
+    window.movieFileEdit()->setText("movie.avi");
+    window.recordButton()->click();  // records with the picture hidden
+    EXPECT_EQ(window.recordButton()->text(), "Stop");
+    EXPECT_TRUE(window.ledTimer()->isActive());
+    EXPECT_EQ(window.ledTimer()->interval(), 300);
+    window.onLedTick();
+    EXPECT_EQ(window.recordingLed()->colour(), QColor(230, 0, 0));
     QTest::qWait(1200);
-    window.btRecord()->click();
-    EXPECT_EQ(window.btRecord()->text(), "Record");
-    EXPECT_FALSE(window.LedTimer()->isActive());
-    EXPECT_EQ(window.LED1()->colour(), QColor(0, 200, 0));
+    window.recordButton()->click();
+    EXPECT_EQ(window.recordButton()->text(), "Record");
+    EXPECT_FALSE(window.ledTimer()->isActive());
+    EXPECT_EQ(window.recordingLed()->colour(), QColor(0, 200, 0));
     EXPECT_EQ(window.device(), nullptr) << "a device run for the movie alone stops with it";
 
     const test::AviStream stream = test::ProbeAvi(dir_ / "movie.avi");
@@ -425,67 +425,67 @@ TEST_F(CaptureWindowTest, RecordsAMovieWithTheChosenCodecAndRate) {
     EXPECT_TRUE(dialogs_.errors.isEmpty());
 }
 
-TEST_F(CaptureWindowTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
+TEST_F(VideoCaptureWindowTest, AFullDiskEndsTheRecordingAndKeepsWhatWasWritten) {
     if (!test::HaveFfmpegTools()) {
         GTEST_SKIP() << "ffmpeg reads the movie back";
     }
-    TVideoCapForm& window = open(qFolder());
-    window.ComboBox2()->setCurrentIndex(window.ComboBox2()->count() - 1);
+    VideoCaptureWindow& window = open(qFolder());
+    window.deviceList()->setCurrentIndex(window.deviceList()->count() - 1);
     modal_ = [](QDialog& dialog) {
-        auto& compression = static_cast<TCompressionDialog&>(dialog);
+        auto& compression = static_cast<CompressionDialog&>(dialog);
         compression.codecs()->setCurrentItem(
             compression.codecs()->findItems("Uncompressed", Qt::MatchExactly).value(0));
         dialog.accept();
     };
-    window.btCompress()->click();
+    window.compressionButton()->click();
     ASSERT_EQ(window.codec(), media::RecordingCodec::Uncompressed);
     media::RecorderHooks hooks;
     hooks.fileSizeLimit = 4'000'000;  // room for three or four pictures
     window.setRecorderHooks(hooks);
-    window.btnOnOff()->click();
-    window.btRecord()->click();
+    window.showVideoButton()->click();
+    window.recordButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs_.errors.size() == 1; }, kWaitMs));
-    EXPECT_EQ(window.btRecord()->text(), "Record");
-    EXPECT_FALSE(window.LedTimer()->isActive());
-    EXPECT_EQ(window.btnOnOff()->text(), "Hide Video") << "the picture goes on";
+    EXPECT_EQ(window.recordButton()->text(), "Record");
+    EXPECT_FALSE(window.ledTimer()->isActive());
+    EXPECT_EQ(window.showVideoButton()->text(), "Hide Video") << "the picture goes on";
     const std::filesystem::path movie = dir_ / "Capture.avi";
     ASSERT_TRUE(std::filesystem::exists(movie));
     EXPECT_GT(test::ProbeAvi(movie).frames, 0);
     EXPECT_EQ(test::DecodingErrors(movie), "");
 }
 
-TEST_F(CaptureWindowTest, RecordWithoutAFolderStartsNothing) {
-    TVideoCapForm& window = open();
-    window.btRecord()->click();
+TEST_F(VideoCaptureWindowTest, RecordWithoutAFolderStartsNothing) {
+    VideoCaptureWindow& window = open();
+    window.recordButton()->click();
     EXPECT_EQ(dialogs_.shown, QStringList{"Choose an output directory."});
-    EXPECT_EQ(window.btRecord()->text(), "Record");
+    EXPECT_EQ(window.recordButton()->text(), "Record");
     EXPECT_FALSE(window.recording());
 }
 
 // C, S and Space press Capture, Save and Record: only while the button can
 // be pressed, and never while a text field takes the key.
-TEST_F(CaptureWindowTest, KeysPressCaptureSaveAndRecord) {
-    TVideoCapForm& window = open(qFolder());
+TEST_F(VideoCaptureWindowTest, KeysPressCaptureSaveAndRecord) {
+    VideoCaptureWindow& window = open(qFolder());
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.ComboBox2()->setCurrentIndex(window.ComboBox2()->count() - 1);
+    window.deviceList()->setCurrentIndex(window.deviceList()->count() - 1);
     const struct {
         Qt::Key key;
         QPushButton* button;
         std::function<bool()> pressed;
     } rows[] = {
-        {Qt::Key_C, window.btCapture(), [&] { return window.requests().capture; }},
-        {Qt::Key_S, window.btSave(), [&] { return window.requests().save; }},
-        {Qt::Key_Space, window.btRecord(), [&] { return window.recording(); }},
+        {Qt::Key_C, window.captureButton(), [&] { return window.requests().capture; }},
+        {Qt::Key_S, window.saveButton(), [&] { return window.requests().save; }},
+        {Qt::Key_Space, window.recordButton(), [&] { return window.recording(); }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(QKeySequence(row.key).toString().toStdString());
-        window.Edit1()->clear();
-        window.Edit1()->setFocus();
-        QTest::keyClick(window.Edit1(), row.key);
+        window.movieFileEdit()->clear();
+        window.movieFileEdit()->setFocus();
+        QTest::keyClick(window.movieFileEdit(), row.key);
         EXPECT_FALSE(row.pressed());
-        EXPECT_EQ(window.Edit1()->text().size(), 1) << "the file name field keeps the key";
-        window.Edit1()->setText("movie.avi");
+        EXPECT_EQ(window.movieFileEdit()->text().size(), 1) << "the file name field keeps the key";
+        window.movieFileEdit()->setText("movie.avi");
 
         window.setFocus();
         row.button->setEnabled(false);
@@ -495,28 +495,28 @@ TEST_F(CaptureWindowTest, KeysPressCaptureSaveAndRecord) {
         QTest::keyClick(&window, row.key);
         EXPECT_TRUE(row.pressed());
     }
-    EXPECT_EQ(window.btRecord()->text(), "Stop");
+    EXPECT_EQ(window.recordButton()->text(), "Stop");
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.recorder().framesWritten() > 0; }, kWaitMs));
     QTest::keyClick(&window, Qt::Key_Space);
     EXPECT_FALSE(window.recording());
-    EXPECT_EQ(window.btRecord()->text(), "Record");
+    EXPECT_EQ(window.recordButton()->text(), "Record");
     EXPECT_TRUE(std::filesystem::exists(dir_ / "movie.avi"));
 
     // The device stopped with the movie: the requests of C and S take the next frame given.
-    window.VideoFrameDelivered(Picture(10));
+    window.onFrameDelivered(Picture(10));
     EXPECT_EQ(appended_.size(), 1u);
     EXPECT_TRUE(std::filesystem::exists(dir_ / "12.11.24_9.05.07 PM.png"));
     EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
 }
 
-TEST_F(CaptureWindowTest, SmallSizesSnapBack) {
-    TVideoCapForm& window = open();
+TEST_F(VideoCaptureWindowTest, SmallSizesSnapBack) {
+    VideoCaptureWindow& window = open();
     window.resize(500, 200);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(680, 300); }, 5000));
     window.resize(900, 600);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(900, 600); }, 5000));
-    EXPECT_EQ(window.DirectoryEdit1()->width(), 900 - 185);
-    EXPECT_EQ(window.ComboBox6()->mapTo(&window, QPoint(0, 0)).x(), 900 - 75);
+    EXPECT_EQ(window.outputDirectoryEdit()->width(), 900 - 185);
+    EXPECT_EQ(window.outputFormatList()->mapTo(&window, QPoint(0, 0)).x(), 900 - 75);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "capture/blinking_led.h"
-#include "capture/video_cap_form.h"
+#include "capture/video_capture_window.h"
 #include "core/base/error.h"
 #include "media/audio_source.h"
 #include "media/movie_recorder.h"
@@ -25,11 +25,11 @@ const QColor kLedRed(230, 0, 0);
 
 }  // namespace
 
-bool TVideoCapForm::recording() const {
+bool VideoCaptureWindow::recording() const {
     return recordingActive_.load(std::memory_order_relaxed);
 }
 
-void TVideoCapForm::btRecordClick() {
+void VideoCaptureWindow::toggleRecording() {
     if (recording()) {
         stopRecording();
     } else {
@@ -37,8 +37,8 @@ void TVideoCapForm::btRecordClick() {
     }
 }
 
-void TVideoCapForm::startRecording() {
-    const std::optional<QString> folder = OutputFolder();
+void VideoCaptureWindow::startRecording() {
+    const std::optional<QString> folder = outputFolder();
     if (!folder) {
         return;
     }
@@ -46,11 +46,11 @@ void TVideoCapForm::startRecording() {
     if (!path.endsWith('/')) {
         path += '/';
     }
-    path += Edit1_->text();
-    const int framesPerSecond = FrameEdit_->value();
+    path += movieFileEdit_->text();
+    const int framesPerSecond = frameRateEdit_->value();
 
     std::unique_ptr<media::AudioSource> audio;
-    if (CheckBox4_->isChecked()) {
+    if (audioCheck_->isChecked()) {
         audio = media::OpenAudioInput();
     }
     const bool withAudio = audio != nullptr;
@@ -68,17 +68,17 @@ void TVideoCapForm::startRecording() {
         recorder_->abort();
         throw;
     }
-    btRecord_->setText("Stop");
+    recordButton_->setText("Stop");
     droppedLabel_->clear();
     ledRed_ = false;
-    LedTimer_->start();
+    ledTimer_->start();
 }
 
-void TVideoCapForm::stopRecording() {
+void VideoCaptureWindow::stopRecording() {
     recordingActive_.store(false, std::memory_order_release);
-    LedTimer_->stop();
-    LED1_->setColour(kLedGreen);
-    btRecord_->setText("Record");
+    ledTimer_->stop();
+    recordingLed_->setColour(kLedGreen);
+    recordButton_->setText("Record");
     // A device kept running only for the movie stops with it.
     if (!shown_) {
         disconnectDevice();
@@ -87,7 +87,7 @@ void TVideoCapForm::stopRecording() {
     recorder_->close();
 }
 
-void TVideoCapForm::showDropped() {
+void VideoCaptureWindow::showDropped() {
     const std::int64_t dropped = recorder_->droppedFrames();
     droppedLabel_->setText(dropped == 0 ? QString()
                                         : QString("%1 frames dropped: the encoder could not keep "
@@ -95,13 +95,13 @@ void TVideoCapForm::showDropped() {
                                               .arg(dropped));
 }
 
-void TVideoCapForm::LedTimerTimer() {
+void VideoCaptureWindow::onLedTick() {
     if (!recording()) {
-        LedTimer_->stop();
+        ledTimer_->stop();
         return;
     }
     ledRed_ = !ledRed_;
-    LED1_->setColour(ledRed_ ? kLedRed : kLedGreen);
+    recordingLed_->setColour(ledRed_ ? kLedRed : kLedGreen);
     showDropped();
     if (const std::optional<std::string> error = recorder_->error()) {
         // The disk filled up or the file could not be written: the movie of
@@ -110,7 +110,7 @@ void TVideoCapForm::LedTimerTimer() {
     }
 }
 
-void TVideoCapForm::done(int result) {
+void VideoCaptureWindow::done(int result) {
     // Closing ends a recording; what it met is said before the window goes.
     if (recording()) {
         try {

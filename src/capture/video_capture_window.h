@@ -65,7 +65,7 @@ struct CaptureWindowLink {
 // frame handler is attached, serves the pending requests. While frozen the
 // device keeps delivering, so requests raised while frozen are served at once
 // from the frozen still.
-class TVideoCapForm : public QDialog {
+class VideoCaptureWindow : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kWidth = 680;
@@ -76,55 +76,59 @@ public:
     // Shown in the status label when no device is listed, and the error of a connect to none.
     static constexpr const char* kNoDeviceText = "There is no capture device to connect to.";
 
-    TVideoCapForm(CaptureWindowLink link, const QString& outputDirectory, int outputFormat,
-                  QWidget* parent = nullptr);
-    ~TVideoCapForm() override;
+    VideoCaptureWindow(CaptureWindowLink link, const QString& outputDirectory, int outputFormat,
+                       QWidget* parent = nullptr);
+    ~VideoCaptureWindow() override;
 
-    void FormCreate();
+    // The state of a new window: texts "0", labels and requests empty, the
+    // sampling interval applied, the clock running.
+    void initialiseState();
     // The first time the window is shown: the device list, the movie settings,
     // the date and time texts.
-    void FormActivate();
-    void FormResize();
-    void FormDestroy();
+    void onFirstShow();
+    // Sizes below the minimum snap back; the output row follows the width.
+    void onResized();
+    // Stops the timers, the device's stream and a recording; run by the destructor.
+    void shutDown();
 
-    void btnOnOffClick();
-    void btFreezeClick();
-    void btSourceClick();
-    void btFormatClick();
-    void btDisplayClick();
-    void CheckBox1Click();
-    void ComboBox2Change();
-    void btCaptureClick();
-    void btSaveClick();
-    void DirectoryEdit1Change();
-    void ComboBox6Change();
-    void Timer1Timer();
+    void toggleVideo();
+    void toggleFreeze();
+    void showSourceDialog();
+    void showFormatDialog();
+    void showDisplayDialog();
+    void onOverlayClicked();
+    void onDeviceChanged();
+    void captureStill();
+    void saveStill();
+    void onOutputDirectoryChanged();
+    void onOutputFormatChanged();
+    void onClockTick();
     // The frame handler: serves the pending requests with one delivered frame.
-    void ImageEnVideoView1VideoFrame(const Image& frame);
+    void serveRequests(const Image& frame);
     // Takes the newest picture the device delivered, if any, as a delivered
     // frame. Runs on the preview timer.
-    void PreviewTimerTimer();
+    void onPreviewTick();
     // A frame the device delivered: shown unless frozen, and given to the
     // frame handler once it is attached.
-    void VideoFrameDelivered(Image frame);
+    void onFrameDelivered(Image frame);
 
-    void ComboBox1Change();
-    void btCaptureCycleClick();
-    void btSaveCycleClick();
-    void btStopClick();
-    void IntervalTimerTimer();
-    void btRecordClick();
-    void btCompressClick();
+    void onSamplingIntervalChanged();
+    void startCaptureCycle();
+    void startSaveCycle();
+    void stopCycles();
+    void onIntervalTick();
+    void toggleRecording();
+    void chooseCompression();
     // Blinks the indicator and follows the recording (its dropped frames, an
     // error that ended it).
-    void LedTimerTimer();
+    void onLedTick();
 
     // The window's state, for tests and the status texts.
-    const QString& DateText() const { return DateText_; }
-    const QString& TimeText() const { return TimeText_; }
+    const QString& dateText() const { return dateText_; }
+    const QString& timeText() const { return timeText_; }
     const CaptureRequests& requests() const { return requests_; }
     const RepetitiveCycle& cycle() const { return cycle_; }
-    const Image& Still() const { return Still_; }
+    const Image& still() const { return still_; }
     bool frozen() const;
     bool videoShown() const;
     bool recording() const;
@@ -135,45 +139,45 @@ public:
     // What the next recordings are made with (tests fill a disk this way).
     void setRecorderHooks(media::RecorderHooks hooks) { recorderHooks_ = std::move(hooks); }
 
-    QComboBox* ComboBox2() const { return ComboBox2_; }
+    QComboBox* deviceList() const { return deviceList_; }
     QGroupBox* configureGroup() const { return configureGroup_; }
-    QPushButton* btSource() const { return btSource_; }
-    QPushButton* btFormat() const { return btFormat_; }
-    QPushButton* btDisplay() const { return btDisplay_; }
-    QPushButton* btnOnOff() const { return btnOnOff_; }
-    QPushButton* btCapture() const { return btCapture_; }
-    QPushButton* btSave() const { return btSave_; }
-    QPushButton* btFreeze() const { return btFreeze_; }
-    QCheckBox* CheckBox1() const { return CheckBox1_; }
-    QCheckBox* CheckBox2() const { return CheckBox2_; }
-    QCheckBox* CheckBox3() const { return CheckBox3_; }
-    QLabel* Label5() const { return Label5_; }
-    QLabel* Label6() const { return Label6_; }
-    QLabel* Label8() const { return Label8_; }
-    DirectoryEdit* DirectoryEdit1() const { return DirectoryEdit1_; }
-    QComboBox* ComboBox6() const { return ComboBox6_; }
-    CaptureView* ImageEnVideoView1() const { return ImageEnVideoView1_; }
-    QTimer* Timer1() const { return Timer1_; }
-    QTimer* PreviewTimer() const { return PreviewTimer_; }
+    QPushButton* sourceButton() const { return sourceButton_; }
+    QPushButton* formatButton() const { return formatButton_; }
+    QPushButton* displayButton() const { return displayButton_; }
+    QPushButton* showVideoButton() const { return showVideoButton_; }
+    QPushButton* captureButton() const { return captureButton_; }
+    QPushButton* saveButton() const { return saveButton_; }
+    QPushButton* freezeButton() const { return freezeButton_; }
+    QCheckBox* overlayCheck() const { return overlayCheck_; }
+    QCheckBox* dateStampCheck() const { return dateStampCheck_; }
+    QCheckBox* timeStampCheck() const { return timeStampCheck_; }
+    QLabel* videoSizeLabel() const { return videoSizeLabel_; }
+    QLabel* captureNameLabel() const { return captureNameLabel_; }
+    QLabel* deviceStatusLabel() const { return deviceStatusLabel_; }
+    DirectoryEdit* outputDirectoryEdit() const { return outputDirectoryEdit_; }
+    QComboBox* outputFormatList() const { return outputFormatList_; }
+    CaptureView* liveView() const { return liveView_; }
+    QTimer* clockTimer() const { return clockTimer_; }
+    QTimer* previewTimer() const { return previewTimer_; }
 
     QGroupBox* repetitiveGroup() const { return repetitiveGroup_; }
-    QComboBox* ComboBox1() const { return ComboBox1_; }
-    QPushButton* btCaptureCycle() const { return btCaptureCycle_; }
-    QPushButton* btSaveCycle() const { return btSaveCycle_; }
-    QWidget* ProgressPanel() const { return ProgressPanel_; }
-    QPushButton* btStop() const { return btStop_; }
-    QProgressBar* ProgressBar() const { return ProgressBar_; }
-    QTimer* IntervalTimer() const { return IntervalTimer_; }
+    QComboBox* samplingIntervalList() const { return samplingIntervalList_; }
+    QPushButton* captureCycleButton() const { return captureCycleButton_; }
+    QPushButton* saveCycleButton() const { return saveCycleButton_; }
+    QWidget* cycleProgressPanel() const { return cycleProgressPanel_; }
+    QPushButton* stopCycleButton() const { return stopCycleButton_; }
+    QProgressBar* cycleProgressBar() const { return cycleProgressBar_; }
+    QTimer* intervalTimer() const { return intervalTimer_; }
 
     QGroupBox* movieGroup() const { return movieGroup_; }
-    QLineEdit* Edit1() const { return Edit1_; }
-    QSpinBox* FrameEdit() const { return FrameEdit_; }
-    QCheckBox* CheckBox4() const { return CheckBox4_; }
-    BlinkingLed* LED1() const { return LED1_; }
-    QPushButton* btCompress() const { return btCompress_; }
-    QPushButton* btRecord() const { return btRecord_; }
+    QLineEdit* movieFileEdit() const { return movieFileEdit_; }
+    QSpinBox* frameRateEdit() const { return frameRateEdit_; }
+    QCheckBox* audioCheck() const { return audioCheck_; }
+    BlinkingLed* recordingLed() const { return recordingLed_; }
+    QPushButton* compressionButton() const { return compressionButton_; }
+    QPushButton* recordButton() const { return recordButton_; }
     QLabel* droppedLabel() const { return droppedLabel_; }
-    QTimer* LedTimer() const { return LedTimer_; }
+    QTimer* ledTimer() const { return ledTimer_; }
 
 public slots:
     // Every way of closing the window ends a recording first.
@@ -202,8 +206,8 @@ private:
 
     void refreshDateAndTime();
     // Shows the device's frame size and sizes the view for it.
-    void VideoSizeStep();
-    // Connects to the device chosen in ComboBox2 (reporting the job status),
+    void showVideoSize();
+    // Connects to the device chosen in deviceList_ (reporting the job status),
     // or throws. The device is opened stopped.
     void connectDevice();
     void disconnectDevice();
@@ -229,10 +233,10 @@ private:
     void reportDialog(bool shown, const char* what);
 
     // Writes the still into the output directory with its questions.
-    void SaveStill();
+    void writeStillFile();
     // The output directory as a folder, after asking to make a missing one;
     // none when there is no directory text or the user declined.
-    std::optional<QString> OutputFolder();
+    std::optional<QString> outputFolder();
 
     void startRecording();
     void stopRecording();
@@ -240,11 +244,11 @@ private:
 
     CaptureWindowLink link_;
 
-    QString DateText_ = "0";
-    QString TimeText_ = "0";
+    QString dateText_ = "0";
+    QString timeText_ = "0";
     CaptureRequests requests_;
     RepetitiveCycle cycle_;
-    Image Still_;
+    Image still_;
     bool frozen_ = false;
     bool shown_ = false;
     bool grabPending_ = false;  // the next delivered frame becomes the frozen picture
@@ -267,48 +271,48 @@ private:
     std::atomic<bool> recordingWithAudio_ = false;
     bool ledRed_ = false;
 
-    QComboBox* ComboBox2_ = nullptr;
+    QComboBox* deviceList_ = nullptr;
     QGroupBox* configureGroup_ = nullptr;
-    QPushButton* btSource_ = nullptr;
-    QPushButton* btFormat_ = nullptr;
-    QPushButton* btDisplay_ = nullptr;
-    QPushButton* btnOnOff_ = nullptr;
-    QPushButton* btCapture_ = nullptr;
-    QPushButton* btSave_ = nullptr;
-    QPushButton* btFreeze_ = nullptr;
-    QCheckBox* CheckBox1_ = nullptr;
-    QCheckBox* CheckBox2_ = nullptr;
-    QCheckBox* CheckBox3_ = nullptr;
-    QLabel* Label5_ = nullptr;
-    QLabel* Label6_ = nullptr;
-    QLabel* Label8_ = nullptr;
+    QPushButton* sourceButton_ = nullptr;
+    QPushButton* formatButton_ = nullptr;
+    QPushButton* displayButton_ = nullptr;
+    QPushButton* showVideoButton_ = nullptr;
+    QPushButton* captureButton_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QPushButton* freezeButton_ = nullptr;
+    QCheckBox* overlayCheck_ = nullptr;
+    QCheckBox* dateStampCheck_ = nullptr;
+    QCheckBox* timeStampCheck_ = nullptr;
+    QLabel* videoSizeLabel_ = nullptr;
+    QLabel* captureNameLabel_ = nullptr;
+    QLabel* deviceStatusLabel_ = nullptr;
     QLabel* outputLabel_ = nullptr;
-    DirectoryEdit* DirectoryEdit1_ = nullptr;
-    QComboBox* ComboBox6_ = nullptr;
+    DirectoryEdit* outputDirectoryEdit_ = nullptr;
+    QComboBox* outputFormatList_ = nullptr;
     QWidget* outputRow_ = nullptr;
     QScrollArea* pictureArea_ = nullptr;
-    CaptureView* ImageEnVideoView1_ = nullptr;
-    QTimer* Timer1_ = nullptr;
-    QTimer* PreviewTimer_ = nullptr;
+    CaptureView* liveView_ = nullptr;
+    QTimer* clockTimer_ = nullptr;
+    QTimer* previewTimer_ = nullptr;
 
     QGroupBox* repetitiveGroup_ = nullptr;
-    QComboBox* ComboBox1_ = nullptr;
-    QPushButton* btCaptureCycle_ = nullptr;
-    QPushButton* btSaveCycle_ = nullptr;
-    QWidget* ProgressPanel_ = nullptr;
-    QPushButton* btStop_ = nullptr;
-    QProgressBar* ProgressBar_ = nullptr;
-    QTimer* IntervalTimer_ = nullptr;
+    QComboBox* samplingIntervalList_ = nullptr;
+    QPushButton* captureCycleButton_ = nullptr;
+    QPushButton* saveCycleButton_ = nullptr;
+    QWidget* cycleProgressPanel_ = nullptr;
+    QPushButton* stopCycleButton_ = nullptr;
+    QProgressBar* cycleProgressBar_ = nullptr;
+    QTimer* intervalTimer_ = nullptr;
 
     QGroupBox* movieGroup_ = nullptr;
-    QLineEdit* Edit1_ = nullptr;
-    QSpinBox* FrameEdit_ = nullptr;
-    QCheckBox* CheckBox4_ = nullptr;
-    BlinkingLed* LED1_ = nullptr;
-    QPushButton* btCompress_ = nullptr;
-    QPushButton* btRecord_ = nullptr;
+    QLineEdit* movieFileEdit_ = nullptr;
+    QSpinBox* frameRateEdit_ = nullptr;
+    QCheckBox* audioCheck_ = nullptr;
+    BlinkingLed* recordingLed_ = nullptr;
+    QPushButton* compressionButton_ = nullptr;
+    QPushButton* recordButton_ = nullptr;
     QLabel* droppedLabel_ = nullptr;
-    QTimer* LedTimer_ = nullptr;
+    QTimer* ledTimer_ = nullptr;
 };
 
 }  // namespace rw::ui

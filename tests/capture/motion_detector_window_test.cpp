@@ -1,4 +1,4 @@
-#include "capture/motion_det_form.h"
+#include "capture/motion_detector_window.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ constexpr int kWaitMs = 30000;
 
 // The detector over the test pattern, which moves in every frame, on a clock
 // whose sleeps return at once: seconds of the pattern pass in moments.
-class MotionWindowTest : public testing::Test {
+class MotionDetectorWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         media::TestSourceHooks hooks;
@@ -43,12 +43,12 @@ protected:
         media::SetTestSourceHooks({});
     }
 
-    TMotionDetForm& open() {
-        window_ = std::make_unique<TMotionDetForm>(nullptr, clock_);
+    MotionDetectorWindow& open() {
+        window_ = std::make_unique<MotionDetectorWindow>(nullptr, clock_);
         window_->show();
-        const int pattern = window_->ComboBox1()->findText(media::kTestPatternName);
+        const int pattern = window_->deviceList()->findText(media::kTestPatternName);
         if (pattern >= 0) {
-            window_->ComboBox1()->setCurrentIndex(pattern);
+            window_->deviceList()->setCurrentIndex(pattern);
         }
         return *window_;
     }
@@ -57,72 +57,72 @@ protected:
     test::ScopedEnvironment devices_{media::kTestDevicesVariable, "1"};
     test::ScriptedUserDialogs dialogs_;
     test::TempDir dir_;
-    std::unique_ptr<TMotionDetForm> window_;
+    std::unique_ptr<MotionDetectorWindow> window_;
 };
 
-TEST_F(MotionWindowTest, OpensWithTheDeviceItsFormatsAndInputs) {
-    TMotionDetForm& window = open();
+TEST_F(MotionDetectorWindowTest, OpensWithTheDeviceItsFormatsAndInputs) {
+    MotionDetectorWindow& window = open();
     EXPECT_EQ(window.windowTitle(), "Motion Detector");
     EXPECT_EQ(window.size(), QSize(700, 505));
-    EXPECT_EQ(window.ComboBox1()->currentText().toStdString(), media::kTestPatternName);
-    EXPECT_EQ(window.ComboBox1()->toolTip(), window.ComboBox1()->currentText());
-    ASSERT_EQ(window.ListBox1()->count(), 1);
-    EXPECT_EQ(window.ListBox1()->item(0)->text(), "BGR3 320x240 to 1920x1080");
-    EXPECT_GE(window.ComboBox2()->count(), 1);
-    EXPECT_EQ(window.Edit1()->text(), "320");
-    EXPECT_EQ(window.Edit2()->text(), "240");
-    EXPECT_EQ(window.FrameEdit()->value(), 10);
-    EXPECT_EQ(window.MarginEdit()->value(), 0.0);
-    EXPECT_TRUE(window.btCapture()->isCheckable());
-    EXPECT_TRUE(window.btCapture()->isEnabled());
-    EXPECT_EQ(window.ModeLabel()->text(), "Pause");
-    EXPECT_EQ(window.ModeLabel()->palette().color(QPalette::Window), QColor(0, 128, 0));
-    EXPECT_TRUE(window.FilenameEdit1()->text().endsWith("/cap.avi"));
+    EXPECT_EQ(window.deviceList()->currentText().toStdString(), media::kTestPatternName);
+    EXPECT_EQ(window.deviceList()->toolTip(), window.deviceList()->currentText());
+    ASSERT_EQ(window.formatList()->count(), 1);
+    EXPECT_EQ(window.formatList()->item(0)->text(), "BGR3 320x240 to 1920x1080");
+    EXPECT_GE(window.inputList()->count(), 1);
+    EXPECT_EQ(window.widthEdit()->text(), "320");
+    EXPECT_EQ(window.heightEdit()->text(), "240");
+    EXPECT_EQ(window.frameRateEdit()->value(), 10);
+    EXPECT_EQ(window.marginEdit()->value(), 0.0);
+    EXPECT_TRUE(window.captureButton()->isCheckable());
+    EXPECT_TRUE(window.captureButton()->isEnabled());
+    EXPECT_EQ(window.modeLabel()->text(), "Pause");
+    EXPECT_EQ(window.modeLabel()->palette().color(QPalette::Window), QColor(0, 128, 0));
+    EXPECT_TRUE(window.outputFileEdit()->text().endsWith("/cap.avi"));
     EXPECT_EQ(window.device(), nullptr) << "the device is closed again after its lists are read";
 }
 
-TEST_F(MotionWindowTest, WithoutDevicesCaptureIsDisabled) {
+TEST_F(MotionDetectorWindowTest, WithoutDevicesCaptureIsDisabled) {
     const test::ScopedEnvironment noTestDevices(media::kTestDevicesVariable, std::nullopt);
     if (!media::ListCaptureDevices().empty()) {
         GTEST_SKIP() << "this machine has a capture device";
     }
-    TMotionDetForm& window = open();
-    EXPECT_EQ(window.ComboBox1()->count(), 0);
-    EXPECT_FALSE(window.btCapture()->isEnabled());
+    MotionDetectorWindow& window = open();
+    EXPECT_EQ(window.deviceList()->count(), 0);
+    EXPECT_FALSE(window.captureButton()->isEnabled());
 }
 
-TEST_F(MotionWindowTest, AStartThatCannotBeginSaysWhyAndReleasesTheButton) {
-    TMotionDetForm& window = open();
-    window.FilenameEdit1()->clear();
-    window.btCapture()->click();
+TEST_F(MotionDetectorWindowTest, AStartThatCannotBeginSaysWhyAndReleasesTheButton) {
+    MotionDetectorWindow& window = open();
+    window.outputFileEdit()->clear();
+    window.captureButton()->click();
     EXPECT_EQ(dialogs_.shown, QStringList{"Choose an output directory."});
-    EXPECT_FALSE(window.btCapture()->isChecked());
+    EXPECT_FALSE(window.captureButton()->isChecked());
     EXPECT_FALSE(window.capturing());
 
-    window.FilenameEdit1()->setText(QString::fromStdString((dir_ / "missing" / "m.avi").string()));
-    window.btCapture()->click();
+    window.outputFileEdit()->setText(QString::fromStdString((dir_ / "missing" / "m.avi").string()));
+    window.captureButton()->click();
     ASSERT_EQ(dialogs_.errors.size(), 1);
     EXPECT_TRUE(dialogs_.errors[0].startsWith("unable to create AVI file"))
         << dialogs_.errors[0].toStdString();
-    EXPECT_FALSE(window.btCapture()->isChecked());
+    EXPECT_FALSE(window.captureButton()->isChecked());
     EXPECT_FALSE(window.capturing());
 }
 
-TEST_F(MotionWindowTest, LearnsThenRecordsAndKeepsTheMovieOnStop) {
+TEST_F(MotionDetectorWindowTest, LearnsThenRecordsAndKeepsTheMovieOnStop) {
     if (!test::HaveFfmpegTools()) {
         GTEST_SKIP() << "ffprobe reads the movie back";
     }
-    TMotionDetForm& window = open();
+    MotionDetectorWindow& window = open();
     const std::filesystem::path movie = dir_ / "motion.avi";
-    window.FilenameEdit1()->setText(QString::fromStdString(movie.string()));
-    window.btCapture()->click();
+    window.outputFileEdit()->setText(QString::fromStdString(movie.string()));
+    window.captureButton()->click();
     ASSERT_TRUE(window.capturing()) << dialogs_.shown.join("\n").toStdString();
-    EXPECT_TRUE(window.btCapture()->isChecked());
-    EXPECT_EQ(window.Label4()->text(), "Capturing at 320x240 BGR3");
+    EXPECT_TRUE(window.captureButton()->isChecked());
+    EXPECT_EQ(window.captureStatusLabel()->text(), "Capturing at 320x240 BGR3");
 
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return window.ModeLabel()->text() == "Recording"; }, kWaitMs));
-    EXPECT_EQ(window.ModeLabel()->palette().color(QPalette::Window), QColor(255, 0, 0));
+        QTest::qWaitFor([&] { return window.modeLabel()->text() == "Recording"; }, kWaitMs));
+    EXPECT_EQ(window.modeLabel()->palette().color(QPalette::Window), QColor(255, 0, 0));
     // Past learning, the newest column marks the threshold in red.
     const Image& graph = window.graph();
     ASSERT_FALSE(graph.isEmpty());
@@ -132,10 +132,10 @@ TEST_F(MotionWindowTest, LearnsThenRecordsAndKeepsTheMovieOnStop) {
         red += p[0] == 0 && p[1] == 0 && p[2] == 255;
     }
     EXPECT_EQ(red, 1);
-    EXPECT_FALSE(window.ImageEnView1()->picture().isEmpty());
-    window.btCapture()->click();
+    EXPECT_FALSE(window.liveView()->picture().isEmpty());
+    window.captureButton()->click();
     EXPECT_FALSE(window.capturing());
-    EXPECT_TRUE(window.Label4()->text().isEmpty());
+    EXPECT_TRUE(window.captureStatusLabel()->text().isEmpty());
     EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
 
     const test::AviStream stream = test::ProbeAvi(movie);
@@ -146,51 +146,51 @@ TEST_F(MotionWindowTest, LearnsThenRecordsAndKeepsTheMovieOnStop) {
 }
 
 // Space starts and stops as the Capture button does, except in a text field.
-TEST_F(MotionWindowTest, SpaceStartsAndStopsLikeTheCaptureButton) {
-    TMotionDetForm& window = open();
+TEST_F(MotionDetectorWindowTest, SpaceStartsAndStopsLikeTheCaptureButton) {
+    MotionDetectorWindow& window = open();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.FilenameEdit1()->setText(QString::fromStdString((dir_ / "motion.avi").string()));
-    window.FilenameEdit1()->setFocus();
-    QTest::keyClick(window.FilenameEdit1(), Qt::Key_Space);
+    window.outputFileEdit()->setText(QString::fromStdString((dir_ / "motion.avi").string()));
+    window.outputFileEdit()->setFocus();
+    QTest::keyClick(window.outputFileEdit(), Qt::Key_Space);
     EXPECT_FALSE(window.capturing());
-    EXPECT_TRUE(window.FilenameEdit1()->text().endsWith(" "));
-    window.FilenameEdit1()->setText(QString::fromStdString((dir_ / "motion.avi").string()));
+    EXPECT_TRUE(window.outputFileEdit()->text().endsWith(" "));
+    window.outputFileEdit()->setText(QString::fromStdString((dir_ / "motion.avi").string()));
 
-    window.ImageEnView1()->setFocus();
+    window.liveView()->setFocus();
     QTest::keyClick(&window, Qt::Key_Space);
     ASSERT_TRUE(window.capturing()) << dialogs_.shown.join("\n").toStdString();
-    EXPECT_TRUE(window.btCapture()->isChecked());
+    EXPECT_TRUE(window.captureButton()->isChecked());
     QTest::keyClick(&window, Qt::Key_Space);
     EXPECT_FALSE(window.capturing());
-    EXPECT_FALSE(window.btCapture()->isChecked());
+    EXPECT_FALSE(window.captureButton()->isChecked());
     EXPECT_TRUE(std::filesystem::exists(dir_ / "motion.avi"));
 }
 
-TEST_F(MotionWindowTest, AVanishingDeviceEndsTheRecordingWithAMessage) {
+TEST_F(MotionDetectorWindowTest, AVanishingDeviceEndsTheRecordingWithAMessage) {
     media::TestSourceHooks hooks;
     hooks.clock = clock_;
     hooks.vanishAfterFrames = 400;  // past learning (150 frames) into recording
     media::SetTestSourceHooks(hooks);
-    TMotionDetForm& window = open();
+    MotionDetectorWindow& window = open();
     const std::filesystem::path movie = dir_ / "motion.avi";
-    window.FilenameEdit1()->setText(QString::fromStdString(movie.string()));
-    window.btCapture()->click();
+    window.outputFileEdit()->setText(QString::fromStdString(movie.string()));
+    window.captureButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs_.errors.size() == 1; }, kWaitMs));
     EXPECT_TRUE(dialogs_.errors[0].contains("stopped delivering"))
         << dialogs_.errors[0].toStdString();
     EXPECT_FALSE(window.capturing());
-    EXPECT_FALSE(window.btCapture()->isChecked());
+    EXPECT_FALSE(window.captureButton()->isChecked());
     EXPECT_TRUE(std::filesystem::exists(movie)) << "what was recorded stays";
 }
 
-TEST_F(MotionWindowTest, SmallSizesSnapBack) {
-    TMotionDetForm& window = open();
+TEST_F(MotionDetectorWindowTest, SmallSizesSnapBack) {
+    MotionDetectorWindow& window = open();
     window.resize(600, 400);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(700, 500); }, 5000));
     window.resize(900, 600);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.size() == QSize(900, 600); }, 5000));
-    EXPECT_EQ(window.ImageEnView3()->width(), 900 - 555);
+    EXPECT_EQ(window.graphView()->width(), 900 - 555);
 }
 
 }  // namespace
