@@ -1,5 +1,4 @@
-// The GIF animator page's commands: what each button, field and click does to
-// the project and the frame view.
+#include "gif/gif_page_commands.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,18 +8,18 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QToolButton>
 
 #include "core/codecs/image_readers.h"
+#include "core/frames/frame_store.h"
+#include "core/gif/gif_project.h"
 #include "core/gif/transition_effects.h"
-#include "core/rules/main_window_geometry.h"
-#include "gif/gif_animator_page.h"
 #include "gif/gif_frame_view.h"
-#include "gif/series_dialog.h"
-#include "gif/transit_form.h"
+#include "gif/gif_page_controls.h"
+#include "gif/image_series_dialog.h"
+#include "gif/transition_dialog.h"
 #include "ui/cursors.h"
 #include "ui/image_conversion.h"
 #include "ui/long_command.h"
@@ -48,93 +47,92 @@ const QString kAddImageFilter =
 
 }  // namespace
 
-void GifAnimatorPage::ListBox3Click() {
-    endPreview();
-    const int p = selectedIndex();
+GifPageCommands::GifPageCommands(GifProject& project, GifPageControls& controls, FrameStore& store,
+                                 WorkImage& workImage, ImageSeriesDialog& seriesDialog,
+                                 ModalRunner runModal, QString& lastOpenedGif)
+    : project_(project),
+      controls_(controls),
+      store_(store),
+      IEn_(workImage),
+      seriesDialog_(seriesDialog),
+      runModal_(std::move(runModal)),
+      lastOpenedGif_(lastOpenedGif) {}
+
+void GifPageCommands::showSelectedFrame() {
+    controls_.endPreview();
+    const int p = controls_.selectedIndex();
     if (project_.isEmpty() || p < 0) {
         return;
     }
-    PageControl3_->setCurrentIndex(0);
+    controls_.viewPages()->setCurrentIndex(0);
     const std::filesystem::path file = project_.frameFile(p);
     if (!std::filesystem::exists(file)) {
         return;
     }
     IEn_.image = project_.frameImage(p);
-    Label77_->setText(QString("%1x%2").arg(IEn_.image.width()).arg(IEn_.image.height()));
+    controls_.frameSizeLabel()->setText(
+        QString("%1x%2").arg(IEn_.image.width()).arg(IEn_.image.height()));
     const GifFrame& frame = project_.frame(p);
-    SetField(Edit3_, frame.offsetX);
-    SetField(Edit5_, frame.offsetY);
+    SetField(controls_.leftOffsetField(), frame.offsetX);
+    SetField(controls_.topOffsetField(), frame.offsetY);
 
     Image canvas = project_.ComposeCanvas(IEn_.image, frame.offsetX, frame.offsetY);
-    growWindowFor(canvas.width(), canvas.height());
-    GIFview_->setCanvas(std::move(canvas));
-    GIFview_->show();
+    controls_.growWindowFor(canvas.width(), canvas.height());
+    controls_.frameView()->setCanvas(std::move(canvas));
+    controls_.frameView()->show();
 }
 
-void GifAnimatorPage::growWindowFor(int canvasWidth, int canvasHeight) {
-    QWidget* main = window();
-    const QScreen* screen = main->screen();
-    if (screen == nullptr) {
-        return;
-    }
-    const QSize screenSize = screen->size();
-    const WindowSize grown =
-        GrowWindowForGifCanvas({main->width(), main->height()}, {canvasWidth, canvasHeight},
-                               {screenSize.width(), screenSize.height()});
-    if (grown.width != main->width() || grown.height != main->height()) {
-        main->resize(grown.width, grown.height);
-    }
-}
-
-void GifAnimatorPage::ChangeOffset() {
-    const int p = selectedIndex();
+void GifPageCommands::onOffsetStepped() {
+    const int p = controls_.selectedIndex();
     if (p < 0 || p >= project_.count()) {
         return;
     }
-    project_.setOffset(p, FieldValue(Edit3_), FieldValue(Edit5_));
-    ListBox3Click();
+    project_.setOffset(p, FieldValue(controls_.leftOffsetField()),
+                       FieldValue(controls_.topOffsetField()));
+    showSelectedFrame();
 }
 
-void GifAnimatorPage::Edit3Change() {
-    const int p = selectedIndex();
+void GifPageCommands::onLeftOffsetChanged() {
+    const int p = controls_.selectedIndex();
     if (p < 0 || p >= project_.count()) {
         return;
     }
-    project_.setOffset(p, FieldValue(Edit3_), project_.frame(p).offsetY);
-    ListBox3Click();
+    project_.setOffset(p, FieldValue(controls_.leftOffsetField()), project_.frame(p).offsetY);
+    showSelectedFrame();
 }
 
-void GifAnimatorPage::Edit5Change() {
-    const int p = selectedIndex();
+void GifPageCommands::onTopOffsetChanged() {
+    const int p = controls_.selectedIndex();
     if (p < 0 || p >= project_.count()) {
         return;
     }
-    project_.setOffset(p, project_.frame(p).offsetX, FieldValue(Edit5_));
-    ListBox3Click();
+    project_.setOffset(p, project_.frame(p).offsetX, FieldValue(controls_.topOffsetField()));
+    showSelectedFrame();
 }
 
-void GifAnimatorPage::GSizeWChange() {
-    project_.setGlobalSize(FieldValue(GSizeW_), FieldValue(GSizeH_));
-    ListBox3Click();
+void GifPageCommands::onGlobalSizeChanged() {
+    project_.setGlobalSize(FieldValue(controls_.globalWidthField()),
+                           FieldValue(controls_.globalHeightField()));
+    showSelectedFrame();
 }
 
-void GifAnimatorPage::Edit2Change() {
-    project_.setFrameDelayText(Edit2_->text().toStdString());
+void GifPageCommands::onFrameDelayChanged() {
+    project_.setFrameDelayText(controls_.frameDelayField()->text().toStdString());
 }
 
-void GifAnimatorPage::SpeedButton23Click() {
+void GifPageCommands::loadCapturedFrames() {
     if (LongCommand::running()) {
         return;
     }
     const auto showAtEnd = qScopeGuard([this] {
-        syncLabels();
-        showGlobalSize();
+        controls_.syncLabels(project_);
+        controls_.showGlobalSize(project_);
     });
     LongCommand command(store_.count());
     project_.loadCapturedFrames(store_, [&](int i) { command.beforeItem(i); });
 }
 
-void GifAnimatorPage::SpeedButton3Click() {
+void GifPageCommands::copyFramesToFrameList() {
     if (LongCommand::running() || project_.isEmpty()) {
         return;
     }
@@ -142,7 +140,7 @@ void GifAnimatorPage::SpeedButton3Click() {
     project_.captureInto(store_, IEn_.dpi, [&](int k) { command.beforeItem(k); });
 }
 
-void GifAnimatorPage::SpeedButton8Click() {
+void GifPageCommands::openGif() {
     if (LongCommand::running()) {
         return;
     }
@@ -154,34 +152,34 @@ void GifAnimatorPage::SpeedButton8Click() {
     openGifFile(path);
 }
 
-void GifAnimatorPage::openGifFile(const QString& path) {
+void GifPageCommands::openGifFile(const QString& path) {
     if (LongCommand::running()) {
         return;
     }
     const auto refreshAtEnd = qScopeGuard([this] { refreshAfterOpen(); });
-    lastOpenGifPath_ = path;
+    lastOpenedGif_ = path;
     LongCommand command(0);
     project_.openGif(path.toStdString(), IEn_.dpi, [&](int i) { command.beforeItem(i); });
 }
 
-void GifAnimatorPage::refreshAfterOpen() {
-    syncLabels();
-    showGlobalSize();
-    SetField(Edit2_, project_.frameDelay());
+void GifPageCommands::refreshAfterOpen() {
+    controls_.syncLabels(project_);
+    controls_.showGlobalSize(project_);
+    SetField(controls_.frameDelayField(), project_.frameDelay());
     if (!project_.isEmpty()) {
-        select(0);
-        ListBox3Click();
+        controls_.select(0);
+        showSelectedFrame();
     }
 }
 
-void GifAnimatorPage::SpeedButton15Click() {
-    if (GIFview_->canvas().isEmpty()) {
+void GifPageCommands::copyCanvas() {
+    if (controls_.frameView()->canvas().isEmpty()) {
         return;
     }
-    QApplication::clipboard()->setImage(WrapImage(GIFview_->canvas()).copy());
+    QApplication::clipboard()->setImage(WrapImage(controls_.frameView()->canvas()).copy());
 }
 
-void GifAnimatorPage::SpeedButton16Click() {
+void GifPageCommands::pasteOverSelected() {
     const QImage pasted = QApplication::clipboard()->image();
     if (pasted.isNull()) {
         UserDialogs::instance().warning("Clipboard does not contain graphic objects");
@@ -192,64 +190,64 @@ void GifAnimatorPage::SpeedButton16Click() {
     }
     const BusyCursor busy;
     IEn_.image = ToImage(pasted);
-    project_.replaceImage(positionOrZero(), IEn_.image, IEn_.dpi);
-    ListBox3Click();
+    project_.replaceImage(controls_.positionOrZero(), IEn_.image, IEn_.dpi);
+    showSelectedFrame();
 }
 
-void GifAnimatorPage::SpeedButton17Click() {
+void GifPageCommands::moveFrameUp() {
     if (LongCommand::running() || project_.isEmpty()) {
         return;
     }
-    select(project_.moveUp(positionOrZero()));
-    ListBox3Click();
+    controls_.select(project_.moveUp(controls_.positionOrZero()));
+    showSelectedFrame();
 }
 
-void GifAnimatorPage::SpeedButton18Click() {
+void GifPageCommands::moveFrameDown() {
     if (LongCommand::running() || project_.isEmpty()) {
         return;
     }
-    select(project_.moveDown(positionOrZero()));
-    ListBox3Click();
+    controls_.select(project_.moveDown(controls_.positionOrZero()));
+    showSelectedFrame();
 }
 
-void GifAnimatorPage::SpeedButton19Click() {
+void GifPageCommands::addImage() {
     if (LongCommand::running()) {
         return;
     }
     const BusyCursor busy;
-    const int p = positionOrZero();
+    const int p = controls_.positionOrZero();
     const QString path = UserDialogs::instance().openFile("Add an image", {}, kAddImageFilter);
-    const auto refreshAtEnd = qScopeGuard([this] { ListBox3Click(); });
+    const auto refreshAtEnd = qScopeGuard([this] { showSelectedFrame(); });
     if (path.isEmpty()) {
         return;
     }
     IEn_.image = ReadImageFile(path.toStdString());
     project_.addImage(p, IEn_.image, IEn_.dpi);
-    syncLabels();
-    showGlobalSize();
-    select(project_.count() - 1);
+    controls_.syncLabels(project_);
+    controls_.showGlobalSize(project_);
+    controls_.select(project_.count() - 1);
 }
 
-void GifAnimatorPage::SpeedButton26Click() {
+void GifPageCommands::addImageSeries() {
     if (LongCommand::running()) {
         return;
     }
-    runModal_(*Form22_);
-    const QStringList paths = Form22_->chosenFiles();
-    if (Form22_->result() != QDialog::Accepted || paths.isEmpty()) {
+    runModal_(seriesDialog_);
+    const QStringList paths = seriesDialog_.chosenFiles();
+    if (seriesDialog_.result() != QDialog::Accepted || paths.isEmpty()) {
         return;
     }
-    const auto clearAtEnd = qScopeGuard([this] { Form22_->clearChosen(); });
+    const auto clearAtEnd = qScopeGuard([this] { seriesDialog_.clearChosen(); });
     addImageFiles(paths);
 }
 
-void GifAnimatorPage::addImageFiles(const QStringList& paths) {
+void GifPageCommands::addImageFiles(const QStringList& paths) {
     if (LongCommand::running() || paths.isEmpty()) {
         return;
     }
     const auto atEnd = qScopeGuard([this] {
-        syncLabels();
-        showGlobalSize();
+        controls_.syncLabels(project_);
+        controls_.showGlobalSize(project_);
     });
     LongCommand command(static_cast<int>(paths.size()));
     for (int v = 0; v < paths.size(); ++v) {
@@ -262,19 +260,19 @@ void GifAnimatorPage::addImageFiles(const QStringList& paths) {
     }
 }
 
-void GifAnimatorPage::SpeedButton20Click() {
+void GifPageCommands::addBlankImage() {
     if (LongCommand::running()) {
         return;
     }
     const BusyCursor busy;
-    project_.addEmptyImage(positionOrZero(), IEn_.dpi);
-    syncLabels();
-    showGlobalSize();
-    ListBox3Click();
+    project_.addEmptyImage(controls_.positionOrZero(), IEn_.dpi);
+    controls_.syncLabels(project_);
+    controls_.showGlobalSize(project_);
+    showSelectedFrame();
 }
 
-void GifAnimatorPage::SpeedButton21Click() {
-    const int p = selectedIndex();
+void GifPageCommands::removeSelectedFrame() {
+    const int p = controls_.selectedIndex();
     if (LongCommand::running() || project_.isEmpty() || p < 0) {
         return;
     }
@@ -283,16 +281,16 @@ void GifAnimatorPage::SpeedButton21Click() {
     }
     const BusyCursor busy;
     project_.remove(p);
-    syncLabels();
+    controls_.syncLabels(project_);
     if (project_.isEmpty()) {
-        clearView();
+        controls_.clearView();
         return;
     }
-    select(std::min(p, project_.count() - 1));
-    ListBox3Click();
+    controls_.select(std::min(p, project_.count() - 1));
+    showSelectedFrame();
 }
 
-void GifAnimatorPage::SpeedButton22Click() {
+void GifPageCommands::removeAllFrames() {
     if (LongCommand::running() || project_.isEmpty()) {
         return;
     }
@@ -301,16 +299,16 @@ void GifAnimatorPage::SpeedButton22Click() {
         return;
     }
     project_.removeAll();
-    syncLabels();
-    clearView();
-    showGlobalSize();
-    SetField(Edit3_, 0);
-    SetField(Edit5_, 0);
-    Label77_->setText("0x0");
+    controls_.syncLabels(project_);
+    controls_.clearView();
+    controls_.showGlobalSize(project_);
+    SetField(controls_.leftOffsetField(), 0);
+    SetField(controls_.topOffsetField(), 0);
+    controls_.frameSizeLabel()->setText("0x0");
 }
 
-void GifAnimatorPage::SpeedButton2Click() {
-    int p = selectedIndex();
+void GifPageCommands::addTransition() {
+    int p = controls_.selectedIndex();
     if (LongCommand::running() || project_.isEmpty() || p < 0 || p >= project_.count() - 1) {
         return;
     }
@@ -322,28 +320,28 @@ void GifAnimatorPage::SpeedButton2Click() {
     Image out = a;
     int randomTotal = 0;
     const auto atEnd = qScopeGuard([this, from] {
-        syncLabels();
-        select(from);
+        controls_.syncLabels(project_);
+        controls_.select(from);
     });
     LongCommand command(kTransitionSteps + 1);
     for (int i = 1; i < kTransitionSteps; ++i) {
-        const auto kind = TransitionKindFromIndex(ComboBox8_->currentIndex());
+        const auto kind = TransitionKindFromIndex(controls_.transitionList()->currentIndex());
         RenderTransitionStep(kind.value_or(TransitionKind::CrossDissolve), i, a, b, blank, out,
                              randomTotal);
         command.beforeItem(i + 1);
         IEn_.image = out;
         ++p;
         project_.insertFrame(p, IEn_.image, IEn_.dpi);
-        syncLabels();
+        controls_.syncLabels(project_);
     }
 }
 
-void GifAnimatorPage::SpeedButton27Click() {
-    TTransitForm window(this);
+void GifPageCommands::showTransitionSample() {
+    TransitionDialog window(&controls_.page());
     runModal_(window);
 }
 
-void GifAnimatorPage::Panel2DblClick() {
+void GifPageCommands::chooseBackgroundColour() {
     const Rgb c = project_.background();
     const std::optional<QColor> chosen =
         UserDialogs::instance().colour(QColor(c.red, c.green, c.blue));
@@ -353,29 +351,29 @@ void GifAnimatorPage::Panel2DblClick() {
     project_.setBackground(Rgb{static_cast<std::uint8_t>(chosen->red()),
                                static_cast<std::uint8_t>(chosen->green()),
                                static_cast<std::uint8_t>(chosen->blue())});
-    showBackground();
+    controls_.showBackground(project_);
 }
 
-void GifAnimatorPage::SpeedButton4Click() {
-    if (SpeedButton4_->isChecked()) {
-        GIFview_->setCursor(PipetteCursor());
+void GifPageCommands::onPipetteToggled() {
+    if (controls_.pipetteButton()->isChecked()) {
+        controls_.frameView()->setCursor(PipetteCursor());
     } else {
-        GIFview_->unsetCursor();
+        controls_.frameView()->unsetCursor();
     }
 }
 
-void GifAnimatorPage::GIFviewMouseDown(QPoint position) {
-    const Image& canvas = GIFview_->canvas();
-    if (!SpeedButton4_->isChecked() || position.x() < 0 || position.y() < 0 ||
+void GifPageCommands::onFrameViewPressed(QPoint position) {
+    const Image& canvas = controls_.frameView()->canvas();
+    if (!controls_.pipetteButton()->isChecked() || position.x() < 0 || position.y() < 0 ||
         position.x() >= canvas.width() || position.y() >= canvas.height()) {
         return;
     }
     const std::uint8_t* pixel =
         canvas.row(position.y()) + static_cast<std::ptrdiff_t>(position.x()) * 3;
     project_.setBackground(Rgb{pixel[2], pixel[1], pixel[0]});
-    showBackground();
-    SpeedButton4_->setChecked(false);
-    GIFview_->unsetCursor();
+    controls_.showBackground(project_);
+    controls_.pipetteButton()->setChecked(false);
+    controls_.frameView()->unsetCursor();
 }
 
 }  // namespace rw::ui

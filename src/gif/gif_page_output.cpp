@@ -1,5 +1,4 @@
-// The GIF animator page's output commands: the preview, Save GIF, splitting
-// the frames into picture files and exporting an AVI movie.
+#include "gif/gif_page_output.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -13,7 +12,8 @@
 
 #include "core/base/write_bytes.h"
 #include "core/gif/gif_output.h"
-#include "gif/gif_animator_page.h"
+#include "core/gif/gif_project.h"
+#include "gif/gif_page_controls.h"
 #include "gif/gif_preview.h"
 #include "media/images_avi.h"
 #include "ui/long_command.h"
@@ -37,13 +37,21 @@ QString SaveGifCaption(int frames, int width, int height, std::size_t bytes) {
 
 }  // namespace
 
-void GifAnimatorPage::btGIFpreviewClick() {
-    if (!btGIFpreview_->isChecked()) {
-        endPreview();
+GifPageOutput::GifPageOutput(GifProject& project, GifPageControls& controls, WorkImage& workImage,
+                             OutputLink output, const QString& lastOpenedGif)
+    : project_(project),
+      controls_(controls),
+      IEn_(workImage),
+      output_(std::move(output)),
+      lastOpenedGif_(lastOpenedGif) {}
+
+void GifPageOutput::onPreviewToggled() {
+    if (!controls_.previewButton()->isChecked()) {
+        controls_.endPreview();
         return;
     }
     if (LongCommand::running() || project_.isEmpty()) {
-        btGIFpreview_->setChecked(false);
+        controls_.previewButton()->setChecked(false);
         return;
     }
     const int d = project_.frameDelay();
@@ -52,31 +60,31 @@ void GifAnimatorPage::btGIFpreviewClick() {
         return;
     }
     project_.requireCanvas();
-    PageControl3_->setCurrentIndex(1);
-    SetField(Edit2_, d);
-    GIFpreview_->clear();
+    controls_.viewPages()->setCurrentIndex(1);
+    SetField(controls_.frameDelayField(), d);
+    controls_.preview()->clear();
     const int width = project_.globalWidth();
-    GIFpreview_->setGeometry((PageControl3_->currentWidget()->width() - width) / 2, 0, width,
-                             project_.globalHeight());
+    controls_.preview()->setGeometry((controls_.viewPages()->currentWidget()->width() - width) / 2,
+                                     0, width, project_.globalHeight());
     {
         const std::vector<int> positions = OutputPositions(project_.count(), project_.backward());
         LongCommand command(project_.count() - 1);
         for (std::size_t k = 0; k < positions.size(); ++k) {
             command.beforeItem(static_cast<int>(k));
             // A command that refreshed the frame view in the meantime ended the preview.
-            if (!btGIFpreview_->isChecked()) {
+            if (!controls_.previewButton()->isChecked()) {
                 return;
             }
             if (std::filesystem::exists(project_.frameFile(positions[k]))) {
-                GIFpreview_->append(project_.ComposeFrame(positions[k]), d);
+                controls_.preview()->append(project_.ComposeFrame(positions[k]), d);
             }
         }
     }
-    GIFpreview_->show();
-    GIFpreview_->play();
+    controls_.preview()->show();
+    controls_.preview()->play();
 }
 
-void GifAnimatorPage::SpeedButton9Click() {
+void GifPageOutput::saveGif() {
     if (LongCommand::running() || project_.isEmpty()) {
         return;
     }
@@ -89,8 +97,8 @@ void GifAnimatorPage::SpeedButton9Click() {
     Bytes gif;
     {
         LongCommand command(project_.count() - 1);
-        SetField(Edit2_, d);
-        gif = BuildProjectGif(project_, {.optimise = OptimiseGIF_->isChecked()},
+        SetField(controls_.frameDelayField(), d);
+        gif = BuildProjectGif(project_, {.optimise = controls_.optimiseCheck()->isChecked()},
                               [&command](int k) { command.beforeItem(k); });
     }
     const auto frames = std::ranges::count_if(project_.frames(), [this](const GifFrame& f) {
@@ -99,8 +107,7 @@ void GifAnimatorPage::SpeedButton9Click() {
     const QString path = dialogs.saveFile(
         SaveGifCaption(static_cast<int>(frames), project_.globalWidth(), project_.globalHeight(),
                        gif.size()),
-        QString::fromStdString(ProposedGifName(lastOpenGifPath_.toStdString())),
-        "GIF Image (*.gif)",
+        QString::fromStdString(ProposedGifName(lastOpenedGif_.toStdString())), "GIF Image (*.gif)",
         {.defaultSuffix = "gif", .confirmReplace = false, .folderKey = "Save GIF"});
     if (path.isEmpty()) {
         return;
@@ -112,7 +119,7 @@ void GifAnimatorPage::SpeedButton9Click() {
     WriteBytesToFile(path.toStdString(), gif);
 }
 
-void GifAnimatorPage::SplitGIFClick() {
+void GifPageOutput::splitIntoPictures() {
     if (project_.isEmpty()) {
         return;
     }
@@ -121,7 +128,7 @@ void GifAnimatorPage::SplitGIFClick() {
                         output_);
 }
 
-void GifAnimatorPage::SpeedButton24Click() {
+void GifPageOutput::exportAvi() {
     if (LongCommand::running() || project_.isEmpty()) {
         return;
     }

@@ -171,12 +171,12 @@ TEST_F(OpenFilesTest, KeysPressTheFrameListButtons) {
 
     // On the GIF animator's list, Delete is that list's own.
     w->PageControl2()->setCurrentIndex(1);
-    w->gifPage()->SpeedButton20Click();
-    w->gifPage()->ListBox3()->setCurrentRow(0);
+    w->gifPage()->commands().addBlankImage();
+    w->gifPage()->controls().frameList()->setCurrentRow(0);
     w->ControlTimerTimer();
     dialogs.shown.clear();
-    w->gifPage()->ListBox3()->setFocus();
-    QTest::keyClick(w->gifPage()->ListBox3(), Qt::Key_Delete);
+    w->gifPage()->controls().frameList()->setFocus();
+    QTest::keyClick(w->gifPage()->controls().frameList(), Qt::Key_Delete);
     EXPECT_EQ(dialogs.shown, QStringList{"This image will be deleted. Are you sure?"});
     EXPECT_EQ(w->frameStore().count(), 2);
 
@@ -309,8 +309,8 @@ TEST_F(OpenFilesTest, PicturesAndGifsDroppedOnTheGifPageJoinTheProject) {
 
     EXPECT_TRUE(DropFiles(page, {wide, small}));
     EXPECT_EQ(page.frameCount(), 2);
-    EXPECT_EQ(page.GSizeW()->text(), "40");
-    EXPECT_EQ(page.GSizeH()->text(), "20");
+    EXPECT_EQ(page.controls().globalWidthField()->text(), "40");
+    EXPECT_EQ(page.controls().globalHeightField()->text(), "20");
     EXPECT_EQ(w->frameStore().count(), 0);
 
     const std::filesystem::path gif = (dir.path() + "/anim.gif").toStdString();
@@ -323,9 +323,9 @@ TEST_F(OpenFilesTest, PicturesAndGifsDroppedOnTheGifPageJoinTheProject) {
                          {0, 0, "222|222", gif::Control(1, 10)}}});
     const QString anim = QString::fromStdString(gif.string());
     // A GIF brings all its frames, as Open GIF does, in the order of the drop.
-    EXPECT_TRUE(DropFiles(*page.ListBox3(), {anim}));
+    EXPECT_TRUE(DropFiles(*page.controls().frameList(), {anim}));
     EXPECT_EQ(page.frameCount(), 5);
-    EXPECT_EQ(page.GSizeW()->text(), "40");
+    EXPECT_EQ(page.controls().globalWidthField()->text(), "40");
     EXPECT_TRUE(DropFiles(page, {small, anim, wide}));
     EXPECT_EQ(page.frameCount(), 10);
     // A video goes on to the main window.

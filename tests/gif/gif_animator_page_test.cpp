@@ -27,7 +27,7 @@
 #include "core/codecs/frame_file.h"
 #include "core/gif/transition_effects.h"
 #include "gif/gif_frame_view.h"
-#include "gif/series_dialog.h"
+#include "gif/image_series_dialog.h"
 #include "main_window_fixture.h"
 #include "ui/handler.h"
 #include "ui/image_conversion.h"
@@ -61,8 +61,8 @@ protected:
 
     static QStringList labels(ui::TForm1& w) {
         QStringList result;
-        for (int i = 0; i < page(w).ListBox3()->count(); ++i) {
-            result << page(w).ListBox3()->item(i)->text();
+        for (int i = 0; i < page(w).controls().frameList()->count(); ++i) {
+            result << page(w).controls().frameList()->item(i)->text();
         }
         return result;
     }
@@ -77,7 +77,7 @@ protected:
     }
 
     static void selectPosition(ui::TForm1& w, int position) {
-        page(w).ListBox3()->setCurrentRow(position);
+        page(w).controls().frameList()->setCurrentRow(position);
     }
 
     fs::path writeImageFile(const std::string& name, const Image& image) {
@@ -116,7 +116,7 @@ TEST_F(GifAnimatorPageTest, TransitionGoesBetweenTheSelectedFrameAndTheNext) {
     ui::GifAnimatorPage& p = page(*w);
     addFrames(*w, 5);
     selectPosition(*w, 2);
-    p.ComboBox8()->setCurrentIndex(static_cast<int>(TransitionKind::CrossDissolve));
+    p.controls().transitionList()->setCurrentIndex(static_cast<int>(TransitionKind::CrossDissolve));
     p.button("SpeedButton2")->click();
 
     ASSERT_EQ(p.project().count(), 14);
@@ -136,7 +136,7 @@ TEST_F(GifAnimatorPageTest, TransitionGoesBetweenTheSelectedFrameAndTheNext) {
 
     // With the last frame selected nothing happens.
     selectPosition(*w, 13);
-    p.SpeedButton2Click();
+    p.commands().addTransition();
     EXPECT_EQ(p.project().count(), 14);
 }
 
@@ -145,22 +145,22 @@ TEST_F(GifAnimatorPageTest, AddedImageGoesBeforeTheSelectionWhichMovesToTheLastL
     ui::GifAnimatorPage& p = page(*w);
     const fs::path file = writeImageFile("added.bmp", Tagged(50, 30, 20));
     dialogs.pathAnswers = {QString::fromStdString(file.string())};
-    p.SpeedButton19Click();
+    p.commands().addImage();
     // The first image of an empty project sets the global size.
-    EXPECT_EQ(p.GSizeW()->text(), "30");
-    EXPECT_EQ(p.GSizeH()->text(), "20");
+    EXPECT_EQ(p.controls().globalWidthField()->text(), "30");
+    EXPECT_EQ(p.controls().globalHeightField()->text(), "20");
 
     p.project().removeAll();
     p.projectChanged();
     addFrames(*w, 5);
     selectPosition(*w, 2);
     dialogs.pathAnswers = {QString::fromStdString(file.string())};
-    p.SpeedButton19Click();
+    p.commands().addImage();
     EXPECT_EQ(tags(*w), (std::vector<int>{0, 1, 50, 2, 3, 4}));
     EXPECT_EQ(p.selectedIndex(), 5);
     EXPECT_EQ(labels(*w).size(), 6);
 
-    p.SpeedButton19Click();  // cancelled: nothing added
+    p.commands().addImage();  // cancelled: nothing added
     EXPECT_EQ(p.project().count(), 6);
 }
 
@@ -169,44 +169,44 @@ TEST_F(GifAnimatorPageTest, RemovingAsksFirstAndKeepsLabelsInOrder) {
     ui::GifAnimatorPage& p = page(*w);
     addFrames(*w, 3);
     selectPosition(*w, 1);
-    p.SpeedButton21Click();  // declined
+    p.commands().removeSelectedFrame();  // declined
     EXPECT_EQ(p.project().count(), 3);
     dialogs.confirmAnswers = {true};
-    p.SpeedButton21Click();
+    p.commands().removeSelectedFrame();
     EXPECT_EQ(dialogs.questions.back(), "This image will be deleted. Are you sure?");
     EXPECT_EQ(tags(*w), (std::vector<int>{0, 2}));
     EXPECT_EQ(labels(*w), (QStringList{"Image 1", "Image 2"}));
     EXPECT_EQ(p.selectedIndex(), 1);
 
     dialogs.confirmAnswers = {true};
-    p.SpeedButton22Click();
+    p.commands().removeAllFrames();
     EXPECT_EQ(dialogs.questions.back(), "All images will be deleted. Are you sure?");
     EXPECT_EQ(p.project().count(), 0);
     EXPECT_TRUE(labels(*w).isEmpty());
-    EXPECT_EQ(p.GSizeW()->text(), "0");
-    EXPECT_EQ(p.Label77()->text(), "0x0");
-    EXPECT_TRUE(p.GIFview()->canvas().isEmpty());
+    EXPECT_EQ(p.controls().globalWidthField()->text(), "0");
+    EXPECT_EQ(p.controls().frameSizeLabel()->text(), "0x0");
+    EXPECT_TRUE(p.controls().frameView()->canvas().isEmpty());
 }
 
 TEST_F(GifAnimatorPageTest, FrameViewShowsTheFrameAtItsOffsetsOnTheCanvas) {
     auto w = openWindow();
     ui::GifAnimatorPage& p = page(*w);
     addFrames(*w, 2, 8, 6);
-    p.GSizeW()->setText("20");
+    p.controls().globalWidthField()->setText("20");
     selectPosition(*w, 1);
-    EXPECT_EQ(p.Label77()->text(), "8x6");
-    EXPECT_EQ(p.GIFview()->width(), 20);
-    p.UpDown18()->step(1);  // left offset 1
-    p.Edit5()->setText("-2");
+    EXPECT_EQ(p.controls().frameSizeLabel()->text(), "8x6");
+    EXPECT_EQ(p.controls().frameView()->width(), 20);
+    p.controls().leftOffsetSpinner()->step(1);  // left offset 1
+    p.controls().topOffsetField()->setText("-2");
     EXPECT_EQ(p.project().frame(1), (GifFrame{1, 1, -2}));
-    const Image& canvas = p.GIFview()->canvas();
+    const Image& canvas = p.controls().frameView()->canvas();
     EXPECT_EQ(canvas.row(0)[0], 255);      // background column 0
     EXPECT_EQ(canvas.row(0)[3], 1);        // the frame from column 1
     EXPECT_EQ(canvas.row(3)[3 * 8], 1);    // its last column, 8
     EXPECT_EQ(canvas.row(4)[3 * 1], 255);  // rows past its moved-up bottom
     // Choosing frame 0 loads its own offsets.
     selectPosition(*w, 0);
-    EXPECT_EQ(p.Edit3()->text(), "0");
+    EXPECT_EQ(p.controls().leftOffsetField()->text(), "0");
     EXPECT_EQ(p.project().frame(1), (GifFrame{1, 1, -2}));
 }
 
@@ -215,17 +215,17 @@ TEST_F(GifAnimatorPageTest, EyedropperTakesTheBackgroundFromTheView) {
     ui::GifAnimatorPage& p = page(*w);
     addFrames(*w, 1);
     selectPosition(*w, 0);
-    p.GIFviewMouseDown(QPoint(2, 2));  // the toggle is up: nothing
+    p.commands().onFrameViewPressed(QPoint(2, 2));  // the toggle is up: nothing
     EXPECT_EQ(p.project().background(), (Rgb{255, 255, 255}));
     p.button("SpeedButton4")->click();
-    EXPECT_EQ(p.GIFview()->cursor().shape(), Qt::BitmapCursor);
-    p.GIFviewMouseDown(QPoint(2, 2));
+    EXPECT_EQ(p.controls().frameView()->cursor().shape(), Qt::BitmapCursor);
+    p.commands().onFrameViewPressed(QPoint(2, 2));
     EXPECT_EQ(p.project().background(), (Rgb{20, 10, 0}));
     EXPECT_FALSE(p.button("SpeedButton4")->isChecked());
-    EXPECT_EQ(p.GIFview()->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(p.controls().frameView()->cursor().shape(), Qt::ArrowCursor);
 
     dialogs.colourAnswers = {QColor(1, 2, 3)};
-    p.Panel2DblClick();
+    p.commands().chooseBackgroundColour();
     EXPECT_EQ(p.project().background(), (Rgb{1, 2, 3}));
 }
 
@@ -235,17 +235,17 @@ TEST_F(GifAnimatorPageTest, ClipboardCopiesTheCanvasAndPastesOverTheSelectedFram
     addFrames(*w, 2);
     selectPosition(*w, 1);
     QApplication::clipboard()->setText("words");
-    p.SpeedButton16Click();
+    p.commands().pasteOverSelected();
     EXPECT_EQ(dialogs.shown.back(), "Clipboard does not contain graphic objects");
 
     p.project().setOffset(1, 3, 0);
-    p.SpeedButton15Click();
-    EXPECT_EQ(ui::ToImage(QApplication::clipboard()->image()), p.GIFview()->canvas());
+    p.commands().copyCanvas();
+    EXPECT_EQ(ui::ToImage(QApplication::clipboard()->image()), p.controls().frameView()->canvas());
     QApplication::clipboard()->setImage(ui::WrapImage(Tagged(77, 5, 4)).copy());
-    p.SpeedButton16Click();
+    p.commands().pasteOverSelected();
     EXPECT_EQ(tags(*w), (std::vector<int>{0, 77}));
     EXPECT_EQ(p.project().frame(1).offsetX, 0);
-    EXPECT_EQ(p.Label77()->text(), "5x4");
+    EXPECT_EQ(p.controls().frameSizeLabel()->text(), "5x4");
 }
 
 TEST_F(GifAnimatorPageTest, CapturedFramesGoIntoTheProjectAndBackToTheList) {
@@ -253,13 +253,13 @@ TEST_F(GifAnimatorPageTest, CapturedFramesGoIntoTheProjectAndBackToTheList) {
     ui::GifAnimatorPage& p = page(*w);
     appendFrames(*w, 3);
     p.button("SpeedButton23")->setEnabled(true);
-    p.SpeedButton23Click();
+    p.commands().loadCapturedFrames();
     EXPECT_EQ(p.project().count(), 3);
     EXPECT_EQ(labels(*w).size(), 3);
-    EXPECT_EQ(p.GSizeW()->text(), "66");  // the widest of 64, 65, 66
+    EXPECT_EQ(p.controls().globalWidthField()->text(), "66");  // the widest of 64, 65, 66
     EXPECT_EQ(p.selectedIndex(), -1);
 
-    p.SpeedButton3Click();
+    p.commands().copyFramesToFrameList();
     ASSERT_EQ(w->frameStore().count(), 6);
     EXPECT_EQ(w->frameStore().caption(3), "[000001]");
     EXPECT_EQ(w->frameStore().caption(5), "[000003]");
@@ -276,13 +276,13 @@ TEST_F(GifAnimatorPageTest, SeriesIsAppendedInListOrderAndTheListEmptiedAfterwar
     WriteFrameFile(folder / "c.bmp", Tagged(62, 320, 240), 100);
     bool accept = false;
     w->setModalRunner([&](QDialog& window) {
-        auto& series = dynamic_cast<ui::TForm22&>(window);
+        auto& series = dynamic_cast<ui::ImageSeriesDialog&>(window);
         series.setFolder(QString::fromStdString(folder.string()));
-        series.FileListBox1()->selectAll();
-        series.SpeedButton3Click();
+        series.fileList()->selectAll();
+        series.addSelectedFiles();
         accept ? series.accept() : series.reject();
     });
-    p.SpeedButton26Click();  // cancelled: the list stays for next time
+    p.commands().addImageSeries();  // cancelled: the list stays for next time
     EXPECT_EQ(p.project().count(), 0);
     EXPECT_EQ(p.seriesDialog()->chosenFiles().size(), 3);
 
@@ -292,12 +292,12 @@ TEST_F(GifAnimatorPageTest, SeriesIsAppendedInListOrderAndTheListEmptiedAfterwar
     p.project().removeAll();
     p.projectChanged();
     accept = true;
-    p.SpeedButton26Click();
+    p.commands().addImageSeries();
     EXPECT_EQ(tags(*w), (std::vector<int>{60, 61, 62}));
     EXPECT_EQ(labels(*w).size(), 3);
     // Only the first image of an empty project sets the global size.
-    EXPECT_EQ(p.GSizeW()->text(), "320");
-    EXPECT_EQ(p.GSizeH()->text(), "240");
+    EXPECT_EQ(p.controls().globalWidthField()->text(), "320");
+    EXPECT_EQ(p.controls().globalHeightField()->text(), "240");
     EXPECT_TRUE(p.seriesDialog()->chosenFiles().isEmpty());
     EXPECT_EQ(w->ProgressBar()->value(), 0);
 
@@ -322,25 +322,25 @@ TEST_F(GifAnimatorPageTest, OpenedGifIsAppendedShownAndSetsTheDelay) {
                                0,
                                {{0, 0, "012|345|678", test::gif::Control(1, 10)},
                                 {0, 0, "9ab|cde|f01", test::gif::Control(1, 7)}}});
-    p.SpeedButton8Click();  // cancelled: only the view refreshes
+    p.commands().openGif();  // cancelled: only the view refreshes
     EXPECT_EQ(p.project().count(), 1);
     EXPECT_EQ(p.selectedIndex(), 0);
 
     dialogs.pathAnswers = {QString::fromStdString(file.string())};
-    p.SpeedButton8Click();
+    p.commands().openGif();
     EXPECT_EQ(p.project().count(), 3);
     EXPECT_EQ(labels(*w).size(), 3);
-    EXPECT_EQ(p.Edit2()->text(), "70");
+    EXPECT_EQ(p.controls().frameDelayField()->text(), "70");
     EXPECT_EQ(p.project().frameDelay(), 70);
-    EXPECT_EQ(p.GSizeW()->text(), "4");
-    EXPECT_EQ(p.GSizeH()->text(), "3");
+    EXPECT_EQ(p.controls().globalWidthField()->text(), "4");
+    EXPECT_EQ(p.controls().globalHeightField()->text(), "3");
     EXPECT_EQ(p.selectedIndex(), 0);
-    EXPECT_EQ(p.Label77()->text(), "2x2");
+    EXPECT_EQ(p.controls().frameSizeLabel()->text(), "2x2");
     // The bar is idle again, not left in its busy animation.
     EXPECT_EQ(w->ProgressBar()->value(), 0);
     EXPECT_GT(w->ProgressBar()->maximum(), w->ProgressBar()->minimum());
 
-    p.SpeedButton3Click();
+    p.commands().copyFramesToFrameList();
     EXPECT_EQ(w->frameStore().caption(2), "clip.gif[000003]");
 }
 
@@ -391,7 +391,7 @@ TEST_F(GifAnimatorPageTest, DamagedGifsAreReportedKeepingOnlyTheFramesReadBefore
         dialogs.errors.clear();
         const int before = p.project().count();
         dialogs.pathAnswers = {QString::fromStdString(file.string())};
-        ui::Handler([&] { p.SpeedButton8Click(); })();  // as its button calls it
+        ui::Handler([&] { p.commands().openGif(); })();  // as its button calls it
         ASSERT_EQ(dialogs.errors.size(), 1);
         EXPECT_EQ(dialogs.errors[0].toStdString(),
                   "Cannot read the image " + file.string() + ": " + c.reason);
@@ -401,7 +401,7 @@ TEST_F(GifAnimatorPageTest, DamagedGifsAreReportedKeepingOnlyTheFramesReadBefore
     }
     dialogs.errors.clear();
     dialogs.pathAnswers = {QString::fromStdString(good.string())};
-    ui::Handler([&] { p.SpeedButton8Click(); })();
+    ui::Handler([&] { p.commands().openGif(); })();
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
     EXPECT_EQ(p.project().count(), 6);
 }
@@ -413,14 +413,14 @@ TEST_F(GifAnimatorPageTest, FrameListKeysMoveAndRemoveTheSelectedFrame) {
     w->show();
     addFrames(*w, 3);
     selectPosition(*w, 0);
-    p.ListBox3()->setFocus();
+    p.controls().frameList()->setFocus();
     QApplication::setActiveWindow(w.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    QTest::keyClick(p.ListBox3(), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(p.controls().frameList(), Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(tags(*w), (std::vector<int>{1, 0, 2}));
     EXPECT_EQ(p.selectedIndex(), 1);
     dialogs.confirmAnswers = {true};
-    QTest::keyClick(p.ListBox3(), Qt::Key_Delete);
+    QTest::keyClick(p.controls().frameList(), Qt::Key_Delete);
     EXPECT_EQ(tags(*w), (std::vector<int>{1, 2}));
 }
 
@@ -485,34 +485,34 @@ TEST_F(GifAnimatorPageTest, ALargeCanvasScrolls) {
     addFrames(*w, 1, 1920, 1080);
     selectPosition(*w, 0);
     QApplication::processEvents();
-    EXPECT_EQ(p.GIFview()->size(), QSize(1920, 1080));
+    EXPECT_EQ(p.controls().frameView()->size(), QSize(1920, 1080));
     EXPECT_EQ(w->size(), before) << "a canvas larger than the screen does not grow the window";
-    QScrollArea& scroll = *p.GIFviewScroll();
+    QScrollArea& scroll = *p.controls().frameViewScroll();
     ASSERT_TRUE(scroll.horizontalScrollBar()->isVisible());
     ASSERT_TRUE(scroll.verticalScrollBar()->isVisible());
     scroll.horizontalScrollBar()->setValue(scroll.horizontalScrollBar()->maximum());
     scroll.verticalScrollBar()->setValue(scroll.verticalScrollBar()->maximum());
-    const QPoint corner = p.GIFview()->mapTo(scroll.viewport(), QPoint(1919, 1079));
+    const QPoint corner = p.controls().frameView()->mapTo(scroll.viewport(), QPoint(1919, 1079));
     EXPECT_TRUE(scroll.viewport()->rect().contains(corner));
 }
 
 TEST_F(GifAnimatorPageTest, EmptyImageMoveAndDelayField) {
     auto w = openWindow();
     ui::GifAnimatorPage& p = page(*w);
-    p.SpeedButton20Click();
+    p.commands().addBlankImage();
     EXPECT_EQ(p.project().globalWidth(), 100);
     EXPECT_EQ(p.project().frameImage(0).width(), 100);
     addFrames(*w, 2);
     selectPosition(*w, 2);
-    p.SpeedButton17Click();
+    p.commands().moveFrameUp();
     EXPECT_EQ(p.selectedIndex(), 1);
     EXPECT_EQ(labels(*w), (QStringList{"Image 1", "Image 2", "Image 3"}));
-    p.SpeedButton18Click();
+    p.commands().moveFrameDown();
     EXPECT_EQ(p.selectedIndex(), 2);
 
-    p.Edit2()->setText("70");
+    p.controls().frameDelayField()->setText("70");
     EXPECT_EQ(p.project().frameDelay(), 70);
-    p.Edit2()->setText("fast");
+    p.controls().frameDelayField()->setText("fast");
     EXPECT_EQ(p.project().frameDelay(), 500);
 }
 

@@ -109,7 +109,7 @@ protected:
         project.setGlobalSize(48, 32);
         project.setBackground(kRed);
         page(w).projectChanged();
-        page(w).Edit2()->setText("100");
+        page(w).controls().frameDelayField()->setText("100");
     }
 };
 
@@ -124,8 +124,8 @@ TEST_F(GifPageOutputTest, PreviewPlaysTheOutputOrderUntilTheFrameViewIsRefreshed
     }
     project.setGlobalSize(6, 4);
     p.projectChanged();
-    p.backwardButton()->setChecked(true);
-    p.Edit2()->setText("0200");
+    p.controls().backwardButton()->setChecked(true);
+    p.controls().frameDelayField()->setText("0200");
     w->PageControl2()->setCurrentWidget(&p);
     w->show();
     w->ControlTimerTimer();
@@ -134,9 +134,9 @@ TEST_F(GifPageOutputTest, PreviewPlaysTheOutputOrderUntilTheFrameViewIsRefreshed
 
     preview->click();
     EXPECT_TRUE(preview->isChecked());
-    EXPECT_EQ(p.PageControl3()->currentWidget()->objectName(), "GIFpreviewTab");
-    EXPECT_EQ(p.Edit2()->text(), "200");
-    ui::GifPreview& shown = *p.GIFpreview();
+    EXPECT_EQ(p.controls().viewPages()->currentWidget()->objectName(), "GIFpreviewTab");
+    EXPECT_EQ(p.controls().frameDelayField()->text(), "200");
+    ui::GifPreview& shown = *p.controls().preview();
     ASSERT_EQ(shown.frameCount(), 3);
     std::vector<int> order;
     for (int i = 0; i < 3; ++i) {
@@ -144,7 +144,7 @@ TEST_F(GifPageOutputTest, PreviewPlaysTheOutputOrderUntilTheFrameViewIsRefreshed
     }
     EXPECT_EQ(order, (std::vector<int>{2, 1, 0}));
     EXPECT_EQ(shown.size(), QSize(6, 4));
-    const int tabWidth = p.PageControl3()->currentWidget()->width();
+    const int tabWidth = p.controls().viewPages()->currentWidget()->width();
     EXPECT_GT(tabWidth, 100);
     EXPECT_EQ(shown.x(), (tabWidth - 6) / 2);
     EXPECT_EQ(w->ProgressBar()->value(), 0);
@@ -154,24 +154,24 @@ TEST_F(GifPageOutputTest, PreviewPlaysTheOutputOrderUntilTheFrameViewIsRefreshed
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.currentFrame() == 0; }, 5000));
 
     // Choosing a frame in the list brings the frame view back.
-    p.ListBox3()->setCurrentRow(1);
+    p.controls().frameList()->setCurrentRow(1);
     EXPECT_FALSE(preview->isChecked());
     EXPECT_EQ(shown.frameCount(), 0);
     EXPECT_FALSE(shown.playing());
-    EXPECT_EQ(p.PageControl3()->currentWidget()->objectName(), "GIFframeViewTab");
+    EXPECT_EQ(p.controls().viewPages()->currentWidget()->objectName(), "GIFframeViewTab");
 }
 
 TEST_F(GifPageOutputTest, DelayOutsideItsRangeIsReportedAndNothingIsMade) {
     const struct {
         const char* name;
         const char* delay;
-        void (ui::GifAnimatorPage::*command)();
+        void (ui::GifPageOutput::*command)();
         bool gifRange;
     } cases[] = {
-        {"preview", "39", &ui::GifAnimatorPage::btGIFpreviewClick, true},
-        {"save GIF", "39", &ui::GifAnimatorPage::SpeedButton9Click, true},
-        {"save GIF", "5001", &ui::GifAnimatorPage::SpeedButton9Click, true},
-        {"export AVI", "1001", &ui::GifAnimatorPage::SpeedButton24Click, false},
+        {"preview", "39", &ui::GifPageOutput::onPreviewToggled, true},
+        {"save GIF", "39", &ui::GifPageOutput::saveGif, true},
+        {"save GIF", "5001", &ui::GifPageOutput::saveGif, true},
+        {"export AVI", "1001", &ui::GifPageOutput::exportAvi, false},
     };
     auto w = openWindow();
     ui::GifAnimatorPage& p = page(*w);
@@ -182,9 +182,9 @@ TEST_F(GifPageOutputTest, DelayOutsideItsRangeIsReportedAndNothingIsMade) {
         dialogs.shown.clear();
         dialogs.lastSaveCaption.clear();
         dialogs.pathAnswers = {QString::fromStdString(out.string())};
-        p.Edit2()->setText(c.delay);
-        p.button("btGIFpreview")->setChecked(c.command == &ui::GifAnimatorPage::btGIFpreviewClick);
-        (p.*c.command)();
+        p.controls().frameDelayField()->setText(c.delay);
+        p.button("btGIFpreview")->setChecked(c.command == &ui::GifPageOutput::onPreviewToggled);
+        (p.output().*c.command)();
         const int d = p.project().frameDelay();
         const std::optional<std::string> problem =
             c.gifRange ? GifDelayProblem(d) : AviDelayProblem(d);
@@ -192,16 +192,16 @@ TEST_F(GifPageOutputTest, DelayOutsideItsRangeIsReportedAndNothingIsMade) {
         EXPECT_EQ(dialogs.shown, QStringList{QString::fromStdString(*problem)});
         EXPECT_TRUE(dialogs.lastSaveCaption.isEmpty());
         EXPECT_FALSE(fs::exists(out));
-        EXPECT_EQ(p.GIFpreview()->frameCount(), 0);
-        EXPECT_EQ(p.Edit2()->text(), c.delay);
+        EXPECT_EQ(p.controls().preview()->frameCount(), 0);
+        EXPECT_EQ(p.controls().frameDelayField()->text(), c.delay);
     }
     // The warned preview stays down; releasing it shows the frame view.
-    p.Edit2()->setText("39");
+    p.controls().frameDelayField()->setText("39");
     p.button("btGIFpreview")->click();
     EXPECT_TRUE(p.button("btGIFpreview")->isChecked());
     p.button("btGIFpreview")->click();
     EXPECT_FALSE(p.button("btGIFpreview")->isChecked());
-    EXPECT_EQ(p.PageControl3()->currentIndex(), 0);
+    EXPECT_EQ(p.controls().viewPages()->currentIndex(), 0);
 }
 
 TEST_F(GifPageOutputTest, SaveGifShowsWhatWasBuiltAndReplacesAFileOnlyOnYes) {
@@ -213,7 +213,7 @@ TEST_F(GifPageOutputTest, SaveGifShowsWhatWasBuiltAndReplacesAFileOnlyOnYes) {
 
     dialogs.pathAnswers = {QString::fromStdString(file.string())};
     dialogs.confirmAnswers = {false};
-    p.SpeedButton9Click();
+    p.output().saveGif();
     EXPECT_EQ(dialogs.shown, QStringList{QString::fromStdString(file.string()) +
                                          " already exists.\r\nDo you want to replace it?"});
     EXPECT_EQ(ReadAll(file), "old");
@@ -227,7 +227,7 @@ TEST_F(GifPageOutputTest, SaveGifShowsWhatWasBuiltAndReplacesAFileOnlyOnYes) {
     dialogs.shown.clear();
     dialogs.pathAnswers = {QString::fromStdString(file.string())};
     dialogs.confirmAnswers = {true};
-    p.SpeedButton9Click();
+    p.output().saveGif();
     EXPECT_EQ(dialogs.shown.size(), 1);  // the question, nothing after it
     EXPECT_EQ(Probe(file), "gif,48,32,3");
     // The caption's size is the file's.
@@ -241,10 +241,10 @@ TEST_F(GifPageOutputTest, SaveGifShowsWhatWasBuiltAndReplacesAFileOnlyOnYes) {
 
     // Optimised: the same frames, a smaller file.
     const fs::path small = path("small.gif");
-    p.OptimiseGIF()->setChecked(true);
+    p.controls().optimiseCheck()->setChecked(true);
     dialogs.pathAnswers = {QString::fromStdString(small.string())};
     const QString firstCaption = dialogs.lastSaveCaption;
-    p.SpeedButton9Click();
+    p.output().saveGif();
     EXPECT_EQ(Probe(small), "gif,48,32,3");
     // The caption tells the new size; the picker's folder is remembered under
     // one name all the same, not a settings key per caption.
@@ -267,7 +267,7 @@ TEST_F(GifPageOutputTest, SaveGifIntoAFolderThatCannotTakeItIsReported) {
     }
     p.project().setGlobalSize(160, 120);
     p.projectChanged();
-    p.Edit2()->setText("100");
+    p.controls().frameDelayField()->setText("100");
     const fs::path out = path("out");
     fs::create_directory(out);
     const QString file = QString::fromStdString((out / "anim.gif").string());
@@ -280,7 +280,7 @@ TEST_F(GifPageOutputTest, SaveGifIntoAFolderThatCannotTakeItIsReported) {
         }
         dialogs.errors.clear();
         dialogs.pathAnswers = {file};
-        ui::Handler([&] { p.SpeedButton9Click(); })();  // as its button calls it
+        ui::Handler([&] { p.output().saveGif(); })();  // as its button calls it
         ASSERT_EQ(dialogs.errors.size(), 1);
         EXPECT_TRUE(dialogs.errors[0].contains(file)) << dialogs.errors[0].toStdString();
         EXPECT_TRUE(dialogs.errors[0].contains(QString::fromStdString(broken.reason())))
@@ -291,7 +291,7 @@ TEST_F(GifPageOutputTest, SaveGifIntoAFolderThatCannotTakeItIsReported) {
     }
     dialogs.errors.clear();
     dialogs.pathAnswers = {file};
-    ui::Handler([&] { p.SpeedButton9Click(); })();
+    ui::Handler([&] { p.output().saveGif(); })();
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
     EXPECT_EQ(Probe(out / "anim.gif"), "gif,160,120,3");
 }
@@ -300,15 +300,15 @@ TEST_F(GifPageOutputTest, SaveGifProposesTheLastOpenedGifAndCancelWritesNothing)
     auto w = openWindow();
     ui::GifAnimatorPage& p = page(*w);
     addOffsetProject(*w);
-    p.SpeedButton9Click();  // cancelled
+    p.output().saveGif();  // cancelled
     EXPECT_EQ(dialogs.lastSavePath, QString::fromStdString(ProposedGifName("")));
     EXPECT_TRUE(dialogs.shown.isEmpty());
 
     const fs::path opened = path("clip.gif");
     test::gif::WriteGif(opened, {2, 2, true, 0, {{0, 0, "01|23", test::gif::Control(1, 10)}}});
     dialogs.pathAnswers = {QString::fromStdString(opened.string())};
-    p.SpeedButton8Click();
-    p.SpeedButton9Click();
+    p.commands().openGif();
+    p.output().saveGif();
     EXPECT_EQ(dialogs.lastSavePath, QString::fromStdString(ProposedGifName(opened.string())));
 }
 
@@ -331,8 +331,8 @@ TEST_F(GifPageOutputTest, SplitWritesEveryFrameAtItsOwnSizeInProjectOrder) {
         parameters.acceptValues();
     });
     addOffsetProject(*w);
-    p.backwardButton()->setChecked(true);
-    p.SplitGIFClick();
+    p.controls().backwardButton()->setChecked(true);
+    p.output().splitIntoPictures();
 
     EXPECT_EQ(dialogsShown, (std::vector<std::pair<SaveTab, QSize>>{{SaveTab::BMP, {48, 32}}}));
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
@@ -349,7 +349,7 @@ TEST_F(GifPageOutputTest, SplitWritesEveryFrameAtItsOwnSizeInProjectOrder) {
 
     // Splitting again asks before each file is replaced; No skips it quietly.
     fs::remove(out / "Image000002.bmp");
-    p.SplitGIFClick();
+    p.output().splitIntoPictures();
     EXPECT_EQ(dialogs.questions.size(), 2);
     EXPECT_TRUE(fs::exists(out / "Image000002.bmp"));
 }
@@ -361,13 +361,13 @@ TEST_F(GifPageOutputTest, ExportToAviKeepsTheOldMovieAndDrawsFramesAtTheCorner) 
     const fs::path movie = path("movie.avi");
     std::ofstream(movie) << "old movie";
 
-    p.SpeedButton24Click();  // cancelled
+    p.output().exportAvi();  // cancelled
     EXPECT_EQ(ReadAll(movie), "old movie");
     EXPECT_EQ(dialogs.lastSaveCaption, "Export AVI");
     EXPECT_EQ(dialogs.lastFilter, "AVI files (*.avi)");
 
     dialogs.pathAnswers = {QString::fromStdString(movie.string())};
-    p.SpeedButton24Click();
+    p.output().exportAvi();
     EXPECT_TRUE(dialogs.shown.isEmpty()) << dialogs.shown.join("|").toStdString();
     EXPECT_EQ(ReadAll(path("movie.bak")), "old movie");
     EXPECT_EQ(Probe(movie), "msvideo1,48,32,3");

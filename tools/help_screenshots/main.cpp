@@ -39,8 +39,8 @@
 #include "capture/video_capture_window.h"
 #include "core/codecs/output_format.h"
 #include "gif/gif_animator_page.h"
-#include "gif/series_dialog.h"
-#include "gif/transit_form.h"
+#include "gif/image_series_dialog.h"
+#include "gif/transition_dialog.h"
 #include "store/frame_panel.h"
 #include "store/print_preview_dialog.h"
 #include "store/save_params_dialog.h"
@@ -201,9 +201,9 @@ private:
 
         rw::ui::GifAnimatorPage& gif = *main_->gifPage();
         main_->PageControl2()->setCurrentIndex(1);
-        gif.SpeedButton23Click();
-        gif.ListBox3()->setCurrentRow(1);
-        gif.ListBox3Click();
+        gif.commands().loadCapturedFrames();
+        gif.controls().frameList()->setCurrentRow(1);
+        gif.commands().showSelectedFrame();
         Wait(500);
         save(*main_, "gif-animator.png");
     }
@@ -242,28 +242,28 @@ private:
     void gifDialogs() {
         rw::ui::GifAnimatorPage& gif = *main_->gifPage();
         modal_ = [this](QDialog& dialog) {
-            auto& window = static_cast<rw::ui::TForm22&>(dialog);
+            auto& window = static_cast<rw::ui::ImageSeriesDialog&>(dialog);
             window.setFolder(sample("pictures"));
-            QListWidget* files = window.FileListBox1();
+            QListWidget* files = window.fileList();
             for (int i = 0; i < std::min(3, files->count()); ++i) {
                 files->item(i)->setSelected(true);
             }
-            window.SpeedButton3Click();
+            window.addSelectedFiles();
             files->clearSelection();
             files->setCurrentRow(1);
-            window.FileListBox1Click();
+            window.previewSelectedFile();
             Wait(800);
             save(window, "gif-series.png");
             dialog.reject();
         };
-        gif.SpeedButton26Click();
+        gif.commands().addImageSeries();
         gif.seriesDialog()->clearChosen();
 
         modal_ = [this](QDialog& dialog) {
             Wait(2500);
             save(dialog, "transition-sample.png");
         };
-        gif.SpeedButton27Click();
+        gif.commands().showTransitionSample();
     }
 
     void aviTools() {

@@ -24,14 +24,14 @@ class FolderBrowser;
 // "Add an images series": browse folders, pick image files into an ordered
 // list. Made once and kept, so the folder, the filter and a list not yet
 // added stay between openings.
-class TForm22 : public QDialog {
+class ImageSeriesDialog : public QDialog {
     Q_OBJECT
 public:
     // The preview's size in pixels.
     static constexpr int kPreviewWidth = 200;
     static constexpr int kPreviewHeight = 151;
 
-    explicit TForm22(QWidget* parent = nullptr);
+    explicit ImageSeriesDialog(QWidget* parent = nullptr);
 
     // The chosen list: full paths, in order, duplicates allowed.
     QStringList chosenFiles() const;
@@ -41,7 +41,7 @@ public:
     // Moves the folder list to `folder` (or its nearest existing parent) and
     // lists its files.
     void setFolder(const QString& folder);
-    // The current folder as a full path, as Label1 reports it.
+    // The current folder as a full path, as its hidden label reports it.
     QString folder() const;
 
     // folder + "/" + name, with one trailing "/" of the folder dropped first,
@@ -58,24 +58,24 @@ public:
     // What the preview shows; null when empty.
     const QImage& previewImage() const { return preview_; }
 
-    void SpeedButton3Click();
-    void SpeedButton4Click();
-    void FileListBox1Click();
-    void Timer1Timer();
+    void addSelectedFiles();
+    void removeSelectedEntries();
+    void previewSelectedFile();
+    void onListButtonsTick();
 
-    QComboBox* DriveComboBox() const;
-    QListWidget* DirectoryListBox() const;
-    QLabel* Label1() const { return Label1_; }
-    QComboBox* FilterComboBox1() const { return FilterComboBox1_; }
-    QListWidget* FileListBox1() const { return FileListBox1_; }
-    QLabel* ImageEn1() const { return ImageEn1_; }
-    QCheckBox* CheckBox15() const { return CheckBox15_; }
-    QToolButton* SpeedButton3() const { return SpeedButton3_; }
-    QToolButton* SpeedButton4() const { return SpeedButton4_; }
-    QListWidget* ListBox1() const { return ListBox1_; }
-    QPushButton* JvXPButton1() const { return JvXPButton1_; }
-    QPushButton* JvXPButton2() const { return JvXPButton2_; }
-    QTimer* Timer1() const { return Timer1_; }
+    QComboBox* driveList() const;
+    QListWidget* folderList() const;
+    QLabel* currentFolderLabel() const { return currentFolderLabel_; }
+    QComboBox* filterList() const { return filterList_; }
+    QListWidget* fileList() const { return fileList_; }
+    QLabel* previewBox() const { return previewBox_; }
+    QCheckBox* antialiasingCheck() const { return antialiasingCheck_; }
+    QToolButton* addToListButton() const { return addToListButton_; }
+    QToolButton* removeFromListButton() const { return removeFromListButton_; }
+    QListWidget* chosenList() const { return chosenList_; }
+    QPushButton* okButton() const { return okButton_; }
+    QPushButton* cancelButton() const { return cancelButton_; }
+    QTimer* listButtonsTimer() const { return listButtonsTimer_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -85,19 +85,19 @@ private:
     void listFiles();
     void showPreview(const QImage& image);
 
-    FolderBrowser* browser_ = nullptr;  // DriveComboBox and DirectoryListBox
+    FolderBrowser* browser_ = nullptr;  // the drive and folder lists
     QLabel* folderCaption_ = nullptr;   // the current folder, for the user to see
-    QLabel* Label1_ = nullptr;
-    QComboBox* FilterComboBox1_ = nullptr;
-    QListWidget* FileListBox1_ = nullptr;
-    QLabel* ImageEn1_ = nullptr;
-    QCheckBox* CheckBox15_ = nullptr;
-    QToolButton* SpeedButton3_ = nullptr;
-    QToolButton* SpeedButton4_ = nullptr;
-    QListWidget* ListBox1_ = nullptr;
-    QPushButton* JvXPButton1_ = nullptr;
-    QPushButton* JvXPButton2_ = nullptr;
-    QTimer* Timer1_ = nullptr;
+    QLabel* currentFolderLabel_ = nullptr;
+    QComboBox* filterList_ = nullptr;
+    QListWidget* fileList_ = nullptr;
+    QLabel* previewBox_ = nullptr;
+    QCheckBox* antialiasingCheck_ = nullptr;
+    QToolButton* addToListButton_ = nullptr;
+    QToolButton* removeFromListButton_ = nullptr;
+    QListWidget* chosenList_ = nullptr;
+    QPushButton* okButton_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    QTimer* listButtonsTimer_ = nullptr;
     QImage preview_;
 };
 

@@ -1,4 +1,4 @@
-#include "gif/transit_form.h"
+#include "gif/transition_dialog.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -34,33 +34,33 @@ QPixmap PixmapOf(const Image& image) {
 
 }  // namespace
 
-TTransitForm::TTransitForm(QWidget* parent)
+TransitionDialog::TransitionDialog(QWidget* parent)
     : QDialog(parent),
       first_(TransitionSampleFirst()),
       second_(TransitionSampleSecond()),
-      image1_(PictureBox("Image1", this)),
-      image2_(PictureBox("Image2", this)),
-      comboBox8_(new QComboBox(this)),
-      preview_(PictureBox("GIFpreview", this)),
-      progress_(new QProgressBar(this)),
+      firstSampleView_(PictureBox("Image1", this)),
+      secondSampleView_(PictureBox("Image2", this)),
+      effectList_(new QComboBox(this)),
+      resultView_(PictureBox("GIFpreview", this)),
+      progressBar_(new QProgressBar(this)),
       playTimer_(new QTimer(this)) {
     setObjectName("TransitForm");
     setWindowTitle("Transition effect (sample)");
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
 
-    image1_->setPixmap(PixmapOf(first_));
-    image2_->setPixmap(PixmapOf(second_));
+    firstSampleView_->setPixmap(PixmapOf(first_));
+    secondSampleView_->setPixmap(PixmapOf(second_));
 
-    comboBox8_->setObjectName("ComboBox8");
+    effectList_->setObjectName("ComboBox8");
     for (const std::string_view name : TransitionKindNames()) {
-        comboBox8_->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+        effectList_->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     }
-    comboBox8_->setCurrentIndex(0);
+    effectList_->setCurrentIndex(0);
 
-    progress_->setObjectName("Progress");
-    progress_->setTextVisible(false);
-    progress_->setRange(0, kTransitionSteps + 1);
-    progress_->setValue(0);
+    progressBar_->setObjectName("Progress");
+    progressBar_->setTextVisible(false);
+    progressBar_->setRange(0, kTransitionSteps + 1);
+    progressBar_->setValue(0);
 
     playTimer_->setObjectName("PlayTimer");
     playTimer_->setInterval(kFrameMilliseconds);
@@ -73,21 +73,22 @@ TTransitForm::TTransitForm(QWidget* parent)
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel("first image", this), 0, 0);
     grid->addWidget(new QLabel("second image", this), 0, 1);
-    grid->addWidget(image1_, 1, 0);
-    grid->addWidget(image2_, 1, 1);
+    grid->addWidget(firstSampleView_, 1, 0);
+    grid->addWidget(secondSampleView_, 1, 1);
     grid->addWidget(new QLabel("Effect", this), 2, 0);
     grid->addWidget(new QLabel("Result", this), 2, 1);
-    grid->addWidget(comboBox8_, 3, 0, Qt::AlignTop);
-    grid->addWidget(preview_, 3, 1);
+    grid->addWidget(effectList_, 3, 0, Qt::AlignTop);
+    grid->addWidget(resultView_, 3, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(progress_);
+    layout->addWidget(progressBar_);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(comboBox8_, &QComboBox::currentIndexChanged, this, Handler([this] { LoadEffect(); }));
+    connect(effectList_, &QComboBox::currentIndexChanged, this,
+            Handler([this] { renderEffect(); }));
 
-    LoadEffect();
+    renderEffect();
 
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -95,20 +96,20 @@ TTransitForm::TTransitForm(QWidget* parent)
     }
 }
 
-void TTransitForm::LoadEffect() {
+void TransitionDialog::renderEffect() {
     const int generation = ++generation_;
     playTimer_->stop();
     frames_.clear();
     shownFrame_ = -1;
-    preview_->clear();
-    progress_->setRange(0, kTransitionSteps + 1);
-    progress_->setValue(0);
+    resultView_->clear();
+    progressBar_->setRange(0, kTransitionSteps + 1);
+    progressBar_->setValue(0);
 
     int randomTotal = 0;
     Image blank(first_.width(), first_.height());
     blank.fill(255, 255, 255);
     Image out = first_;
-    const QPointer<TTransitForm> alive(this);
+    const QPointer<TransitionDialog> alive(this);
     for (int step = 0; step <= kTransitionSteps; ++step) {
         QCoreApplication::processEvents();
         // The effect changed (a newer rendering has run) or the dialog went away.
@@ -116,21 +117,21 @@ void TTransitForm::LoadEffect() {
             return;
         }
         const TransitionKind kind =
-            TransitionKindFromIndex(comboBox8_->currentIndex()).value_or(TransitionKind{});
+            TransitionKindFromIndex(effectList_->currentIndex()).value_or(TransitionKind{});
         RenderTransitionStep(kind, step, first_, second_, blank, out, randomTotal);
-        progress_->setValue(step + 1);
+        progressBar_->setValue(step + 1);
         frames_.push_back(out);
     }
-    progress_->setValue(progress_->maximum());
-    progress_->setValue(0);
+    progressBar_->setValue(progressBar_->maximum());
+    progressBar_->setValue(0);
 
     showFrame(0);
     playTimer_->start();
 }
 
-void TTransitForm::showFrame(int index) {
+void TransitionDialog::showFrame(int index) {
     shownFrame_ = index;
-    preview_->setPixmap(PixmapOf(frames_[static_cast<std::size_t>(index)]));
+    resultView_->setPixmap(PixmapOf(frames_[static_cast<std::size_t>(index)]));
 }
 
 }  // namespace rw::ui

@@ -14,21 +14,21 @@ namespace rw::ui {
 
 // "Transition effect (sample)": renders the chosen effect between two sample
 // pictures and plays the 11 steps in a loop.
-class TTransitForm : public QDialog {
+class TransitionDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TTransitForm(QWidget* parent = nullptr);
+    explicit TransitionDialog(QWidget* parent = nullptr);
 
-    // Renders steps 0 to 10 of the effect chosen in ComboBox8 into the result
+    // Renders steps 0 to 10 of the effect chosen in the effect list into the result
     // frames and starts playing them. Events are processed between steps; a
     // change of the effect meanwhile starts a new rendering and this one stops.
-    void LoadEffect();
+    void renderEffect();
 
-    QLabel* Image1() const { return image1_; }
-    QLabel* Image2() const { return image2_; }
-    QComboBox* ComboBox8() const { return comboBox8_; }
-    QLabel* GIFpreview() const { return preview_; }
-    QProgressBar* Progress() const { return progress_; }
+    QLabel* firstSampleView() const { return firstSampleView_; }
+    QLabel* secondSampleView() const { return secondSampleView_; }
+    QComboBox* effectList() const { return effectList_; }
+    QLabel* resultView() const { return resultView_; }
+    QProgressBar* progressBar() const { return progressBar_; }
     QTimer* playTimer() const { return playTimer_; }
 
     // The rendered steps, and the one the result view shows.
@@ -46,11 +46,11 @@ private:
     int shownFrame_ = -1;
     int generation_ = 0;
 
-    QLabel* image1_;
-    QLabel* image2_;
-    QComboBox* comboBox8_;
-    QLabel* preview_;
-    QProgressBar* progress_;
+    QLabel* firstSampleView_;
+    QLabel* secondSampleView_;
+    QComboBox* effectList_;
+    QLabel* resultView_;
+    QProgressBar* progressBar_;
     QTimer* playTimer_;
 };
 

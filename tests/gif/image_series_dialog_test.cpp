@@ -1,4 +1,4 @@
-#include "gif/series_dialog.h"
+#include "gif/image_series_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ bool OnlyBlackAndWhite(const QImage& image) {
     return true;
 }
 
-class SeriesDialogTest : public testing::Test {
+class ImageSeriesDialogTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
@@ -89,10 +89,10 @@ protected:
 
     QTemporaryDir dir_;
     QString folder_;
-    TForm22 dialog_;
+    ImageSeriesDialog dialog_;
 };
 
-TEST_F(SeriesDialogTest, ControlsAsTheCallerFindsThem) {
+TEST_F(ImageSeriesDialogTest, ControlsAsTheCallerFindsThem) {
     EXPECT_EQ(dialog_.windowTitle(), "Add an images series");
     EXPECT_EQ(dialog_.minimumSize(), dialog_.maximumSize()) << "fixed size";
     for (const char* name : {"DriveComboBox", "DirectoryListBox", "Label1", "FilterComboBox1",
@@ -100,38 +100,39 @@ TEST_F(SeriesDialogTest, ControlsAsTheCallerFindsThem) {
                              "SpeedButton4", "ListBox1", "JvXPButton1", "JvXPButton2", "Timer1"}) {
         EXPECT_NE(dialog_.findChild<QObject*>(name), nullptr) << name;
     }
-    EXPECT_EQ(dialog_.ImageEn1()->size(), QSize(200, 151));
-    EXPECT_FALSE(dialog_.CheckBox15()->isChecked());
-    EXPECT_EQ(dialog_.CheckBox15()->text(), "Antialiasing");
-    EXPECT_EQ(dialog_.SpeedButton3()->toolTip(), "adds to list");
-    EXPECT_EQ(dialog_.SpeedButton4()->toolTip(), "removes the selected item (items) from list");
-    EXPECT_EQ(dialog_.FileListBox1()->selectionMode(), QAbstractItemView::ExtendedSelection);
-    EXPECT_EQ(dialog_.ListBox1()->selectionMode(), QAbstractItemView::ExtendedSelection);
-    EXPECT_EQ(dialog_.Timer1()->interval(), 500);
+    EXPECT_EQ(dialog_.previewBox()->size(), QSize(200, 151));
+    EXPECT_FALSE(dialog_.antialiasingCheck()->isChecked());
+    EXPECT_EQ(dialog_.antialiasingCheck()->text(), "Antialiasing");
+    EXPECT_EQ(dialog_.addToListButton()->toolTip(), "adds to list");
+    EXPECT_EQ(dialog_.removeFromListButton()->toolTip(),
+              "removes the selected item (items) from list");
+    EXPECT_EQ(dialog_.fileList()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(dialog_.chosenList()->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(dialog_.listButtonsTimer()->interval(), 500);
     dialog_.show();
-    EXPECT_TRUE(dialog_.Timer1()->isActive());
+    EXPECT_TRUE(dialog_.listButtonsTimer()->isActive());
     dialog_.hide();
-    EXPECT_FALSE(dialog_.Timer1()->isActive()) << "runs only while the dialog shows";
-    EXPECT_EQ(dialog_.JvXPButton1()->text(), "OK");
-    EXPECT_EQ(dialog_.JvXPButton2()->text(), "Cancel");
+    EXPECT_FALSE(dialog_.listButtonsTimer()->isActive()) << "runs only while the dialog shows";
+    EXPECT_EQ(dialog_.okButton()->text(), "OK");
+    EXPECT_EQ(dialog_.cancelButton()->text(), "Cancel");
 }
 
-TEST_F(SeriesDialogTest, AddingTwiceAppendsTheSelectedFilesAgainInListOrder) {
+TEST_F(ImageSeriesDialogTest, AddingTwiceAppendsTheSelectedFilesAgainInListOrder) {
     for (const char* name : {"c.png", "a.png", "b.bmp"}) {
         save(name, Filled(4, 4, Qt::red));
     }
     // A trailing "/" is not doubled in the entries.
     dialog_.setFolder(folder_ + "/");
-    EXPECT_EQ(dialog_.Label1()->text(), folder_);
-    Select(dialog_.FileListBox1(), {"c.png", "a.png"});
-    dialog_.SpeedButton3Click();
-    dialog_.SpeedButton3Click();
+    EXPECT_EQ(dialog_.currentFolderLabel()->text(), folder_);
+    Select(dialog_.fileList(), {"c.png", "a.png"});
+    dialog_.addSelectedFiles();
+    dialog_.addSelectedFiles();
     EXPECT_EQ(dialog_.chosenFiles(),
               QStringList({file("a.png"), file("c.png"), file("a.png"), file("c.png")}));
-    EXPECT_EQ(Texts(dialog_.ListBox1()), dialog_.chosenFiles());
+    EXPECT_EQ(Texts(dialog_.chosenList()), dialog_.chosenFiles());
 }
 
-TEST(SeriesDialogPaths, FolderAndFileJoinWithOneSlash) {
+TEST(ImageSeriesDialogPaths, FolderAndFileJoinWithOneSlash) {
     const struct {
         const char* folder;
         const char* expected;
@@ -141,45 +142,45 @@ TEST(SeriesDialogPaths, FolderAndFileJoinWithOneSlash) {
         {"/home/pics/", "/home/pics/a.png"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(TForm22::JoinFolderAndFile(c.folder, "a.png"), c.expected) << c.folder;
+        EXPECT_EQ(ImageSeriesDialog::JoinFolderAndFile(c.folder, "a.png"), c.expected) << c.folder;
     }
 }
 
-TEST_F(SeriesDialogTest, RemovesTheSelectedEntriesOnly) {
+TEST_F(ImageSeriesDialogTest, RemovesTheSelectedEntriesOnly) {
     save("a.png", Filled(4, 4, Qt::red));
     save("b.png", Filled(4, 4, Qt::red));
     dialog_.setFolder(folder_);
     for (const char* name : {"a.png", "b.png", "a.png", "b.png", "a.png"}) {
-        Select(dialog_.FileListBox1(), {name});
-        dialog_.SpeedButton3Click();
+        Select(dialog_.fileList(), {name});
+        dialog_.addSelectedFiles();
     }
-    SelectRows(dialog_.ListBox1(), {0, 2, 3});
-    dialog_.SpeedButton4Click();
+    SelectRows(dialog_.chosenList(), {0, 2, 3});
+    dialog_.removeSelectedEntries();
     EXPECT_EQ(dialog_.chosenFiles(), QStringList({file("b.png"), file("a.png")}));
-    dialog_.SpeedButton4Click();  // nothing selected any more
+    dialog_.removeSelectedEntries();  // nothing selected any more
     EXPECT_EQ(dialog_.chosenFiles().size(), 2);
 }
 
-TEST_F(SeriesDialogTest, TimerEnablesTheListButtonsByTheirSelections) {
+TEST_F(ImageSeriesDialogTest, TimerEnablesTheListButtonsByTheirSelections) {
     save("a.png", Filled(4, 4, Qt::red));
     dialog_.setFolder(folder_);
-    Select(dialog_.FileListBox1(), {"a.png"});
-    dialog_.SpeedButton3Click();
+    Select(dialog_.fileList(), {"a.png"});
+    dialog_.addSelectedFiles();
     const struct {
         bool fileSelected;
         bool entrySelected;
     } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fileSelected << " " << c.entrySelected);
-        Select(dialog_.FileListBox1(), c.fileSelected ? QStringList{"a.png"} : QStringList{});
-        SelectRows(dialog_.ListBox1(), c.entrySelected ? std::set<int>{0} : std::set<int>{});
-        dialog_.Timer1Timer();
-        EXPECT_EQ(dialog_.SpeedButton3()->isEnabled(), c.fileSelected);
-        EXPECT_EQ(dialog_.SpeedButton4()->isEnabled(), c.entrySelected);
+        Select(dialog_.fileList(), c.fileSelected ? QStringList{"a.png"} : QStringList{});
+        SelectRows(dialog_.chosenList(), c.entrySelected ? std::set<int>{0} : std::set<int>{});
+        dialog_.onListButtonsTick();
+        EXPECT_EQ(dialog_.addToListButton()->isEnabled(), c.fileSelected);
+        EXPECT_EQ(dialog_.removeFromListButton()->isEnabled(), c.entrySelected);
     }
 }
 
-TEST_F(SeriesDialogTest, PreviewShowsSmallPicturesUnscaledAndFitsLargerOnes) {
+TEST_F(ImageSeriesDialogTest, PreviewShowsSmallPicturesUnscaledAndFitsLargerOnes) {
     const QImage exact = Checkerboard(200, 151);
     save("a200x151.png", exact);
     save("b201x100.png", Filled(201, 100, Qt::blue));
@@ -197,24 +198,24 @@ TEST_F(SeriesDialogTest, PreviewShowsSmallPicturesUnscaledAndFitsLargerOnes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        Select(dialog_.FileListBox1(), {c.file});
-        dialog_.FileListBox1Click();
+        Select(dialog_.fileList(), {c.file});
+        dialog_.previewSelectedFile();
         EXPECT_EQ(dialog_.previewImage().size(), c.shown);
     }
-    Select(dialog_.FileListBox1(), {"a200x151.png"});
+    Select(dialog_.fileList(), {"a200x151.png"});
     EXPECT_EQ(dialog_.previewImage().convertToFormat(QImage::Format_RGB32), exact);
 
     // The fitted checkerboard: plain pixels without antialiasing, smoothed with it.
-    Select(dialog_.FileListBox1(), {"c640x480.bmp"});
+    Select(dialog_.fileList(), {"c640x480.bmp"});
     EXPECT_TRUE(OnlyBlackAndWhite(dialog_.previewImage()));
-    dialog_.CheckBox15()->click();
+    dialog_.antialiasingCheck()->click();
     EXPECT_EQ(dialog_.previewImage().size(), QSize(200, 150));
     EXPECT_FALSE(OnlyBlackAndWhite(dialog_.previewImage()));
-    dialog_.CheckBox15()->click();
+    dialog_.antialiasingCheck()->click();
     EXPECT_TRUE(OnlyBlackAndWhite(dialog_.previewImage()));
 }
 
-TEST_F(SeriesDialogTest, PreviewTakesTheLastSelectedFileAndSkipsWhatItCannotRead) {
+TEST_F(ImageSeriesDialogTest, PreviewTakesTheLastSelectedFileAndSkipsWhatItCannotRead) {
     save("a.png", Filled(10, 10, Qt::red));
     save("b.png", Filled(20, 10, Qt::red));
     save("c.png", Filled(30, 10, Qt::red));
@@ -224,29 +225,29 @@ TEST_F(SeriesDialogTest, PreviewTakesTheLastSelectedFileAndSkipsWhatItCannotRead
     damaged.close();
     dialog_.setFolder(folder_);
 
-    dialog_.FileListBox1()->clearSelection();
-    dialog_.FileListBox1Click();
+    dialog_.fileList()->clearSelection();
+    dialog_.previewSelectedFile();
     EXPECT_EQ(dialog_.previewImage().width(), 10) << "none selected: the first file";
-    Select(dialog_.FileListBox1(), {"c.png", "b.png"});
+    Select(dialog_.fileList(), {"c.png", "b.png"});
     EXPECT_EQ(dialog_.previewImage().width(), 30);
 
-    Select(dialog_.FileListBox1(), {"d.png"});
+    Select(dialog_.fileList(), {"d.png"});
     EXPECT_TRUE(dialog_.previewImage().isNull());
-    Select(dialog_.FileListBox1(), {"b.png"});
+    Select(dialog_.fileList(), {"b.png"});
     ASSERT_FALSE(dialog_.previewImage().isNull());
     ASSERT_TRUE(QFile::remove(file("b.png")));
-    dialog_.FileListBox1Click();
+    dialog_.previewSelectedFile();
     EXPECT_TRUE(dialog_.previewImage().isNull());
 }
 
-TEST_F(SeriesDialogTest, FilterChoosesTheListedFilesWithHiddenOnes) {
+TEST_F(ImageSeriesDialogTest, FilterChoosesTheListedFilesWithHiddenOnes) {
     for (const char* name : {"a.png", "B.PNG", "c.gif", "d.jpeg", ".e.png", "f.txt", "g.emf"}) {
         QFile f(file(name));  // listed by name, never read
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     ASSERT_TRUE(QDir(folder_).mkdir("sub.png"));
     dialog_.setFolder(folder_);
-    QComboBox* filter = dialog_.FilterComboBox1();
+    QComboBox* filter = dialog_.filterList();
     const QStringList names = {"All graphics", "TIF, TIFF",     "GIF", "JPG, JPEG, JPE",
                                "PCX",          "BMP, DIB, RLE", "ICO", "CUR",
                                "PNG",          "WMF",           "EMF"};
@@ -266,50 +267,50 @@ TEST_F(SeriesDialogTest, FilterChoosesTheListedFilesWithHiddenOnes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter);
         filter->setCurrentText(c.filter);
-        EXPECT_EQ(Texts(dialog_.FileListBox1()), c.files);
+        EXPECT_EQ(Texts(dialog_.fileList()), c.files);
     }
 }
 
-TEST_F(SeriesDialogTest, FolderListMovesDownAndUp) {
+TEST_F(ImageSeriesDialogTest, FolderListMovesDownAndUp) {
     ASSERT_TRUE(QDir(folder_).mkpath("sub/deeper"));
     save("sub/x.png", Filled(2, 2, Qt::red));
     dialog_.setFolder(folder_);
-    EXPECT_EQ(Texts(dialog_.DirectoryListBox()), QStringList({"..", "sub"}));
-    emit dialog_.DirectoryListBox()->itemActivated(dialog_.DirectoryListBox()->item(1));
-    EXPECT_EQ(dialog_.Label1()->text(), folder_ + "/sub");
-    EXPECT_EQ(Texts(dialog_.DirectoryListBox()), QStringList({"..", "deeper"}));
-    EXPECT_EQ(Texts(dialog_.FileListBox1()), QStringList({"x.png"}));
-    emit dialog_.DirectoryListBox()->itemActivated(dialog_.DirectoryListBox()->item(0));
-    EXPECT_EQ(dialog_.Label1()->text(), folder_);
+    EXPECT_EQ(Texts(dialog_.folderList()), QStringList({"..", "sub"}));
+    emit dialog_.folderList()->itemActivated(dialog_.folderList()->item(1));
+    EXPECT_EQ(dialog_.currentFolderLabel()->text(), folder_ + "/sub");
+    EXPECT_EQ(Texts(dialog_.folderList()), QStringList({"..", "deeper"}));
+    EXPECT_EQ(Texts(dialog_.fileList()), QStringList({"x.png"}));
+    emit dialog_.folderList()->itemActivated(dialog_.folderList()->item(0));
+    EXPECT_EQ(dialog_.currentFolderLabel()->text(), folder_);
 
     // A folder gone meanwhile: its nearest existing parent.
     dialog_.setFolder(folder_ + "/gone/too");
-    EXPECT_EQ(dialog_.Label1()->text(), folder_);
+    EXPECT_EQ(dialog_.currentFolderLabel()->text(), folder_);
 
-    QComboBox* drives = dialog_.DriveComboBox();
+    QComboBox* drives = dialog_.driveList();
     const int root = drives->findData("/");
     const int home = drives->findData(QDir::homePath());
     ASSERT_GE(root, 0);
     ASSERT_GE(home, 0);
     emit drives->activated(home);
-    EXPECT_EQ(dialog_.Label1()->text(), QDir::homePath());
+    EXPECT_EQ(dialog_.currentFolderLabel()->text(), QDir::homePath());
 }
 
-TEST_F(SeriesDialogTest, FolderFilterAndChosenListStayAfterCancel) {
+TEST_F(ImageSeriesDialogTest, FolderFilterAndChosenListStayAfterCancel) {
     save("a.bmp", Filled(2, 2, Qt::red));
     save("b.png", Filled(2, 2, Qt::red));
     dialog_.setFolder(folder_);
-    dialog_.FilterComboBox1()->setCurrentText("BMP, DIB, RLE");
-    Select(dialog_.FileListBox1(), {"a.bmp"});
-    dialog_.SpeedButton3Click();
+    dialog_.filterList()->setCurrentText("BMP, DIB, RLE");
+    Select(dialog_.fileList(), {"a.bmp"});
+    dialog_.addSelectedFiles();
     dialog_.show();
-    dialog_.JvXPButton2()->click();
+    dialog_.cancelButton()->click();
     EXPECT_EQ(dialog_.result(), QDialog::Rejected);
     EXPECT_FALSE(dialog_.isVisible());
     EXPECT_EQ(dialog_.chosenFiles(), QStringList({file("a.bmp")}));
-    EXPECT_EQ(dialog_.Label1()->text(), folder_);
-    EXPECT_EQ(dialog_.FilterComboBox1()->currentText(), "BMP, DIB, RLE");
-    EXPECT_EQ(Texts(dialog_.FileListBox1()), QStringList({"a.bmp"}));
+    EXPECT_EQ(dialog_.currentFolderLabel()->text(), folder_);
+    EXPECT_EQ(dialog_.filterList()->currentText(), "BMP, DIB, RLE");
+    EXPECT_EQ(Texts(dialog_.fileList()), QStringList({"a.bmp"}));
     dialog_.clearChosen();
     EXPECT_TRUE(dialog_.chosenFiles().isEmpty());
 }
