@@ -107,7 +107,8 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
     const FrameResolution resolution = [this] { return frameResolution(); };
     editorPage_ = new EditorPage(*store_, resolution, PageControl2_);
     gifPage_ = new GifAnimatorPage(
-        *store_, IEn_, [this](QDialog& window) { runModal_(window); }, outputLink(), PageControl2_);
+        *store_, resolution, [this](QDialog& window) { runModal_(window); }, outputLink(),
+        PageControl2_);
     PageControl2_->addTab(editorPage_, "Image Editor");
     PageControl2_->addTab(gifPage_, "GIF animator");
     PageControl2_->setCurrentIndex(0);

@@ -8,7 +8,7 @@
 #include "core/codecs/save_params.h"
 #include "core/frames/frame_store.h"
 #include "core/frames/work_folder.h"
-#include "core/image/work_image.h"
+#include "ui/append_frame.h"
 #include "ui/save_frames_to_folder.h"
 
 class QAction;
@@ -137,8 +137,6 @@ private:
     ShellEnvironment env_;
     std::optional<WorkFolder> workFolder_;
     std::unique_ptr<FrameStore> store_;
-    // The GIF animator page's scratch picture.
-    WorkImage IEn_;
     EditorPage* editorPage_ = nullptr;
     GifAnimatorPage* gifPage_ = nullptr;
     FramePanel* FramePanel_ = nullptr;

@@ -42,15 +42,15 @@ ListCommand ListKeyCommand(const QKeyEvent& key) {
 
 }  // namespace
 
-GifAnimatorPage::GifAnimatorPage(FrameStore& store, WorkImage& workImage, ModalRunner runModal,
-                                 OutputLink output, QWidget* parent)
+GifAnimatorPage::GifAnimatorPage(FrameStore& store, FrameResolution resolution,
+                                 ModalRunner runModal, OutputLink output, QWidget* parent)
     : QWidget(parent),
       project_(store.workFolder()),
       seriesDialog_(new ImageSeriesDialog(this)),
       controls_(*this),
-      commands_(project_, controls_, store, workImage, *seriesDialog_, std::move(runModal),
-                lastOpenedGif_),
-      output_(project_, controls_, workImage, std::move(output), lastOpenedGif_) {
+      commands_(project_, controls_, store, std::move(resolution), *seriesDialog_,
+                std::move(runModal), lastOpenedGif_),
+      output_(project_, controls_, std::move(output), lastOpenedGif_) {
     setObjectName("TabSheet2");
     connectHandlers();
     controls_.showGlobalSize(project_);

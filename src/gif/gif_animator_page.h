@@ -5,7 +5,6 @@
 
 #include "core/frames/frame_store.h"
 #include "core/gif/gif_project.h"
-#include "core/image/work_image.h"
 #include "core/rules/command_enabling.h"
 #include "gif/gif_page_commands.h"
 #include "gif/gif_page_controls.h"
@@ -26,7 +25,7 @@ class GifAnimatorPage : public QWidget {
 public:
     using ModalRunner = GifPageCommands::ModalRunner;
 
-    GifAnimatorPage(FrameStore& store, WorkImage& workImage, ModalRunner runModal,
+    GifAnimatorPage(FrameStore& store, FrameResolution resolution, ModalRunner runModal,
                     OutputLink output, QWidget* parent = nullptr);
     ~GifAnimatorPage() override;
 

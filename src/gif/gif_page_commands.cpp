@@ -48,12 +48,12 @@ const QString kAddImageFilter =
 }  // namespace
 
 GifPageCommands::GifPageCommands(GifProject& project, GifPageControls& controls, FrameStore& store,
-                                 WorkImage& workImage, ImageSeriesDialog& seriesDialog,
+                                 FrameResolution resolution, ImageSeriesDialog& seriesDialog,
                                  ModalRunner runModal, QString& lastOpenedGif)
     : project_(project),
       controls_(controls),
       store_(store),
-      IEn_(workImage),
+      resolution_(std::move(resolution)),
       seriesDialog_(seriesDialog),
       runModal_(std::move(runModal)),
       lastOpenedGif_(lastOpenedGif) {}
@@ -69,14 +69,14 @@ void GifPageCommands::showSelectedFrame() {
     if (!std::filesystem::exists(file)) {
         return;
     }
-    IEn_.image = project_.frameImage(p);
+    const Image picture = project_.frameImage(p);
     controls_.frameSizeLabel()->setText(
-        QString("%1x%2").arg(IEn_.image.width()).arg(IEn_.image.height()));
+        QString("%1x%2").arg(picture.width()).arg(picture.height()));
     const GifFrame& frame = project_.frame(p);
     SetField(controls_.leftOffsetField(), frame.offsetX);
     SetField(controls_.topOffsetField(), frame.offsetY);
 
-    Image canvas = project_.ComposeCanvas(IEn_.image, frame.offsetX, frame.offsetY);
+    Image canvas = project_.ComposeCanvas(picture, frame.offsetX, frame.offsetY);
     controls_.growWindowFor(canvas.width(), canvas.height());
     controls_.frameView()->setCanvas(std::move(canvas));
     controls_.frameView()->show();
@@ -137,7 +137,7 @@ void GifPageCommands::copyFramesToFrameList() {
         return;
     }
     LongCommand command(project_.count() - 1);
-    project_.captureInto(store_, IEn_.dpi, [&](int k) { command.beforeItem(k); });
+    project_.captureInto(store_, resolution_(), [&](int k) { command.beforeItem(k); });
 }
 
 void GifPageCommands::openGif() {
@@ -159,7 +159,7 @@ void GifPageCommands::openGifFile(const QString& path) {
     const auto refreshAtEnd = qScopeGuard([this] { refreshAfterOpen(); });
     lastOpenedGif_ = path;
     LongCommand command(0);
-    project_.openGif(path.toStdString(), IEn_.dpi, [&](int i) { command.beforeItem(i); });
+    project_.openGif(path.toStdString(), resolution_(), [&](int i) { command.beforeItem(i); });
 }
 
 void GifPageCommands::refreshAfterOpen() {
@@ -189,8 +189,7 @@ void GifPageCommands::pasteOverSelected() {
         return;
     }
     const BusyCursor busy;
-    IEn_.image = ToImage(pasted);
-    project_.replaceImage(controls_.positionOrZero(), IEn_.image, IEn_.dpi);
+    project_.replaceImage(controls_.positionOrZero(), ToImage(pasted), resolution_());
     showSelectedFrame();
 }
 
@@ -221,8 +220,7 @@ void GifPageCommands::addImage() {
     if (path.isEmpty()) {
         return;
     }
-    IEn_.image = ReadImageFile(path.toStdString());
-    project_.addImage(p, IEn_.image, IEn_.dpi);
+    project_.addImage(p, ReadImageFile(path.toStdString()), resolution_());
     controls_.syncLabels(project_);
     controls_.showGlobalSize(project_);
     controls_.select(project_.count() - 1);
@@ -252,11 +250,11 @@ void GifPageCommands::addImageFiles(const QStringList& paths) {
     LongCommand command(static_cast<int>(paths.size()));
     for (int v = 0; v < paths.size(); ++v) {
         command.beforeItem(v);
-        IEn_.image = ReadImageFile(paths[v].toStdString());
+        const Image picture = ReadImageFile(paths[v].toStdString());
         if (project_.isEmpty()) {
-            project_.setGlobalSize(IEn_.image.width(), IEn_.image.height());
+            project_.setGlobalSize(picture.width(), picture.height());
         }
-        project_.appendFrame(IEn_.image, IEn_.dpi);
+        project_.appendFrame(picture, resolution_());
     }
 }
 
@@ -265,7 +263,7 @@ void GifPageCommands::addBlankImage() {
         return;
     }
     const BusyCursor busy;
-    project_.addEmptyImage(controls_.positionOrZero(), IEn_.dpi);
+    project_.addEmptyImage(controls_.positionOrZero(), resolution_());
     controls_.syncLabels(project_);
     controls_.showGlobalSize(project_);
     showSelectedFrame();
@@ -329,9 +327,8 @@ void GifPageCommands::addTransition() {
         RenderTransitionStep(kind.value_or(TransitionKind::CrossDissolve), i, a, b, blank, out,
                              randomTotal);
         command.beforeItem(i + 1);
-        IEn_.image = out;
         ++p;
-        project_.insertFrame(p, IEn_.image, IEn_.dpi);
+        project_.insertFrame(p, out, resolution_());
         controls_.syncLabels(project_);
     }
 }

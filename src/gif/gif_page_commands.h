@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "core/image/work_image.h"
+#include "ui/append_frame.h"
 
 class QDialog;
 
@@ -27,8 +27,8 @@ public:
 
     // `lastOpenedGif` is where Open GIF notes the file it opened.
     GifPageCommands(GifProject& project, GifPageControls& controls, FrameStore& store,
-                    WorkImage& workImage, ImageSeriesDialog& seriesDialog, ModalRunner runModal,
-                    QString& lastOpenedGif);
+                    FrameResolution resolution, ImageSeriesDialog& seriesDialog,
+                    ModalRunner runModal, QString& lastOpenedGif);
 
     // The frame view shows the selected frame on the global canvas.
     void showSelectedFrame();
@@ -68,7 +68,8 @@ private:
     GifProject& project_;
     GifPageControls& controls_;
     FrameStore& store_;
-    WorkImage& IEn_;
+    // The resolution the project's frames are stored with.
+    FrameResolution resolution_;
     ImageSeriesDialog& seriesDialog_;
     ModalRunner runModal_;
     QString& lastOpenedGif_;

@@ -37,11 +37,10 @@ QString SaveGifCaption(int frames, int width, int height, std::size_t bytes) {
 
 }  // namespace
 
-GifPageOutput::GifPageOutput(GifProject& project, GifPageControls& controls, WorkImage& workImage,
-                             OutputLink output, const QString& lastOpenedGif)
+GifPageOutput::GifPageOutput(GifProject& project, GifPageControls& controls, OutputLink output,
+                             const QString& lastOpenedGif)
     : project_(project),
       controls_(controls),
-      IEn_(workImage),
       output_(std::move(output)),
       lastOpenedGif_(lastOpenedGif) {}
 

@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include "core/image/work_image.h"
 #include "ui/save_frames_to_folder.h"
 
 namespace rw {
@@ -18,8 +17,8 @@ class GifPageControls;
 class GifPageOutput {
 public:
     // `lastOpenedGif` is the GIF Open GIF chose last; Save GIF proposes its name.
-    GifPageOutput(GifProject& project, GifPageControls& controls, WorkImage& workImage,
-                  OutputLink output, const QString& lastOpenedGif);
+    GifPageOutput(GifProject& project, GifPageControls& controls, OutputLink output,
+                  const QString& lastOpenedGif);
 
     void onPreviewToggled();
     void saveGif();
@@ -30,7 +29,6 @@ public:
 private:
     GifProject& project_;
     GifPageControls& controls_;
-    WorkImage& IEn_;
     OutputLink output_;
     const QString& lastOpenedGif_;
 };
