@@ -6,7 +6,7 @@
 
 namespace rw::test {
 
-StoreButtons storeButtons(const ui::TForm1& window) {
+StoreButtons storeButtons(const ui::MainWindow& window) {
     const ui::FramePanel* p = window.framePanel();
     return {p->SpeedButton1()->isEnabled(), p->SpeedButton114()->isEnabled(),
             p->SpeedButton5()->isEnabled(), p->SpeedButton115()->isEnabled()};
