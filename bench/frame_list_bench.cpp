@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
     QTemporaryDir scratch(qEnvironmentVariable("REELWRIGHT_BENCH_DIR", QDir::tempPath()) +
                           "/reelwright-bench-XXXXXX");
     rw::ui::ShellEnvironment environment{scratch.path(), scratch.path() + "/settings.ini", [] {}};
-    rw::ui::TForm1 window(environment);
+    rw::ui::MainWindow window(environment);
     window.show();
     QApplication::processEvents();
     const double before = rw::bench::ResidentMB();

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
     rw::ui::Application app(argc, argv);
     QTemporaryDir scratch;
     rw::ui::ShellEnvironment environment{scratch.path(), scratch.path() + "/settings.ini", [] {}};
-    rw::ui::TForm1 window(environment);
+    rw::ui::MainWindow window(environment);
     FirstPaint watch(start);
     window.installEventFilter(&watch);
     window.show();

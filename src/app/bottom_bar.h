@@ -21,17 +21,17 @@ public:
     // Stretches the directory field and keeps the format list at the right end.
     void placeControls(int directoryEditWidth, int formatListLeft);
 
-    QLineEdit* ResolutionEdit() const { return ResolutionEdit_; }
-    DirectoryEdit* DirectoryEdit1() const { return DirectoryEdit1_; }
-    QComboBox* ComboBox6() const { return ComboBox6_; }
+    QLineEdit* resolutionEdit() const { return resolutionEdit_; }
+    DirectoryEdit* outputDirectoryEdit() const { return outputDirectoryEdit_; }
+    QComboBox* outputFormatList() const { return outputFormatList_; }
 
 private:
     QLabel* resolutionLabel_;
-    QLineEdit* ResolutionEdit_;
+    QLineEdit* resolutionEdit_;
     QLabel* dpiLabel_;
     QLabel* directoryLabel_;
-    DirectoryEdit* DirectoryEdit1_;
-    QComboBox* ComboBox6_;
+    DirectoryEdit* outputDirectoryEdit_;
+    QComboBox* outputFormatList_;
     int directoryLeft_ = 0;
 };
 

@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
         files << QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
     }
     rw::ui::Application app(argc, argv);
-    std::unique_ptr<rw::ui::TForm1> window;
+    std::unique_ptr<rw::ui::MainWindow> window;
     try {
-        window = std::make_unique<rw::ui::TForm1>(rw::ui::ShellEnvironment::standard());
+        window = std::make_unique<rw::ui::MainWindow>(rw::ui::ShellEnvironment::standard());
     } catch (const rw::Error& e) {
         // Without a work folder no frame can be kept.
         QMessageBox::critical(nullptr, app.applicationDisplayName(),

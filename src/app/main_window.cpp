@@ -18,7 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/about_form.h"
+#include "app/about_dialog.h"
 #include "app/app_settings.h"
 #include "app/bottom_bar.h"
 #include "app/help_links.h"
@@ -56,7 +56,7 @@
 namespace rw::ui {
 namespace {
 
-constexpr int kControlTimerInterval = 500;
+constexpr int kCommandTimerInterval = 500;
 constexpr int kProgressStripHeight = 20;
 
 bool IsVideoFile(const QString& path) {
@@ -81,7 +81,7 @@ ShellEnvironment ShellEnvironment::standard() {
     return {documents, DefaultSettingsFile(), [] { QApplication::beep(); }};
 }
 
-TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
+MainWindow::MainWindow(ShellEnvironment environment, QWidget* parent)
     : QMainWindow(parent), env_(std::move(environment)), runModal_([this](QDialog& window) {
           runPlaced(window, [](QDialog& shown) { shown.exec(); });
       }) {
@@ -102,70 +102,69 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
     }
     setPalette(silver);
 
-    PageControl2_ = new QTabWidget(central);
-    PageControl2_->setObjectName("PageControl2");
+    pages_ = new QTabWidget(central);
+    pages_->setObjectName("PageControl2");
     const FrameResolution resolution = [this] { return frameResolution(); };
-    editorPage_ = new EditorPage(*store_, resolution, PageControl2_);
+    editorPage_ = new EditorPage(*store_, resolution, pages_);
     gifPage_ = new GifAnimatorPage(
-        *store_, resolution, [this](QDialog& window) { runModal_(window); }, outputLink(),
-        PageControl2_);
-    PageControl2_->addTab(editorPage_, "Image Editor");
-    PageControl2_->addTab(gifPage_, "GIF animator");
-    PageControl2_->setCurrentIndex(0);
+        *store_, resolution, [this](QDialog& window) { runModal_(window); }, outputLink(), pages_);
+    pages_->addTab(editorPage_, "Image Editor");
+    pages_->addTab(gifPage_, "GIF animator");
+    pages_->setCurrentIndex(0);
 
-    FramePanel_ = new FramePanel(*store_, resolution,
+    framePanel_ = new FramePanel(*store_, resolution,
                                  {[this] { return editorPageShowing(); },
-                                  [this](int index) { return editorPage_->LoadEditorFrame(index); },
+                                  [this](int index) { return editorPage_->loadFrame(index); },
                                   [this] { editorPage_->clearFrame(); }},
                                  central);
-    Panel5_ = new BottomBar(central);
+    bottomBar_ = new BottomBar(central);
 
-    auto* panel1 = new QWidget(central);
-    panel1->setObjectName("Panel1");
-    panel1->setFixedHeight(kProgressStripHeight);
-    ProgressBar_ = new QProgressBar(panel1);
-    ProgressBar_->setObjectName("ProgressBar");
-    ProgressBar_->setTextVisible(false);
-    ProgressBar_->setValue(0);
-    auto* progressLayout = new QHBoxLayout(panel1);
+    auto* progressStrip = new QWidget(central);
+    progressStrip->setObjectName("Panel1");
+    progressStrip->setFixedHeight(kProgressStripHeight);
+    progressBar_ = new QProgressBar(progressStrip);
+    progressBar_->setObjectName("ProgressBar");
+    progressBar_->setTextVisible(false);
+    progressBar_->setValue(0);
+    auto* progressLayout = new QHBoxLayout(progressStrip);
     progressLayout->setContentsMargins(2, 2, 2, 2);
-    progressLayout->addWidget(ProgressBar_);
-    LongCommand::setProgressBar(ProgressBar_);
+    progressLayout->addWidget(progressBar_);
+    LongCommand::setProgressBar(progressBar_);
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(2, 0, 2, 0);
     top->setSpacing(2);
-    top->addWidget(FramePanel_);
-    top->addWidget(PageControl2_, 1);
+    top->addWidget(framePanel_);
+    top->addWidget(pages_, 1);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 2, 0, 0);
     layout->setSpacing(2);
     layout->addLayout(top, 1);
-    layout->addWidget(Panel5_);
-    layout->addWidget(panel1);
+    layout->addWidget(bottomBar_);
+    layout->addWidget(progressStrip);
     setCentralWidget(central);
 
     buildMenus();
     readSettings();
-    aboutForm_ = new TAboutForm(this);
-    SAVEparam_ = new SaveParamsDialog(SaveParams_, this);
-    connect(FramePanel_->saveAllButton(), &QToolButton::clicked, this,
-            Handler([this] { SpeedButton115Click(); }));
-    connect(FramePanel_->printButton(), &QToolButton::clicked, this,
-            Handler([this] { SpeedButton5Click(); }));
+    aboutDialog_ = new AboutDialog(this);
+    saveParamsDialog_ = new SaveParamsDialog(saveParams_, this);
+    connect(framePanel_->saveAllButton(), &QToolButton::clicked, this,
+            Handler([this] { saveAllFrames(); }));
+    connect(framePanel_->printButton(), &QToolButton::clicked, this,
+            Handler([this] { printFrames(); }));
     installKeysAndDrops();
 
     // Only the user's choice renames the hints; the settings set the list quietly.
-    connect(Panel5_->ComboBox6(), &QComboBox::activated, this,
-            Handler([this] { ComboBox6Change(); }));
-    connect(PageControl2_, &QTabWidget::currentChanged, this,
-            Handler([this](int index) { PageControl2Change(index); }));
+    connect(bottomBar_->outputFormatList(), &QComboBox::activated, this,
+            Handler([this] { onOutputFormatChanged(); }));
+    connect(pages_, &QTabWidget::currentChanged, this,
+            Handler([this](int index) { onPageChanged(index); }));
 
-    ControlTimer_ = new QTimer(this);
-    ControlTimer_->setObjectName("ControlTimer");
-    ControlTimer_->setInterval(kControlTimerInterval);
-    connect(ControlTimer_, &QTimer::timeout, this, Handler([this] { ControlTimerTimer(); }));
-    ControlTimer_->start();
+    commandTimer_ = new QTimer(this);
+    commandTimer_->setObjectName("ControlTimer");
+    commandTimer_->setInterval(kCommandTimerInterval);
+    connect(commandTimer_, &QTimer::timeout, this, Handler([this] { onCommandTick(); }));
+    commandTimer_->start();
 
     setMinimumSize(kMainWindowMinWidth, kMainWindowMinHeight);
     resize(kMainWindowMinWidth, kMainWindowMinHeight);
@@ -179,7 +178,7 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
     restoreFramesLeftBehind();
 }
 
-void TForm1::restoreFramesLeftBehind() {
+void MainWindow::restoreFramesLeftBehind() {
     const std::vector<std::string> ids = workFolder_->FramesLeftBehind();
     // The captures are the user's work: they go only when the user says so.
     const bool restore =
@@ -192,7 +191,7 @@ void TForm1::restoreFramesLeftBehind() {
     }
     const int restored = store_->RestoreFrames(ids);
     if (restored > 0) {
-        FramePanel_->selectThumbnail(restored - 1);
+        framePanel_->selectThumbnail(restored - 1);
     }
     if (const auto lost = static_cast<int>(ids.size()) - restored; lost > 0) {
         UserDialogs::instance().information(
@@ -200,47 +199,46 @@ void TForm1::restoreFramesLeftBehind() {
     }
 }
 
-TForm1::~TForm1() {
+MainWindow::~MainWindow() {
     if (!closed_) {
-        FormCloseQuery();
+        closeWorkFolder();
     }
-    FormDestroy();
-    ControlTimer_->stop();
+    writeSettings();
+    commandTimer_->stop();
     LongCommand::setProgressBar(nullptr);
     // The frame panel, the pages and their models refer to the frame store and
     // the work image: they go before the members do.
     DeleteChildWidgets(*this);
 }
 
-void TForm1::buildMenus() {
-    QAction* openVideo = menuBar()->addAction("Open video");
-    openVideo->setObjectName("Openvideo1");
-    openVideo->setShortcut(QKeySequence::Open);
-    connect(openVideo, &QAction::triggered, this, Handler([this] { Openvideo1Click(); }));
+void MainWindow::buildMenus() {
+    QAction* openVideoAction = menuBar()->addAction("Open video");
+    openVideoAction->setObjectName("Openvideo1");
+    openVideoAction->setShortcut(QKeySequence::Open);
+    connect(openVideoAction, &QAction::triggered, this, Handler([this] { openVideo(); }));
 
-    RecentVideos1_ = menuBar()->addMenu("Recent videos");
-    RecentVideos1_->setObjectName("RecentVideos1");
-    recentVideos_ = new RecentVideos(*RecentVideos1_, env_.settingsFile,
+    recentVideosMenu_ = menuBar()->addMenu("Recent videos");
+    recentVideosMenu_->setObjectName("RecentVideos1");
+    recentVideos_ = new RecentVideos(*recentVideosMenu_, env_.settingsFile,
                                      [this](const QString& path) { openVideoFile(path); });
 
     QMenu* capture = menuBar()->addMenu("Capture");
     capture->setObjectName("Capture2");
     QAction* captureWindow = capture->addAction("Capture...");
     captureWindow->setObjectName("Capture1");
-    connect(captureWindow, &QAction::triggered, this, Handler([this] { Capture1Click(); }));
+    connect(captureWindow, &QAction::triggered, this, Handler([this] { openCaptureWindow(); }));
     QAction* motionWindow = capture->addAction("Motion Detector");
     motionWindow->setObjectName("MotionDetector1");
-    connect(motionWindow, &QAction::triggered, this, Handler([this] { MotionDetector1Click(); }));
+    connect(motionWindow, &QAction::triggered, this, Handler([this] { openMotionDetector(); }));
 
     QMenu* options = menuBar()->addMenu("Options");
     options->setObjectName("Options1");
     QAction* exportAvi = options->addAction("Create AVI file from a series of image files");
     exportAvi->setObjectName("ExportAVIfromanimagesequence1");
-    connect(exportAvi, &QAction::triggered, this,
-            Handler([this] { ExportAVIfromanimagesequence1Click(); }));
+    connect(exportAvi, &QAction::triggered, this, Handler([this] { openAviExport(); }));
     QAction* splitAvi = options->addAction("Split AVI file into audio and video files");
     splitAvi->setObjectName("SplitAVIfile1");
-    connect(splitAvi, &QAction::triggered, this, Handler([this] { SplitAVIfile1Click(); }));
+    connect(splitAvi, &QAction::triggered, this, Handler([this] { openAviSplitter(); }));
 
     QMenu* help = menuBar()->addMenu("Help");
     help->setObjectName("Help1");
@@ -251,50 +249,50 @@ void TForm1::buildMenus() {
         return action;
     };
     add("Content1", "Content", [this] {
-        Content1Click();
+        showHelpContents();
     })->setShortcut(QKeySequence::HelpContents);
     help->addSeparator();
-    add("Emailus1", "E-mail us", [this] { Emailus1Click(); });
-    add("Webpage1", "Web page", [this] { Webpage1Click(); });
+    add("Emailus1", "E-mail us", [this] { writeToSupport(); });
+    add("Webpage1", "Web page", [this] { showHomePage(); });
     help->addSeparator();
-    add("About1", "About...", [this] { About1Click(); });
+    add("About1", "About...", [this] { showAbout(); });
 }
 
-void TForm1::readSettings() {
+void MainWindow::readSettings() {
     QSettings settings(env_.settingsFile, QSettings::IniFormat);
     const OutputSettings values = ReadOutputSettings(settings);
-    Panel5_->ComboBox6()->setCurrentIndex(values.outFormat);
-    Panel5_->DirectoryEdit1()->setText(values.outDir);
-    Panel5_->ResolutionEdit()->setText(QString::number(values.resolution));
+    bottomBar_->outputFormatList()->setCurrentIndex(values.outFormat);
+    bottomBar_->outputDirectoryEdit()->setText(values.outDir);
+    bottomBar_->resolutionEdit()->setText(QString::number(values.resolution));
 }
 
-void TForm1::FormDestroy() {
+void MainWindow::writeSettings() {
     QSettings settings(env_.settingsFile, QSettings::IniFormat);
-    WriteOutputSettings(settings,
-                        {Panel5_->ComboBox6()->currentIndex(), Panel5_->DirectoryEdit1()->text(),
-                         ResolutionFromText(Panel5_->ResolutionEdit()->text())});
+    WriteOutputSettings(settings, {bottomBar_->outputFormatList()->currentIndex(),
+                                   bottomBar_->outputDirectoryEdit()->text(),
+                                   ResolutionFromText(bottomBar_->resolutionEdit()->text())});
     savePlacement(*this);
 }
 
-void TForm1::runPlaced(QDialog& window, const ModalRunner& show) {
+void MainWindow::runPlaced(QDialog& window, const ModalRunner& show) {
     restorePlacement(window);
     show(window);
     savePlacement(window);
 }
 
-void TForm1::restorePlacement(QWidget& window) {
+void MainWindow::restorePlacement(QWidget& window) {
     QSettings settings(env_.settingsFile, QSettings::IniFormat);
     settings.beginGroup(SettingsRoot());
     RestoreWindowPlacement(settings, window);
 }
 
-void TForm1::savePlacement(const QWidget& window) {
+void MainWindow::savePlacement(const QWidget& window) {
     QSettings settings(env_.settingsFile, QSettings::IniFormat);
     settings.beginGroup(SettingsRoot());
     SaveWindowPlacement(settings, window);
 }
 
-void TForm1::FormCloseQuery() {
+void MainWindow::closeWorkFolder() {
     closed_ = true;
     workFolder_->DeleteOwnFiles({env_.beep, [](const std::string& message) {
                                      UserDialogs::instance().information(
@@ -305,7 +303,7 @@ void TForm1::FormCloseQuery() {
     store_->ForgetAll();
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     // A long command lets events run between its items; closing under it would
     // delete the frames it is still working on.
     if (LongCommand::running()) {
@@ -313,90 +311,90 @@ void TForm1::closeEvent(QCloseEvent* event) {
         return;
     }
     if (!closed_) {
-        FormCloseQuery();
+        closeWorkFolder();
     }
     event->accept();
 }
 
-void TForm1::resizeEvent(QResizeEvent* event) {
+void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    FormResize();
+    onResized();
 }
 
-void TForm1::FormResize() {
+void MainWindow::onResized() {
     const MainWindowGeometry g = FormResizeGeometry(width(), height());
     if (g.width != width() || g.height != height()) {
         resize(g.width, g.height);
     }
-    Panel5_->placeControls(g.directoryEditWidth, g.formatListLeft);
+    bottomBar_->placeControls(g.directoryEditWidth, g.formatListLeft);
 }
 
-void TForm1::ControlTimerTimer() {
+void MainWindow::onCommandTick() {
     const CommandStates c =
-        ComputeCommandStates({store_->count(), FramePanel_->selectedIndex() >= 0,
+        ComputeCommandStates({store_->count(), framePanel_->selectedIndex() >= 0,
                               gifPage_->frameCount(), gifPage_->selectedIndex()});
-    FramePanel_->removeMarkedButton()->setEnabled(c.SpeedButton1);
-    FramePanel_->removeAllButton()->setEnabled(c.SpeedButton114);
-    FramePanel_->printButton()->setEnabled(c.SpeedButton5);
-    FramePanel_->saveAllButton()->setEnabled(c.SpeedButton115);
+    framePanel_->removeMarkedButton()->setEnabled(c.removeMarkedFrame);
+    framePanel_->removeAllButton()->setEnabled(c.removeAllFrames);
+    framePanel_->printButton()->setEnabled(c.printFrames);
+    framePanel_->saveAllButton()->setEnabled(c.saveAllFrames);
     gifPage_->applyCommandStates(c);
     editorPage_->applyCommandStates(c);
     // Removing frames does not tell the editor; what undo keeps for them goes here.
     editorPage_->forgetRemovedFrames();
 }
 
-bool TForm1::editorPageShowing() const {
-    return PageControl2_->currentWidget() == editorPage_;
+bool MainWindow::editorPageShowing() const {
+    return pages_->currentWidget() == editorPage_;
 }
 
-void TForm1::PageControl2Change(int) {
+void MainWindow::onPageChanged(int) {
     if (editorPageShowing() && !store_->isEmpty()) {
-        const int selected = FramePanel_->selectedIndex();
-        editorPage_->OptionComboBoxChange();
+        const int selected = framePanel_->selectedIndex();
+        editorPage_->onOptionChanged();
         store_->setCurrentFrameIndex(selected >= 0 ? selected : 0);
-        editorPage_->LoadEditorFrame(store_->CurrentFrameIndex());
-        FramePanel_->selectThumbnail(store_->CurrentFrameIndex());
+        editorPage_->loadFrame(store_->CurrentFrameIndex());
+        framePanel_->selectThumbnail(store_->CurrentFrameIndex());
     }
 }
 
-void TForm1::ExportAVIfromanimagesequence1Click() {
+void MainWindow::openAviExport() {
     TAVIexportForm window(this);
     runModal_(window);
 }
 
-void TForm1::Capture1Click() {
+void MainWindow::openCaptureWindow() {
     CaptureWindowLink link;
     link.appendFrame = [this](const Image& picture, const QString& caption) {
         AppendFrame(picture, caption);
     };
-    link.resolutionText = [this] { return Panel5_->ResolutionEdit()->text(); };
+    link.resolutionText = [this] { return bottomBar_->resolutionEdit()->text(); };
     link.setOutputDirectory = [this](const QString& directory) {
-        Panel5_->DirectoryEdit1()->setText(directory);
+        bottomBar_->outputDirectoryEdit()->setText(directory);
     };
     link.setOutputFormat = [this](int index) {
-        Panel5_->ComboBox6()->setCurrentIndex(index);
-        ComboBox6Change();
+        bottomBar_->outputFormatList()->setCurrentIndex(index);
+        onOutputFormatChanged();
     };
     link.runModal = [this](QDialog& dialog) { runModal_(dialog); };
-    VideoCaptureWindow window(std::move(link), Panel5_->DirectoryEdit1()->text(),
-                              Panel5_->ComboBox6()->currentIndex(), this);
+    VideoCaptureWindow window(std::move(link), bottomBar_->outputDirectoryEdit()->text(),
+                         bottomBar_->outputFormatList()->currentIndex(), this);
     runModal_(window);
 }
 
-void TForm1::MotionDetector1Click() {
+void MainWindow::openMotionDetector() {
     MotionDetectorWindow window(this);
     runModal_(window);
 }
 
-void TForm1::SplitAVIfile1Click() {
+void MainWindow::openAviSplitter() {
     TSplitForm window(this);
     runModal_(window);
 }
 
-void TForm1::Openvideo1Click() {
+void MainWindow::openVideo() {
     const QString path = UserDialogs::instance().openFile(
         "Open video",
-        SelectedVideoFile_.isEmpty() ? QString() : QFileInfo(SelectedVideoFile_).absolutePath(),
+        selectedVideoFile_.isEmpty() ? QString() : QFileInfo(selectedVideoFile_).absolutePath(),
         QString::fromStdString(VideoOpenFilter()));
     if (path.isEmpty()) {
         return;
@@ -404,16 +402,16 @@ void TForm1::Openvideo1Click() {
     openVideoFile(path);
 }
 
-void TForm1::openVideoFile(const QString& path) {
+void MainWindow::openVideoFile(const QString& path) {
     // A file that does not play stays listed: its window says why, and the
     // next try may work (a disc mounted, a codec installed).
     for (QString next = path; !next.isEmpty(); next = runVideoWindow(next)) {
-        SelectedVideoFile_ = next;
+        selectedVideoFile_ = next;
         recentVideos_->add(next);
     }
 }
 
-QString TForm1::runVideoWindow(const QString& path) {
+QString MainWindow::runVideoWindow(const QString& path) {
     QString dropped;
     auto run = [&](QDialog& window) {
         InstallFileDrops(window, IsVideoFile, [&](const QStringList& paths) {
@@ -440,7 +438,7 @@ QString TForm1::runVideoWindow(const QString& path) {
     return dropped;
 }
 
-void TForm1::openFiles(const QStringList& paths) {
+void MainWindow::openFiles(const QStringList& paths) {
     if (LongCommand::running()) {
         return;
     }
@@ -449,13 +447,13 @@ void TForm1::openFiles(const QStringList& paths) {
     for (const QString& path : paths) {
         (IsPictureFile(path) ? pictures : videos) << path;
     }
-    FramePanel_->appendImageFiles(pictures);
+    framePanel_->appendImageFiles(pictures);
     for (const QString& video : videos) {
         openVideoFile(video);
     }
 }
 
-void TForm1::dropOnGifPage(const QStringList& paths) {
+void MainWindow::dropOnGifPage(const QStringList& paths) {
     // In the order dropped: a GIF's frames come in as Open GIF brings them,
     // other pictures as the series dialog adds them.
     QStringList pictures;
@@ -474,11 +472,11 @@ void TForm1::dropOnGifPage(const QStringList& paths) {
     addPictures();
 }
 
-void TForm1::installKeysAndDrops() {
-    InstallWindowActions(
-        *this, {{"RemoveMarkedFrame", QKeySequence::Delete, FramePanel_->removeMarkedButton()},
-                {"SaveAllFrames", QKeySequence::Save, FramePanel_->saveAllButton()},
-                {"PrintFrames", QKeySequence::Print, FramePanel_->printButton()}});
+void MainWindow::installKeysAndDrops() {
+    InstallWindowActions(*this,
+                         {{"RemoveMarkedFrame", QKeySequence::Delete, framePanel_->removeMarkedButton()},
+                          {"SaveAllFrames", QKeySequence::Save, framePanel_->saveAllButton()},
+                          {"PrintFrames", QKeySequence::Print, framePanel_->printButton()}});
     // The frame list takes the pictures dropped on it itself; what it leaves
     // and what lands elsewhere in the window comes here.
     InstallFileDrops(*this, IsPictureOrVideoFile,
@@ -487,28 +485,29 @@ void TForm1::installKeysAndDrops() {
                      [this](const QStringList& paths) { dropOnGifPage(paths); });
 }
 
-OutputLink TForm1::outputLink() {
+OutputLink MainWindow::outputLink() {
     return {[this] {
-                return OutputChoice{Panel5_->DirectoryEdit1()->text(),
-                                    static_cast<OutputFormat>(Panel5_->ComboBox6()->currentIndex()),
-                                    Panel5_->ResolutionEdit()->text()};
+                return OutputChoice{
+                    bottomBar_->outputDirectoryEdit()->text(),
+                    static_cast<OutputFormat>(bottomBar_->outputFormatList()->currentIndex()),
+                    bottomBar_->resolutionEdit()->text()};
             },
-            [this]() -> const SaveParams& { return SaveParams_; },
+            [this]() -> const SaveParams& { return saveParams_; },
             [this](const Image& firstFrame, OutputFormat format) {
                 if (!firstFrame.isEmpty()) {
-                    SAVEparam_->setSourceImage(firstFrame, frameResolution());
+                    saveParamsDialog_->setSourceImage(firstFrame, frameResolution());
                 }
-                SAVEparam_->showOnlyTab(format);
-                runModal_(*SAVEparam_);
-                return SAVEparam_->result() == QDialog::Accepted;
+                saveParamsDialog_->showOnlyTab(format);
+                runModal_(*saveParamsDialog_);
+                return saveParamsDialog_->result() == QDialog::Accepted;
             }};
 }
 
-void TForm1::SpeedButton115Click() {
+void MainWindow::saveAllFrames() {
     SaveAllFrames(*store_, outputLink());
 }
 
-void TForm1::SpeedButton5Click() {
+void MainWindow::printFrames() {
     if (LongCommand::running()) {
         return;
     }
@@ -530,46 +529,46 @@ void TForm1::SpeedButton5Click() {
     runModal_(preview);
 }
 
-void TForm1::ComboBox6Change() {
-    const auto format = static_cast<OutputFormat>(Panel5_->ComboBox6()->currentIndex());
+void MainWindow::onOutputFormatChanged() {
+    const auto format = static_cast<OutputFormat>(bottomBar_->outputFormatList()->currentIndex());
     const QString hint =
         "Saves an images to disk as " + QString::fromUtf8(DescribeOutputFormat(format).name.data(),
                                                           DescribeOutputFormat(format).name.size());
-    FramePanel_->saveAllButton()->setToolTip(hint);
-    FramePanel_->saveAllButton()->setStatusTip(hint);
-    Panel5_->ComboBox6()->setToolTip(hint);
+    framePanel_->saveAllButton()->setToolTip(hint);
+    framePanel_->saveAllButton()->setStatusTip(hint);
+    bottomBar_->outputFormatList()->setToolTip(hint);
 }
 
-void TForm1::AppendFrame(const Image& picture, const QString& caption) {
-    FramePanel_->AppendFrame(picture, caption);
+void MainWindow::AppendFrame(const Image& picture, const QString& caption) {
+    framePanel_->AppendFrame(picture, caption);
 }
 
-int TForm1::frameResolution() const {
-    return ResolutionFromText(Panel5_->ResolutionEdit()->text());
+int MainWindow::frameResolution() const {
+    return ResolutionFromText(bottomBar_->resolutionEdit()->text());
 }
 
-void TForm1::Content1Click() {
+void MainWindow::showHelpContents() {
     showHelp({});
 }
 
-void TForm1::showHelp(const QString& section) {
+void MainWindow::showHelp(const QString& section) {
     if (!helpWindow_) {
         helpWindow_ = new HelpWindow(this);
     }
     helpWindow_->showSection(section);
 }
 
-void TForm1::Emailus1Click() {
+void MainWindow::writeToSupport() {
     QDesktopServices::openUrl(SupportMailUrl("Feedback (Reelwright)"));
 }
 
-void TForm1::Webpage1Click() {
+void MainWindow::showHomePage() {
     // There is no public site: the home page is the About section of the help.
     showHelp(HomePageUrl().fragment());
 }
 
-void TForm1::About1Click() {
-    aboutForm_->exec();
+void MainWindow::showAbout() {
+    aboutDialog_->exec();
 }
 
 }  // namespace rw::ui

@@ -26,7 +26,7 @@ class FramePanel;
 class GifAnimatorPage;
 class HelpWindow;
 class RecentVideos;
-class TAboutForm;
+class AboutDialog;
 class SaveParamsDialog;
 
 // Where the main window keeps its files and how it sounds; tests give their own.
@@ -40,12 +40,12 @@ struct ShellEnvironment {
 
 // The main window: frame list on the left, the editor and GIF animator pages in
 // the centre, output settings and the progress bar along the bottom.
-class TForm1 : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     // Throws rw::Error "Cannot create temporary directory" when no work folder can be had.
-    explicit TForm1(ShellEnvironment environment, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(ShellEnvironment environment, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Appends `picture` as a new frame at the frame resolution.
     void AppendFrame(const Image& picture, const QString& caption);
@@ -53,7 +53,7 @@ public:
     // when its field holds no whole number.
     int frameResolution() const;
 
-    void Openvideo1Click();
+    void openVideo();
     // Opens a video as "Open video" does once its file is chosen: the window its
     // extension names, the file put first in "Recent videos". A video dropped on
     // that window closes it and opens in its place.
@@ -63,47 +63,47 @@ public:
     // video, one window after the other.
     void openFiles(const QStringList& paths);
     // Capture > "Capture...": the live capture window.
-    void Capture1Click();
+    void openCaptureWindow();
     // Capture > "Motion Detector".
-    void MotionDetector1Click();
+    void openMotionDetector();
     // Options > "Create AVI file from a series of image files".
-    void ExportAVIfromanimagesequence1Click();
+    void openAviExport();
     // Options > "Split AVI file into audio and video files".
-    void SplitAVIfile1Click();
+    void openAviSplitter();
     // "Saves an images to disk" and "Prints an images".
-    void SpeedButton115Click();
-    void SpeedButton5Click();
+    void saveAllFrames();
+    void printFrames();
     // The user chose another output format: the save button and the list say which.
-    void ComboBox6Change();
-    void ControlTimerTimer();
-    void FormResize();
-    void FormCloseQuery();
-    void FormDestroy();
-    void PageControl2Change(int index);
-    void Content1Click();
-    void Emailus1Click();
-    void Webpage1Click();
-    void About1Click();
+    void onOutputFormatChanged();
+    void onCommandTick();
+    void onResized();
+    void closeWorkFolder();
+    void writeSettings();
+    void onPageChanged(int index);
+    void showHelpContents();
+    void writeToSupport();
+    void showHomePage();
+    void showAbout();
 
     bool editorPageShowing() const;
 
     FrameStore& frameStore() { return *store_; }
     const std::filesystem::path& workFolder() const { return workFolder_->path(); }
-    FramePanel* framePanel() const { return FramePanel_; }
+    FramePanel* framePanel() const { return framePanel_; }
     EditorPage* editorPage() const { return editorPage_; }
     GifAnimatorPage* gifPage() const { return gifPage_; }
-    BottomBar* bottomBar() const { return Panel5_; }
-    QTabWidget* PageControl2() const { return PageControl2_; }
-    QProgressBar* ProgressBar() const { return ProgressBar_; }
-    QTimer* ControlTimer() const { return ControlTimer_; }
-    TAboutForm* aboutForm() const { return aboutForm_; }
-    QMenu* RecentVideos1() const { return RecentVideos1_; }
+    BottomBar* bottomBar() const { return bottomBar_; }
+    QTabWidget* pages() const { return pages_; }
+    QProgressBar* progressBar() const { return progressBar_; }
+    QTimer* commandTimer() const { return commandTimer_; }
+    AboutDialog* aboutDialog() const { return aboutDialog_; }
+    QMenu* recentVideosMenu() const { return recentVideosMenu_; }
     RecentVideos* recentVideos() const { return recentVideos_; }
     // The help reader, once Help > Content or Web page has opened it.
     HelpWindow* helpWindow() const { return helpWindow_; }
-    SaveParamsDialog* SAVEparam() const { return SAVEparam_; }
-    SaveParams& saveParams() { return SaveParams_; }
-    const QString& SelectedVideoFile() const { return SelectedVideoFile_; }
+    SaveParamsDialog* saveParamsDialog() const { return saveParamsDialog_; }
+    SaveParams& saveParams() { return saveParams_; }
+    const QString& selectedVideoFile() const { return selectedVideoFile_; }
 
     // Shows a tool window modally; tests put their own in place of exec().
     using ModalRunner = std::function<void(QDialog& window)>;
@@ -139,18 +139,18 @@ private:
     std::unique_ptr<FrameStore> store_;
     EditorPage* editorPage_ = nullptr;
     GifAnimatorPage* gifPage_ = nullptr;
-    FramePanel* FramePanel_ = nullptr;
-    QTabWidget* PageControl2_ = nullptr;
-    BottomBar* Panel5_ = nullptr;
-    QProgressBar* ProgressBar_ = nullptr;
-    QTimer* ControlTimer_ = nullptr;
-    TAboutForm* aboutForm_ = nullptr;
-    QMenu* RecentVideos1_ = nullptr;
+    FramePanel* framePanel_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    BottomBar* bottomBar_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QTimer* commandTimer_ = nullptr;
+    AboutDialog* aboutDialog_ = nullptr;
+    QMenu* recentVideosMenu_ = nullptr;
     RecentVideos* recentVideos_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
-    SaveParams SaveParams_;
-    SaveParamsDialog* SAVEparam_ = nullptr;
-    QString SelectedVideoFile_;
+    SaveParams saveParams_;
+    SaveParamsDialog* saveParamsDialog_ = nullptr;
+    QString selectedVideoFile_;
     ModalRunner runModal_;
     bool closed_ = false;
 };

@@ -46,35 +46,35 @@ EditorPage::EditorPage(FrameStore& store, FrameResolution resolution, QWidget* p
     : QWidget(parent),
       store_(store),
       resolution_(std::move(resolution)),
-      FrameEditor_(new ImageView(this)),
-      btnApplyOne_(new QPushButton("Apply", this)),
-      btnApplyAll_(new QPushButton("Apply All", this)),
-      btnDefault_(new QPushButton("Default", this)),
-      btnUndo_(new QPushButton("Undo", this)),
-      FrameZoom_(new QComboBox(this)),
-      OptionComboBox_(new QComboBox(this)),
-      PageControl1_(new QStackedWidget(this)) {
+      frameView_(new ImageView(this)),
+      applyButton_(new QPushButton("Apply", this)),
+      applyAllButton_(new QPushButton("Apply All", this)),
+      defaultButton_(new QPushButton("Default", this)),
+      undoButton_(new QPushButton("Undo", this)),
+      zoomList_(new QComboBox(this)),
+      optionList_(new QComboBox(this)),
+      optionSheets_(new QStackedWidget(this)) {
     setObjectName("TabSheet4");
-    FrameEditor_->setObjectName("FrameEditor");
-    btnApplyOne_->setObjectName("btnApplyOne");
-    btnApplyOne_->setToolTip("Applys changes to current image");
-    btnApplyAll_->setObjectName("btnApplyAll");
-    btnApplyAll_->setToolTip("Applys changes to all images");
+    frameView_->setObjectName("FrameEditor");
+    applyButton_->setObjectName("btnApplyOne");
+    applyButton_->setToolTip("Applys changes to current image");
+    applyAllButton_->setObjectName("btnApplyAll");
+    applyAllButton_->setToolTip("Applys changes to all images");
     // Enabled by the main window's command tick once there are frames.
-    btnApplyOne_->setEnabled(false);
-    btnApplyAll_->setEnabled(false);
-    btnDefault_->setObjectName("btnDefault");
-    btnUndo_->setObjectName("btnUndo");
-    btnUndo_->setShortcut(QKeySequence::Undo);
+    applyButton_->setEnabled(false);
+    applyAllButton_->setEnabled(false);
+    defaultButton_->setObjectName("btnDefault");
+    undoButton_->setObjectName("btnUndo");
+    undoButton_->setShortcut(QKeySequence::Undo);
     updateUndoHint();
-    FrameZoom_->setObjectName("FrameZoom");
-    FrameZoom_->addItems({"25%", "50%", "100%", "200%", "400%", "800%", "1600%"});
-    FrameZoom_->setCurrentIndex(kZoom100);
-    FrameZoom_->setToolTip("Changes the zoom level");
-    OptionComboBox_->setObjectName("OptionComboBox");
-    OptionComboBox_->addItems({"Resize", "Crop", "Rotate", "Flip", "Color", "Contrast",
-                               "Brightness", "RGB", "HSV", "HSL"});
-    PageControl1_->setObjectName("PageControl1");
+    zoomList_->setObjectName("FrameZoom");
+    zoomList_->addItems({"25%", "50%", "100%", "200%", "400%", "800%", "1600%"});
+    zoomList_->setCurrentIndex(kZoom100);
+    zoomList_->setToolTip("Changes the zoom level");
+    optionList_->setObjectName("OptionComboBox");
+    optionList_->addItems({"Resize", "Crop", "Rotate", "Flip", "Color", "Contrast", "Brightness",
+                           "RGB", "HSV", "HSL"});
+    optionSheets_->setObjectName("PageControl1");
     buildSheets();
 
     auto* top = new QWidget(this);
@@ -82,24 +82,24 @@ EditorPage::EditorPage(FrameStore& store, FrameResolution resolution, QWidget* p
     top->setFixedHeight(kTopPanelHeight);
     auto* commands = new QGridLayout;
     commands->setContentsMargins(0, 0, 0, 0);
-    commands->addWidget(btnApplyOne_, 0, 0);
-    commands->addWidget(btnApplyAll_, 0, 1);
+    commands->addWidget(applyButton_, 0, 0);
+    commands->addWidget(applyAllButton_, 0, 1);
     commands->addWidget(new QLabel("Zoom:", top), 1, 0);
-    commands->addWidget(FrameZoom_, 1, 1);
-    commands->addWidget(btnUndo_, 1, 2);
+    commands->addWidget(zoomList_, 1, 1);
+    commands->addWidget(undoButton_, 1, 2);
     commands->addWidget(new QLabel("Option:", top), 2, 0);
-    commands->addWidget(OptionComboBox_, 2, 1);
-    commands->addWidget(btnDefault_, 2, 2);
+    commands->addWidget(optionList_, 2, 1);
+    commands->addWidget(defaultButton_, 2, 2);
     auto* topLayout = new QHBoxLayout(top);
     topLayout->setContentsMargins(4, 2, 4, 2);
     topLayout->addLayout(commands);
-    topLayout->addWidget(PageControl1_, 1);
+    topLayout->addWidget(optionSheets_, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(top);
-    layout->addWidget(FrameEditor_, 1);
+    layout->addWidget(frameView_, 1);
     connectHandlers();
 }
 
@@ -117,96 +117,97 @@ bool EditorPage::reloadView() {
     if (file.empty()) {
         return false;
     }
-    FrameEditor_->setImage(ReadFrameFile(file).image);
+    frameView_->setImage(ReadFrameFile(file).image);
     return true;
 }
 
-bool EditorPage::LoadEditorFrame(int index) {
+bool EditorPage::loadFrame(int index) {
     if (index < 0 || index >= store_.count() || !std::filesystem::exists(store_.frameFile(index))) {
         return false;
     }
     store_.setCurrentFrameIndex(index);
-    FrameZoomChange();
+    onZoomChanged();
     reloadView();
-    LoadedWidth_ = FrameEditor_->image().width();
-    LoadedHeight_ = FrameEditor_->image().height();
-    ResetEditor();
+    loadedWidth_ = frameView_->image().width();
+    loadedHeight_ = frameView_->image().height();
+    resetEditor();
     return true;
 }
 
 void EditorPage::clearFrame() {
     forgetRemovedFrames();
-    FrameEditor_->deselect();
-    FrameEditor_->clear();
+    frameView_->deselect();
+    frameView_->clear();
 }
 
-void EditorPage::ResetEditor() {
+void EditorPage::resetEditor() {
     if (!reloadView()) {
         return;
     }
     // The fields take the frame's own size, which the aspect rule keeps and
     // whose resize preview is the frame as it is now shown.
-    setResizeFields({FrameEditor_->image().width(), FrameEditor_->image().height()});
+    setResizeFields({frameView_->image().width(), frameView_->image().height()});
     // The crop rectangle goes with the crop fields it stands for.
-    CropRect_ = QRect(0, 0, 0, 0);
-    FrameEditor_->deselect();
-    for (QLineEdit* field : {Edit11_, Edit12_, Edit9_, Edit10_}) {
+    cropRect_ = QRect(0, 0, 0, 0);
+    frameView_->deselect();
+    for (QLineEdit* field : {cropWidthField_, cropHeightField_, cropLeftField_, cropTopField_}) {
         SetField(field, 0);
     }
-    for (QRadioButton* button : {RadioButton6_, RadioButton7_, RadioButton8_, RadioButton9_,
-                                 RadioButton4_, RadioButton5_}) {
+    for (QRadioButton* button : {clockwiseButton_, counterclockwiseButton_, halfTurnButton_,
+                                 customAngleButton_, flipHorizontalButton_, flipVerticalButton_}) {
         Uncheck(button);
     }
-    SetField(Edit13_, 0);
-    for (QCheckBox* box : {CheckBox8_, CheckBox10_, CheckBox11_}) {
+    SetField(customAngleField_, 0);
+    for (QCheckBox* box : {rotateAntialiasBox_, autoEqualizeBox_, negativeBox_}) {
         box->setChecked(false);
     }
-    for (QSlider* slider : {TrackBar3_, TrackBar11_, TrackBar4_, TrackBar5_, TrackBar6_, TrackBar7_,
-                            TrackBar8_, TrackBar9_, TrackBar10_, TrackBar12_, TrackBar13_}) {
+    for (QSlider* slider : {contrastSlider_, brightnessSlider_, redSlider_, greenSlider_,
+                            blueSlider_, hsvHueSlider_, hsvSaturationSlider_, hsvValueSlider_,
+                            hslHueSlider_, hslSaturationSlider_, hslLightnessSlider_}) {
         const QSignalBlocker quiet(slider);
         slider->setValue(0);
     }
 }
 
 EditOption EditorPage::showingOption() const {
-    return static_cast<EditOption>(PageControl1_->currentIndex());
+    return static_cast<EditOption>(optionSheets_->currentIndex());
 }
 
 EditOperation EditorPage::operation(EditOption option) const {
     EditOperation op;
     op.option = option;
-    op.width = FieldValue(ResEditW_);
-    op.height = FieldValue(ResEditH_);
-    op.filter = ResampleFilterFromIndex(ResFilter_->currentIndex());
-    op.cropWidth = FieldValue(Edit11_);
-    op.cropHeight = FieldValue(Edit12_);
-    op.cropLeft = FieldValue(Edit9_);
-    op.cropTop = FieldValue(Edit10_);
-    op.rotate = RadioButton6_->isChecked()   ? RotateChoice::Clockwise
-                : RadioButton7_->isChecked() ? RotateChoice::Counterclockwise
-                : RadioButton8_->isChecked() ? RotateChoice::HalfTurn
-                : RadioButton9_->isChecked() ? RotateChoice::Custom
-                                             : RotateChoice::None;
-    op.customAngle = FieldValue(Edit13_);
-    op.antialias = CheckBox8_->isChecked();
-    if (RadioButton4_->isChecked()) {
+    op.width = FieldValue(resizeWidthField_);
+    op.height = FieldValue(resizeHeightField_);
+    op.filter = ResampleFilterFromIndex(resizeFilterList_->currentIndex());
+    op.cropWidth = FieldValue(cropWidthField_);
+    op.cropHeight = FieldValue(cropHeightField_);
+    op.cropLeft = FieldValue(cropLeftField_);
+    op.cropTop = FieldValue(cropTopField_);
+    op.rotate = clockwiseButton_->isChecked()          ? RotateChoice::Clockwise
+                : counterclockwiseButton_->isChecked() ? RotateChoice::Counterclockwise
+                : halfTurnButton_->isChecked()         ? RotateChoice::HalfTurn
+                : customAngleButton_->isChecked()      ? RotateChoice::Custom
+                                                       : RotateChoice::None;
+    op.customAngle = FieldValue(customAngleField_);
+    op.antialias = rotateAntialiasBox_->isChecked();
+    if (flipHorizontalButton_->isChecked()) {
         op.flip = FlipDirection::Horizontal;
-    } else if (RadioButton5_->isChecked()) {
+    } else if (flipVerticalButton_->isChecked()) {
         op.flip = FlipDirection::Vertical;
     }
-    op.autoEqualize = CheckBox10_->isChecked();
-    op.negative = CheckBox11_->isChecked();
-    op.contrast = TrackBar3_->value();
-    op.brightness = TrackBar11_->value();
-    op.red = TrackBar4_->value();
-    op.green = TrackBar5_->value();
-    op.blue = TrackBar6_->value();
-    op.hsvHue = TrackBar7_->value();
-    op.hsvSaturation = TrackBar8_->value();
-    op.hsvValue = TrackBar9_->value();
-    op.hslHue = TrackBar10_->value();
-    op.hslSaturation = TrackBar12_->value();
-    op.hslLightness = TrackBar13_->value();
+    op.autoEqualize = autoEqualizeBox_->isChecked();
+    op.negative = negativeBox_->isChecked();
+    op.contrast = contrastSlider_->value();
+    op.brightness = brightnessSlider_->value();
+    op.red = redSlider_->value();
+    op.green = greenSlider_->value();
+    op.blue = blueSlider_->value();
+    op.hsvHue = hsvHueSlider_->value();
+    op.hsvSaturation = hsvSaturationSlider_->value();
+    op.hsvValue = hsvValueSlider_->value();
+    op.hslHue = hslHueSlider_->value();
+    op.hslSaturation = hslSaturationSlider_->value();
+    op.hslLightness = hslLightnessSlider_->value();
     return op;
 }
 
@@ -214,115 +215,117 @@ void EditorPage::preview(EditOption option) {
     if (!reloadView()) {
         return;
     }
-    ApplyEdit(FrameEditor_->editImage(), operation(option), kPreviewBackground);
-    FrameEditor_->imageChanged();
+    ApplyEdit(frameView_->editImage(), operation(option), kPreviewBackground);
+    frameView_->imageChanged();
 }
 
 ResizeFields EditorPage::resizeFields() const {
-    return {FieldValue(ResEditW_), FieldValue(ResEditH_)};
+    return {FieldValue(resizeWidthField_), FieldValue(resizeHeightField_)};
 }
 
 void EditorPage::setResizeFields(ResizeFields fields) {
-    if (FieldValue(ResEditW_) != fields.width) {
-        SetField(ResEditW_, fields.width);
+    if (FieldValue(resizeWidthField_) != fields.width) {
+        SetField(resizeWidthField_, fields.width);
     }
-    if (FieldValue(ResEditH_) != fields.height) {
-        SetField(ResEditH_, fields.height);
+    if (FieldValue(resizeHeightField_) != fields.height) {
+        SetField(resizeHeightField_, fields.height);
     }
 }
 
-void EditorPage::ResEditWChange(ResizeSide changed) {
-    setResizeFields(ApplyAspectRule(resizeFields(), changed, LoadedWidth_, LoadedHeight_,
-                                    CheckBox2_->isChecked()));
+void EditorPage::onResizeFieldChanged(ResizeSide changed) {
+    setResizeFields(ApplyAspectRule(resizeFields(), changed, loadedWidth_, loadedHeight_,
+                                    keepAspectBox_->isChecked()));
     if (store_.CurrentFrameIndex() >= 0) {
         preview(EditOption::Resize);
     }
 }
 
-void EditorPage::ResWClick(ResizeSide changed) {
+void EditorPage::onResizeSpinnerClicked(ResizeSide changed) {
     const ResizeFields fields = resizeFields();
     if (fields.width == 0 || fields.height == 0) {
         return;
     }
-    ResEditWChange(changed);
+    onResizeFieldChanged(changed);
 }
 
 void EditorPage::selectCropRect() {
-    const int width = FieldValue(Edit11_);
-    const int height = FieldValue(Edit12_);
+    const int width = FieldValue(cropWidthField_);
+    const int height = FieldValue(cropHeightField_);
     if (width != 0 && height != 0) {
-        FrameEditor_->select(QRect(FieldValue(Edit9_), FieldValue(Edit10_), width, height));
+        frameView_->select(
+            QRect(FieldValue(cropLeftField_), FieldValue(cropTopField_), width, height));
     }
 }
 
-void EditorPage::UpDown4Click() {
+void EditorPage::onCropSpinnerClicked() {
     if (store_.CurrentFrameIndex() >= 0) {
         selectCropRect();
     }
 }
 
-void EditorPage::FrameEditorMouseMove() {
+void EditorPage::onViewMouseMoved() {
     if (store_.CurrentFrameIndex() < 0) {
         return;
     }
-    const auto& selection = FrameEditor_->selection();
-    SetField(Edit9_, selection ? selection->left() : 0);
-    SetField(Edit10_, selection ? selection->top() : 0);
-    SetField(Edit11_, selection ? selection->width() : 0);
-    SetField(Edit12_, selection ? selection->height() : 0);
+    const auto& selection = frameView_->selection();
+    SetField(cropLeftField_, selection ? selection->left() : 0);
+    SetField(cropTopField_, selection ? selection->top() : 0);
+    SetField(cropWidthField_, selection ? selection->width() : 0);
+    SetField(cropHeightField_, selection ? selection->height() : 0);
 }
 
-void EditorPage::RadioButton6Click() {
+void EditorPage::onRotationChanged() {
     preview(EditOption::Rotate);
 }
 
-void EditorPage::RadioButton4Click() {
+void EditorPage::onFlipClicked() {
     preview(EditOption::Flip);
 }
 
-void EditorPage::CheckBox10Click() {
+void EditorPage::onColourChanged() {
     preview(EditOption::Color);
 }
 
-void EditorPage::TrackBar3ChangedValue() {
+void EditorPage::onContrastChanged() {
     preview(EditOption::Contrast);
 }
 
-void EditorPage::TrackBar11ChangedValue() {
+void EditorPage::onBrightnessChanged() {
     preview(EditOption::Brightness);
 }
 
-void EditorPage::TrackBar4ChangedValue() {
+void EditorPage::onRgbChanged() {
     preview(EditOption::Rgb);
 }
 
-void EditorPage::TrackBar7ChangedValue() {
+void EditorPage::onHsvChanged() {
     preview(EditOption::Hsv);
 }
 
-void EditorPage::TrackBar10ChangedValue() {
+void EditorPage::onHslChanged() {
     preview(EditOption::Hsl);
 }
 
-void EditorPage::FrameZoomChange() {
-    FrameEditor_->setZoom(kZoomPercents.at(static_cast<std::size_t>(
-        std::clamp(FrameZoom_->currentIndex(), 0, static_cast<int>(kZoomPercents.size()) - 1))));
+void EditorPage::onZoomChanged() {
+    frameView_->setZoom(kZoomPercents.at(static_cast<std::size_t>(
+        std::clamp(zoomList_->currentIndex(), 0, static_cast<int>(kZoomPercents.size()) - 1))));
 }
 
-void EditorPage::OptionComboBoxChange() {
-    PageControl1_->setCurrentIndex(OptionComboBox_->currentIndex());
+void EditorPage::onOptionChanged() {
+    optionSheets_->setCurrentIndex(optionList_->currentIndex());
     if (store_.CurrentFrameIndex() < 0) {
         return;
     }
     if (showingOption() == EditOption::Crop) {
-        FrameEditor_->setSelecting(true);
-        FrameEditor_->deselect();
+        frameView_->setSelecting(true);
+        frameView_->deselect();
         selectCropRect();
     } else {
-        FrameEditor_->setSelecting(false);
-        if (FrameEditor_->selection()) {
-            FrameEditor_->deselect();
-            for (QLineEdit* field : {Edit11_, Edit12_, Edit9_, Edit10_}) {
+        frameView_->setSelecting(false);
+        if (frameView_->selection()) {
+            frameView_->deselect();
+            for (QLineEdit* field :
+                 {cropWidthField_, cropHeightField_, cropLeftField_, cropTopField_}) {
                 SetField(field, 0);
             }
         }
@@ -331,12 +334,12 @@ void EditorPage::OptionComboBoxChange() {
 
 void EditorPage::applyTo(Image& picture, const EditOperation& op) {
     if (op.option == EditOption::Crop) {
-        CropRect_ = QRect(op.cropLeft, op.cropTop, op.cropWidth, op.cropHeight);
+        cropRect_ = QRect(op.cropLeft, op.cropTop, op.cropWidth, op.cropHeight);
     }
     ApplyEdit(picture, op, ButtonFace());
 }
 
-void EditorPage::btnApplyOneClick() {
+void EditorPage::applyToCurrentFrame() {
     if (LongCommand::running()) {
         return;
     }
@@ -348,22 +351,22 @@ void EditorPage::btnApplyOneClick() {
     const EditOption option = showingOption();
     applyTo(frame.image, operation(option));
     const auto hintAtEnd = qScopeGuard([this] { updateUndoHint(); });
-    undo_.begin(OptionComboBox_->itemText(static_cast<int>(option)).toStdString() + " on \"" +
+    undo_.begin(optionList_->itemText(static_cast<int>(option)).toStdString() + " on \"" +
                 store_.caption(store_.CurrentFrameIndex()) + "\"");
     undo_.keep(store_, store_.CurrentFrameIndex());
     RewriteFrame(store_, store_.CurrentFrameIndex(), frame.image,
                  frame.dpi > 0 ? frame.dpi : resolution_());
-    ResetEditor();
+    resetEditor();
 }
 
-void EditorPage::btnApplyAllClick() {
+void EditorPage::applyToAllFrames() {
     if (LongCommand::running() || store_.CurrentFrameIndex() < 0) {
         return;
     }
     // Events run between frames; every frame still gets the values of the click.
     const EditOperation op = operation(showingOption());
     const auto hintAtEnd = qScopeGuard([this] { updateUndoHint(); });
-    undo_.begin(OptionComboBox_->itemText(static_cast<int>(op.option)).toStdString() +
+    undo_.begin(optionList_->itemText(static_cast<int>(op.option)).toStdString() +
                 " on all images");
     try {
         LongCommand command(store_.count());
@@ -379,20 +382,20 @@ void EditorPage::btnApplyAllClick() {
             RewriteFrame(store_, i, frame.image, frame.dpi > 0 ? frame.dpi : resolution_());
         }
     } catch (...) {
-        ResetEditor();
+        resetEditor();
         throw;
     }
-    ResetEditor();
+    resetEditor();
 }
 
-void EditorPage::btnUndoClick() {
+void EditorPage::undoLastApply() {
     if (LongCommand::running() || !undo_.canUndo()) {
         return;
     }
     const auto hintAtEnd = qScopeGuard([this] { updateUndoHint(); });
     const std::vector<int> restored = undo_.undo(store_);
     if (std::find(restored.begin(), restored.end(), store_.CurrentFrameIndex()) != restored.end()) {
-        ResetEditor();
+        resetEditor();
     }
 }
 
@@ -402,15 +405,15 @@ void EditorPage::forgetRemovedFrames() {
 }
 
 void EditorPage::applyCommandStates(const CommandStates& states) {
-    btnApplyOne_->setEnabled(states.btnApplyOne);
-    btnApplyAll_->setEnabled(states.btnApplyAll);
+    applyButton_->setEnabled(states.applyToFrame);
+    applyAllButton_->setEnabled(states.applyToAllFrames);
 }
 
 void EditorPage::updateUndoHint() {
-    btnUndo_->setEnabled(undo_.canUndo());
-    btnUndo_->setToolTip(undo_.canUndo()
-                             ? "Undo " + QString::fromStdString(undo_.description()) + " (Ctrl+Z)"
-                             : QString("Nothing to undo"));
+    undoButton_->setEnabled(undo_.canUndo());
+    undoButton_->setToolTip(
+        undo_.canUndo() ? "Undo " + QString::fromStdString(undo_.description()) + " (Ctrl+Z)"
+                        : QString("Nothing to undo"));
 }
 
 }  // namespace rw::ui

@@ -22,7 +22,7 @@ namespace rw::ui {
 class ImageView;
 class SpinButtons;
 
-// The "Image Editor" page: the current frame in the view FrameEditor, one of
+// The "Image Editor" page: the current frame in the view frameView_, one of
 // ten operations previewed on it, and Apply / Apply All writing the frames.
 class EditorPage : public QWidget {
     Q_OBJECT
@@ -34,91 +34,91 @@ public:
     // Loads frame `index` into the view and sets every control to rest; a
     // frame whose file is missing is skipped without a message. Returns
     // whether it loaded.
-    bool LoadEditorFrame(int index);
+    bool loadFrame(int index);
     // Empties the editor view.
     void clearFrame();
     // Reloads the current frame, discarding any preview, and sets every
     // operation's controls to rest ("Default").
-    void ResetEditor();
+    void resetEditor();
 
-    void btnApplyOneClick();
-    void btnApplyAllClick();
-    void btnDefaultClick() { ResetEditor(); }
+    void applyToCurrentFrame();
+    void applyToAllFrames();
+    void restoreDefaults() { resetEditor(); }
     // Puts back the frames as they were before the last Apply or Apply All.
-    void btnUndoClick();
+    void undoLastApply();
     // Lets go of what undo keeps for frames that are no longer in the list.
     void forgetRemovedFrames();
     // Enables Apply and Apply All as the main window's rule says.
     void applyCommandStates(const CommandStates& states);
-    void FrameZoomChange();
-    void OptionComboBoxChange();
-    void FrameEditorMouseMove();
+    void onZoomChanged();
+    void onOptionChanged();
+    void onViewMouseMoved();
     // Preview handlers.
-    void ResEditWChange(ResizeSide changed);
-    void ResWClick(ResizeSide changed);
-    void UpDown4Click();
-    void RadioButton6Click();
-    void RadioButton4Click();
-    void CheckBox10Click();
-    void TrackBar3ChangedValue();
-    void TrackBar11ChangedValue();
-    void TrackBar4ChangedValue();
-    void TrackBar7ChangedValue();
-    void TrackBar10ChangedValue();
+    void onResizeFieldChanged(ResizeSide changed);
+    void onResizeSpinnerClicked(ResizeSide changed);
+    void onCropSpinnerClicked();
+    void onRotationChanged();
+    void onFlipClicked();
+    void onColourChanged();
+    void onContrastChanged();
+    void onBrightnessChanged();
+    void onRgbChanged();
+    void onHsvChanged();
+    void onHslChanged();
 
     // The operation the controls describe, for `option` and for the sheet showing.
     EditOperation operation(EditOption option) const;
     EditOption showingOption() const;
 
-    int LoadedWidth() const { return LoadedWidth_; }
-    int LoadedHeight() const { return LoadedHeight_; }
-    const QRect& CropRect() const { return CropRect_; }
+    int loadedWidth() const { return loadedWidth_; }
+    int loadedHeight() const { return loadedHeight_; }
+    const QRect& cropRect() const { return cropRect_; }
 
-    ImageView* FrameEditor() const { return FrameEditor_; }
-    QPushButton* btnApplyOne() const { return btnApplyOne_; }
-    QPushButton* btnApplyAll() const { return btnApplyAll_; }
-    QPushButton* btnDefault() const { return btnDefault_; }
-    QPushButton* btnUndo() const { return btnUndo_; }
-    QComboBox* FrameZoom() const { return FrameZoom_; }
-    QComboBox* OptionComboBox() const { return OptionComboBox_; }
-    QStackedWidget* PageControl1() const { return PageControl1_; }
+    ImageView* frameView() const { return frameView_; }
+    QPushButton* applyButton() const { return applyButton_; }
+    QPushButton* applyAllButton() const { return applyAllButton_; }
+    QPushButton* defaultButton() const { return defaultButton_; }
+    QPushButton* undoButton() const { return undoButton_; }
+    QComboBox* zoomList() const { return zoomList_; }
+    QComboBox* optionList() const { return optionList_; }
+    QStackedWidget* optionSheets() const { return optionSheets_; }
     // The sheets' controls.
-    QLineEdit* ResEditW() const { return ResEditW_; }
-    QLineEdit* ResEditH() const { return ResEditH_; }
-    SpinButtons* ResW() const { return ResW_; }
-    SpinButtons* ResH() const { return ResH_; }
-    QComboBox* ResFilter() const { return ResFilter_; }
-    QCheckBox* CheckBox2() const { return CheckBox2_; }
-    QLineEdit* Edit11() const { return Edit11_; }
-    QLineEdit* Edit12() const { return Edit12_; }
-    QLineEdit* Edit9() const { return Edit9_; }
-    QLineEdit* Edit10() const { return Edit10_; }
-    SpinButtons* UpDown4() const { return UpDown4_; }
-    SpinButtons* UpDown5() const { return UpDown5_; }
-    SpinButtons* UpDown6() const { return UpDown6_; }
-    SpinButtons* UpDown7() const { return UpDown7_; }
-    QRadioButton* RadioButton6() const { return RadioButton6_; }
-    QRadioButton* RadioButton7() const { return RadioButton7_; }
-    QRadioButton* RadioButton8() const { return RadioButton8_; }
-    QRadioButton* RadioButton9() const { return RadioButton9_; }
-    QLineEdit* Edit13() const { return Edit13_; }
-    SpinButtons* UpDown2() const { return UpDown2_; }
-    QCheckBox* CheckBox8() const { return CheckBox8_; }
-    QRadioButton* RadioButton4() const { return RadioButton4_; }
-    QRadioButton* RadioButton5() const { return RadioButton5_; }
-    QCheckBox* CheckBox10() const { return CheckBox10_; }
-    QCheckBox* CheckBox11() const { return CheckBox11_; }
-    QSlider* TrackBar3() const { return TrackBar3_; }
-    QSlider* TrackBar11() const { return TrackBar11_; }
-    QSlider* TrackBar4() const { return TrackBar4_; }
-    QSlider* TrackBar5() const { return TrackBar5_; }
-    QSlider* TrackBar6() const { return TrackBar6_; }
-    QSlider* TrackBar7() const { return TrackBar7_; }
-    QSlider* TrackBar8() const { return TrackBar8_; }
-    QSlider* TrackBar9() const { return TrackBar9_; }
-    QSlider* TrackBar10() const { return TrackBar10_; }
-    QSlider* TrackBar12() const { return TrackBar12_; }
-    QSlider* TrackBar13() const { return TrackBar13_; }
+    QLineEdit* resizeWidthField() const { return resizeWidthField_; }
+    QLineEdit* resizeHeightField() const { return resizeHeightField_; }
+    SpinButtons* resizeWidthSpinner() const { return resizeWidthSpinner_; }
+    SpinButtons* resizeHeightSpinner() const { return resizeHeightSpinner_; }
+    QComboBox* resizeFilterList() const { return resizeFilterList_; }
+    QCheckBox* keepAspectBox() const { return keepAspectBox_; }
+    QLineEdit* cropWidthField() const { return cropWidthField_; }
+    QLineEdit* cropHeightField() const { return cropHeightField_; }
+    QLineEdit* cropLeftField() const { return cropLeftField_; }
+    QLineEdit* cropTopField() const { return cropTopField_; }
+    SpinButtons* cropWidthSpinner() const { return cropWidthSpinner_; }
+    SpinButtons* cropHeightSpinner() const { return cropHeightSpinner_; }
+    SpinButtons* cropLeftSpinner() const { return cropLeftSpinner_; }
+    SpinButtons* cropTopSpinner() const { return cropTopSpinner_; }
+    QRadioButton* clockwiseButton() const { return clockwiseButton_; }
+    QRadioButton* counterclockwiseButton() const { return counterclockwiseButton_; }
+    QRadioButton* halfTurnButton() const { return halfTurnButton_; }
+    QRadioButton* customAngleButton() const { return customAngleButton_; }
+    QLineEdit* customAngleField() const { return customAngleField_; }
+    SpinButtons* customAngleSpinner() const { return customAngleSpinner_; }
+    QCheckBox* rotateAntialiasBox() const { return rotateAntialiasBox_; }
+    QRadioButton* flipHorizontalButton() const { return flipHorizontalButton_; }
+    QRadioButton* flipVerticalButton() const { return flipVerticalButton_; }
+    QCheckBox* autoEqualizeBox() const { return autoEqualizeBox_; }
+    QCheckBox* negativeBox() const { return negativeBox_; }
+    QSlider* contrastSlider() const { return contrastSlider_; }
+    QSlider* brightnessSlider() const { return brightnessSlider_; }
+    QSlider* redSlider() const { return redSlider_; }
+    QSlider* greenSlider() const { return greenSlider_; }
+    QSlider* blueSlider() const { return blueSlider_; }
+    QSlider* hsvHueSlider() const { return hsvHueSlider_; }
+    QSlider* hsvSaturationSlider() const { return hsvSaturationSlider_; }
+    QSlider* hsvValueSlider() const { return hsvValueSlider_; }
+    QSlider* hslHueSlider() const { return hslHueSlider_; }
+    QSlider* hslSaturationSlider() const { return hslSaturationSlider_; }
+    QSlider* hslLightnessSlider() const { return hslLightnessSlider_; }
 
 private:
     QWidget* makeSheet(const char* name);
@@ -140,55 +140,55 @@ private:
     FrameStore& store_;
     // For frame files that carry no resolution of their own.
     FrameResolution resolution_;
-    int LoadedWidth_ = 1;
-    int LoadedHeight_ = 1;
-    QRect CropRect_{0, 0, 0, 0};
+    int loadedWidth_ = 1;
+    int loadedHeight_ = 1;
+    QRect cropRect_{0, 0, 0, 0};
     FrameUndo undo_;
 
-    ImageView* FrameEditor_;
-    QPushButton* btnApplyOne_;
-    QPushButton* btnApplyAll_;
-    QPushButton* btnDefault_;
-    QPushButton* btnUndo_;
-    QComboBox* FrameZoom_;
-    QComboBox* OptionComboBox_;
-    QStackedWidget* PageControl1_;
-    QLineEdit* ResEditW_ = nullptr;
-    QLineEdit* ResEditH_ = nullptr;
-    SpinButtons* ResW_ = nullptr;
-    SpinButtons* ResH_ = nullptr;
-    QComboBox* ResFilter_ = nullptr;
-    QCheckBox* CheckBox2_ = nullptr;
-    QLineEdit* Edit11_ = nullptr;
-    QLineEdit* Edit12_ = nullptr;
-    QLineEdit* Edit9_ = nullptr;
-    QLineEdit* Edit10_ = nullptr;
-    SpinButtons* UpDown4_ = nullptr;
-    SpinButtons* UpDown5_ = nullptr;
-    SpinButtons* UpDown6_ = nullptr;
-    SpinButtons* UpDown7_ = nullptr;
-    QRadioButton* RadioButton6_ = nullptr;
-    QRadioButton* RadioButton7_ = nullptr;
-    QRadioButton* RadioButton8_ = nullptr;
-    QRadioButton* RadioButton9_ = nullptr;
-    QLineEdit* Edit13_ = nullptr;
-    SpinButtons* UpDown2_ = nullptr;
-    QCheckBox* CheckBox8_ = nullptr;
-    QRadioButton* RadioButton4_ = nullptr;
-    QRadioButton* RadioButton5_ = nullptr;
-    QCheckBox* CheckBox10_ = nullptr;
-    QCheckBox* CheckBox11_ = nullptr;
-    QSlider* TrackBar3_ = nullptr;
-    QSlider* TrackBar11_ = nullptr;
-    QSlider* TrackBar4_ = nullptr;
-    QSlider* TrackBar5_ = nullptr;
-    QSlider* TrackBar6_ = nullptr;
-    QSlider* TrackBar7_ = nullptr;
-    QSlider* TrackBar8_ = nullptr;
-    QSlider* TrackBar9_ = nullptr;
-    QSlider* TrackBar10_ = nullptr;
-    QSlider* TrackBar12_ = nullptr;
-    QSlider* TrackBar13_ = nullptr;
+    ImageView* frameView_;
+    QPushButton* applyButton_;
+    QPushButton* applyAllButton_;
+    QPushButton* defaultButton_;
+    QPushButton* undoButton_;
+    QComboBox* zoomList_;
+    QComboBox* optionList_;
+    QStackedWidget* optionSheets_;
+    QLineEdit* resizeWidthField_ = nullptr;
+    QLineEdit* resizeHeightField_ = nullptr;
+    SpinButtons* resizeWidthSpinner_ = nullptr;
+    SpinButtons* resizeHeightSpinner_ = nullptr;
+    QComboBox* resizeFilterList_ = nullptr;
+    QCheckBox* keepAspectBox_ = nullptr;
+    QLineEdit* cropWidthField_ = nullptr;
+    QLineEdit* cropHeightField_ = nullptr;
+    QLineEdit* cropLeftField_ = nullptr;
+    QLineEdit* cropTopField_ = nullptr;
+    SpinButtons* cropWidthSpinner_ = nullptr;
+    SpinButtons* cropHeightSpinner_ = nullptr;
+    SpinButtons* cropLeftSpinner_ = nullptr;
+    SpinButtons* cropTopSpinner_ = nullptr;
+    QRadioButton* clockwiseButton_ = nullptr;
+    QRadioButton* counterclockwiseButton_ = nullptr;
+    QRadioButton* halfTurnButton_ = nullptr;
+    QRadioButton* customAngleButton_ = nullptr;
+    QLineEdit* customAngleField_ = nullptr;
+    SpinButtons* customAngleSpinner_ = nullptr;
+    QCheckBox* rotateAntialiasBox_ = nullptr;
+    QRadioButton* flipHorizontalButton_ = nullptr;
+    QRadioButton* flipVerticalButton_ = nullptr;
+    QCheckBox* autoEqualizeBox_ = nullptr;
+    QCheckBox* negativeBox_ = nullptr;
+    QSlider* contrastSlider_ = nullptr;
+    QSlider* brightnessSlider_ = nullptr;
+    QSlider* redSlider_ = nullptr;
+    QSlider* greenSlider_ = nullptr;
+    QSlider* blueSlider_ = nullptr;
+    QSlider* hsvHueSlider_ = nullptr;
+    QSlider* hsvSaturationSlider_ = nullptr;
+    QSlider* hsvValueSlider_ = nullptr;
+    QSlider* hslHueSlider_ = nullptr;
+    QSlider* hslSaturationSlider_ = nullptr;
+    QSlider* hslLightnessSlider_ = nullptr;
 };
 
 }  // namespace rw::ui

@@ -29,9 +29,9 @@ constexpr int kMaxField = 9999;
 }  // namespace
 
 QWidget* EditorPage::makeSheet(const char* name) {
-    auto* sheet = new QWidget(PageControl1_);
+    auto* sheet = new QWidget(optionSheets_);
     sheet->setObjectName(name);
-    PageControl1_->addWidget(sheet);
+    optionSheets_->addWidget(sheet);
     return sheet;
 }
 
@@ -53,27 +53,28 @@ void EditorPage::buildSheets() {
     {  // 0 Resize
         QWidget* sheet = makeSheet("ResizeSheet");
         auto* group = new QGroupBox(" Size (pixels) ", sheet);
-        ResEditW_ = MakeNumberField(group, "ResEditW", 0, kMaxField, 1, "Width");
-        ResEditH_ = MakeNumberField(group, "ResEditH", 0, kMaxField, 1, "Height");
-        ResW_ = MakeSpinner(group, "ResW", *ResEditW_, 0, kMaxField);
-        ResH_ = MakeSpinner(group, "ResH", *ResEditH_, 0, kMaxField);
-        ResW_->setToolTip("Width");
-        ResH_->setToolTip("Height");
+        resizeWidthField_ = MakeNumberField(group, "ResEditW", 0, kMaxField, 1, "Width");
+        resizeHeightField_ = MakeNumberField(group, "ResEditH", 0, kMaxField, 1, "Height");
+        resizeWidthSpinner_ = MakeSpinner(group, "ResW", *resizeWidthField_, 0, kMaxField);
+        resizeHeightSpinner_ = MakeSpinner(group, "ResH", *resizeHeightField_, 0, kMaxField);
+        resizeWidthSpinner_->setToolTip("Width");
+        resizeHeightSpinner_->setToolTip("Height");
         auto* size = new QGridLayout(group);
         size->setContentsMargins(4, 2, 4, 2);
-        addPair(size, 0, 0, "Width", ResEditW_, ResW_);
-        addPair(size, 1, 0, "Height", ResEditH_, ResH_);
-        ResFilter_ = new QComboBox(sheet);
-        ResFilter_->setObjectName("ResFilter");
-        ResFilter_->addItems({" None", " Triangle", " Hermite", " Bell", " B-Spline", " Lanczos3",
-                              " Mitchell", " Nearest", " Linear", " Fast Linear"});
-        CheckBox2_ = new QCheckBox("Maintain aspect ratio", sheet);
-        CheckBox2_->setObjectName("CheckBox2");
-        CheckBox2_->setChecked(true);
+        addPair(size, 0, 0, "Width", resizeWidthField_, resizeWidthSpinner_);
+        addPair(size, 1, 0, "Height", resizeHeightField_, resizeHeightSpinner_);
+        resizeFilterList_ = new QComboBox(sheet);
+        resizeFilterList_->setObjectName("ResFilter");
+        resizeFilterList_->addItems({" None", " Triangle", " Hermite", " Bell", " B-Spline",
+                                     " Lanczos3", " Mitchell", " Nearest", " Linear",
+                                     " Fast Linear"});
+        keepAspectBox_ = new QCheckBox("Maintain aspect ratio", sheet);
+        keepAspectBox_->setObjectName("CheckBox2");
+        keepAspectBox_->setChecked(true);
         auto* right = new QVBoxLayout;
         right->addWidget(new QLabel("Antialiasing filter:", sheet));
-        right->addWidget(ResFilter_);
-        right->addWidget(CheckBox2_);
+        right->addWidget(resizeFilterList_);
+        right->addWidget(keepAspectBox_);
         auto* layout = new QHBoxLayout(sheet);
         layout->setContentsMargins(2, 0, 2, 0);
         layout->addWidget(group);
@@ -82,49 +83,49 @@ void EditorPage::buildSheets() {
     }
     {  // 1 Crop
         QWidget* sheet = makeSheet("CropSheet");
-        Edit11_ = MakeNumberField(sheet, "Edit11", 0, kMaxField, 0);
-        Edit12_ = MakeNumberField(sheet, "Edit12", 0, kMaxField, 0);
-        Edit9_ = MakeNumberField(sheet, "Edit9", 0, kMaxField, 0);
-        Edit10_ = MakeNumberField(sheet, "Edit10", 0, kMaxField, 0);
-        UpDown4_ = MakeSpinner(sheet, "UpDown4", *Edit11_, 0, kMaxField);
-        UpDown5_ = MakeSpinner(sheet, "UpDown5", *Edit12_, 0, kMaxField);
-        UpDown6_ = MakeSpinner(sheet, "UpDown6", *Edit9_, 0, kMaxField);
-        UpDown7_ = MakeSpinner(sheet, "UpDown7", *Edit10_, 0, kMaxField);
+        cropWidthField_ = MakeNumberField(sheet, "Edit11", 0, kMaxField, 0);
+        cropHeightField_ = MakeNumberField(sheet, "Edit12", 0, kMaxField, 0);
+        cropLeftField_ = MakeNumberField(sheet, "Edit9", 0, kMaxField, 0);
+        cropTopField_ = MakeNumberField(sheet, "Edit10", 0, kMaxField, 0);
+        cropWidthSpinner_ = MakeSpinner(sheet, "UpDown4", *cropWidthField_, 0, kMaxField);
+        cropHeightSpinner_ = MakeSpinner(sheet, "UpDown5", *cropHeightField_, 0, kMaxField);
+        cropLeftSpinner_ = MakeSpinner(sheet, "UpDown6", *cropLeftField_, 0, kMaxField);
+        cropTopSpinner_ = MakeSpinner(sheet, "UpDown7", *cropTopField_, 0, kMaxField);
         auto* grid = new QGridLayout(sheet);
         grid->setContentsMargins(2, 0, 2, 0);
-        addPair(grid, 0, 0, "Width", Edit11_, UpDown4_);
-        addPair(grid, 1, 0, "Height", Edit12_, UpDown5_);
-        addPair(grid, 0, 2, "Left", Edit9_, UpDown6_);
-        addPair(grid, 1, 2, "Top", Edit10_, UpDown7_);
+        addPair(grid, 0, 0, "Width", cropWidthField_, cropWidthSpinner_);
+        addPair(grid, 1, 0, "Height", cropHeightField_, cropHeightSpinner_);
+        addPair(grid, 0, 2, "Left", cropLeftField_, cropLeftSpinner_);
+        addPair(grid, 1, 2, "Top", cropTopField_, cropTopSpinner_);
         grid->setColumnStretch(4, 1);
     }
     {  // 2 Rotate
         QWidget* sheet = makeSheet("RotateSheet");
-        RadioButton6_ = new QRadioButton("90° Clockwise", sheet);
-        RadioButton7_ = new QRadioButton("90° Counterclockwise", sheet);
-        RadioButton8_ = new QRadioButton("180°", sheet);
-        RadioButton9_ = new QRadioButton("Custom:", sheet);
-        RadioButton6_->setObjectName("RadioButton6");
-        RadioButton7_->setObjectName("RadioButton7");
-        RadioButton8_->setObjectName("RadioButton8");
-        RadioButton9_->setObjectName("RadioButton9");
-        Edit13_ = MakeNumberField(sheet, "Edit13", -359, 359, 0);
-        UpDown2_ = MakeSpinner(sheet, "UpDown2", *Edit13_, -359, 359);
-        CheckBox8_ = new QCheckBox("Antialiasing", sheet);
-        CheckBox8_->setObjectName("CheckBox8");
+        clockwiseButton_ = new QRadioButton("90° Clockwise", sheet);
+        counterclockwiseButton_ = new QRadioButton("90° Counterclockwise", sheet);
+        halfTurnButton_ = new QRadioButton("180°", sheet);
+        customAngleButton_ = new QRadioButton("Custom:", sheet);
+        clockwiseButton_->setObjectName("RadioButton6");
+        counterclockwiseButton_->setObjectName("RadioButton7");
+        halfTurnButton_->setObjectName("RadioButton8");
+        customAngleButton_->setObjectName("RadioButton9");
+        customAngleField_ = MakeNumberField(sheet, "Edit13", -359, 359, 0);
+        customAngleSpinner_ = MakeSpinner(sheet, "UpDown2", *customAngleField_, -359, 359);
+        rotateAntialiasBox_ = new QCheckBox("Antialiasing", sheet);
+        rotateAntialiasBox_->setObjectName("CheckBox8");
         auto* grid = new QGridLayout(sheet);
         grid->setContentsMargins(2, 0, 2, 0);
-        grid->addWidget(RadioButton6_, 0, 0);
-        grid->addWidget(RadioButton7_, 1, 0);
-        grid->addWidget(RadioButton8_, 2, 0);
-        grid->addWidget(RadioButton9_, 0, 1);
+        grid->addWidget(clockwiseButton_, 0, 0);
+        grid->addWidget(counterclockwiseButton_, 1, 0);
+        grid->addWidget(halfTurnButton_, 2, 0);
+        grid->addWidget(customAngleButton_, 0, 1);
         auto* custom = new QHBoxLayout;
         custom->setSpacing(0);
-        custom->addWidget(Edit13_);
-        custom->addWidget(UpDown2_);
+        custom->addWidget(customAngleField_);
+        custom->addWidget(customAngleSpinner_);
         custom->addStretch();
         grid->addLayout(custom, 0, 2);
-        grid->addWidget(CheckBox8_, 1, 1);
+        grid->addWidget(rotateAntialiasBox_, 1, 1);
         grid->setColumnStretch(3, 1);
     }
     const auto stackOn = [](QWidget* sheet, std::initializer_list<QWidget*> controls) {
@@ -136,19 +137,19 @@ void EditorPage::buildSheets() {
     };
     {  // 3 Flip
         QWidget* sheet = makeSheet("FlipSheet");
-        RadioButton4_ = new QRadioButton("Flip Horizontally", sheet);
-        RadioButton5_ = new QRadioButton("Flip Vertically", sheet);
-        RadioButton4_->setObjectName("RadioButton4");
-        RadioButton5_->setObjectName("RadioButton5");
-        stackOn(sheet, {RadioButton4_, RadioButton5_});
+        flipHorizontalButton_ = new QRadioButton("Flip Horizontally", sheet);
+        flipVerticalButton_ = new QRadioButton("Flip Vertically", sheet);
+        flipHorizontalButton_->setObjectName("RadioButton4");
+        flipVerticalButton_->setObjectName("RadioButton5");
+        stackOn(sheet, {flipHorizontalButton_, flipVerticalButton_});
     }
     {  // 4 Color
         QWidget* sheet = makeSheet("ColorSheet");
-        CheckBox10_ = new QCheckBox("Auto Equalize", sheet);
-        CheckBox11_ = new QCheckBox("Negative", sheet);
-        CheckBox10_->setObjectName("CheckBox10");
-        CheckBox11_->setObjectName("CheckBox11");
-        stackOn(sheet, {CheckBox10_, CheckBox11_});
+        autoEqualizeBox_ = new QCheckBox("Auto Equalize", sheet);
+        negativeBox_ = new QCheckBox("Negative", sheet);
+        autoEqualizeBox_->setObjectName("CheckBox10");
+        negativeBox_->setObjectName("CheckBox11");
+        stackOn(sheet, {autoEqualizeBox_, negativeBox_});
     }
     auto sliderSheet =
         [this](
@@ -168,54 +169,58 @@ void EditorPage::buildSheets() {
             }
             grid->setRowStretch(row, 1);
         };
-    sliderSheet("ContrastSheet", {{"", "TrackBar3", -100, 100, &TrackBar3_}});
-    sliderSheet("BrightnessSheet", {{"", "TrackBar11", -255, 255, &TrackBar11_}});
-    sliderSheet("RGBSheet", {{"Red", "TrackBar4", -255, 255, &TrackBar4_},
-                             {"Green", "TrackBar5", -255, 255, &TrackBar5_},
-                             {"Blue", "TrackBar6", -255, 255, &TrackBar6_}});
-    sliderSheet("HSVSheet", {{"Hue", "TrackBar7", -180, 180, &TrackBar7_},
-                             {"Saturation", "TrackBar8", -100, 100, &TrackBar8_},
-                             {"Value", "TrackBar9", -100, 100, &TrackBar9_}});
-    sliderSheet("HSLSheet", {{"Hue", "TrackBar10", -180, 180, &TrackBar10_},
-                             {"Saturation", "TrackBar12", -100, 100, &TrackBar12_},
-                             {"Luminosity", "TrackBar13", -100, 100, &TrackBar13_}});
+    sliderSheet("ContrastSheet", {{"", "TrackBar3", -100, 100, &contrastSlider_}});
+    sliderSheet("BrightnessSheet", {{"", "TrackBar11", -255, 255, &brightnessSlider_}});
+    sliderSheet("RGBSheet", {{"Red", "TrackBar4", -255, 255, &redSlider_},
+                             {"Green", "TrackBar5", -255, 255, &greenSlider_},
+                             {"Blue", "TrackBar6", -255, 255, &blueSlider_}});
+    sliderSheet("HSVSheet", {{"Hue", "TrackBar7", -180, 180, &hsvHueSlider_},
+                             {"Saturation", "TrackBar8", -100, 100, &hsvSaturationSlider_},
+                             {"Value", "TrackBar9", -100, 100, &hsvValueSlider_}});
+    sliderSheet("HSLSheet", {{"Hue", "TrackBar10", -180, 180, &hslHueSlider_},
+                             {"Saturation", "TrackBar12", -100, 100, &hslSaturationSlider_},
+                             {"Luminosity", "TrackBar13", -100, 100, &hslLightnessSlider_}});
 }
 
 void EditorPage::connectHandlers() {
-    connect(btnApplyOne_, &QPushButton::clicked, this, Handler([this] { btnApplyOneClick(); }));
-    connect(btnApplyAll_, &QPushButton::clicked, this, Handler([this] { btnApplyAllClick(); }));
-    connect(btnDefault_, &QPushButton::clicked, this, Handler([this] { btnDefaultClick(); }));
-    connect(btnUndo_, &QPushButton::clicked, this, Handler([this] { btnUndoClick(); }));
-    connect(FrameZoom_, &QComboBox::currentIndexChanged, this,
-            Handler([this] { FrameZoomChange(); }));
-    connect(OptionComboBox_, &QComboBox::currentIndexChanged, this,
-            Handler([this] { OptionComboBoxChange(); }));
-    connect(FrameEditor_, &ImageView::mouseMoved, this,
-            Handler([this] { FrameEditorMouseMove(); }));
+    connect(applyButton_, &QPushButton::clicked, this, Handler([this] { applyToCurrentFrame(); }));
+    connect(applyAllButton_, &QPushButton::clicked, this, Handler([this] { applyToAllFrames(); }));
+    connect(defaultButton_, &QPushButton::clicked, this, Handler([this] { restoreDefaults(); }));
+    connect(undoButton_, &QPushButton::clicked, this, Handler([this] { undoLastApply(); }));
+    connect(zoomList_, &QComboBox::currentIndexChanged, this, Handler([this] { onZoomChanged(); }));
+    connect(optionList_, &QComboBox::currentIndexChanged, this,
+            Handler([this] { onOptionChanged(); }));
+    connect(frameView_, &ImageView::mouseMoved, this, Handler([this] { onViewMouseMoved(); }));
 
-    connect(ResEditW_, &QLineEdit::textEdited, this,
-            Handler([this] { ResEditWChange(ResizeSide::Width); }));
-    connect(ResEditH_, &QLineEdit::textEdited, this,
-            Handler([this] { ResEditWChange(ResizeSide::Height); }));
-    connect(ResFilter_, &QComboBox::currentIndexChanged, this,
-            Handler([this] { ResEditWChange(ResizeSide::Width); }));
-    connect(ResW_, &SpinButtons::clicked, this, Handler([this] { ResWClick(ResizeSide::Width); }));
-    connect(ResH_, &SpinButtons::clicked, this, Handler([this] { ResWClick(ResizeSide::Height); }));
+    connect(resizeWidthField_, &QLineEdit::textEdited, this,
+            Handler([this] { onResizeFieldChanged(ResizeSide::Width); }));
+    connect(resizeHeightField_, &QLineEdit::textEdited, this,
+            Handler([this] { onResizeFieldChanged(ResizeSide::Height); }));
+    connect(resizeFilterList_, &QComboBox::currentIndexChanged, this,
+            Handler([this] { onResizeFieldChanged(ResizeSide::Width); }));
+    connect(resizeWidthSpinner_, &SpinButtons::clicked, this,
+            Handler([this] { onResizeSpinnerClicked(ResizeSide::Width); }));
+    connect(resizeHeightSpinner_, &SpinButtons::clicked, this,
+            Handler([this] { onResizeSpinnerClicked(ResizeSide::Height); }));
 
-    for (SpinButtons* spinner : {UpDown4_, UpDown5_, UpDown6_, UpDown7_}) {
-        connect(spinner, &SpinButtons::clicked, this, Handler([this] { UpDown4Click(); }));
+    for (SpinButtons* spinner :
+         {cropWidthSpinner_, cropHeightSpinner_, cropLeftSpinner_, cropTopSpinner_}) {
+        connect(spinner, &SpinButtons::clicked, this, Handler([this] { onCropSpinnerClicked(); }));
     }
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
-             RadioButton6_, RadioButton7_, RadioButton8_, RadioButton9_, CheckBox8_}) {
-        connect(button, &QAbstractButton::clicked, this, Handler([this] { RadioButton6Click(); }));
+             clockwiseButton_, counterclockwiseButton_, halfTurnButton_, customAngleButton_,
+             rotateAntialiasBox_}) {
+        connect(button, &QAbstractButton::clicked, this, Handler([this] { onRotationChanged(); }));
     }
-    connect(Edit13_, &QLineEdit::textChanged, this, Handler([this] { RadioButton6Click(); }));
-    connect(UpDown2_, &SpinButtons::clicked, this, Handler([this] { RadioButton6Click(); }));
-    for (QRadioButton* button : {RadioButton4_, RadioButton5_}) {
-        connect(button, &QAbstractButton::clicked, this, Handler([this] { RadioButton4Click(); }));
+    connect(customAngleField_, &QLineEdit::textChanged, this,
+            Handler([this] { onRotationChanged(); }));
+    connect(customAngleSpinner_, &SpinButtons::clicked, this,
+            Handler([this] { onRotationChanged(); }));
+    for (QRadioButton* button : {flipHorizontalButton_, flipVerticalButton_}) {
+        connect(button, &QAbstractButton::clicked, this, Handler([this] { onFlipClicked(); }));
     }
-    for (QCheckBox* box : {CheckBox10_, CheckBox11_}) {
-        connect(box, &QAbstractButton::clicked, this, Handler([this] { CheckBox10Click(); }));
+    for (QCheckBox* box : {autoEqualizeBox_, negativeBox_}) {
+        connect(box, &QAbstractButton::clicked, this, Handler([this] { onColourChanged(); }));
     }
     auto onSlide = [this](std::initializer_list<QSlider*> sliders, void (EditorPage::*handler)()) {
         for (QSlider* slider : sliders) {
@@ -223,11 +228,11 @@ void EditorPage::connectHandlers() {
                     Handler([this, handler] { (this->*handler)(); }));
         }
     };
-    onSlide({TrackBar3_}, &EditorPage::TrackBar3ChangedValue);
-    onSlide({TrackBar11_}, &EditorPage::TrackBar11ChangedValue);
-    onSlide({TrackBar4_, TrackBar5_, TrackBar6_}, &EditorPage::TrackBar4ChangedValue);
-    onSlide({TrackBar7_, TrackBar8_, TrackBar9_}, &EditorPage::TrackBar7ChangedValue);
-    onSlide({TrackBar10_, TrackBar12_, TrackBar13_}, &EditorPage::TrackBar10ChangedValue);
+    onSlide({contrastSlider_}, &EditorPage::onContrastChanged);
+    onSlide({brightnessSlider_}, &EditorPage::onBrightnessChanged);
+    onSlide({redSlider_, greenSlider_, blueSlider_}, &EditorPage::onRgbChanged);
+    onSlide({hsvHueSlider_, hsvSaturationSlider_, hsvValueSlider_}, &EditorPage::onHsvChanged);
+    onSlide({hslHueSlider_, hslSaturationSlider_, hslLightnessSlider_}, &EditorPage::onHslChanged);
 }
 
 }  // namespace rw::ui

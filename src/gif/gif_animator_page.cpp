@@ -160,18 +160,24 @@ void GifAnimatorPage::applyCommandStates(const CommandStates& states) {
         const char* name;
         bool enabled;
     } rows[] = {
-        {"SpeedButton23", states.SpeedButton23}, {"SpeedButton3", states.SpeedButton3},
-        {"SpeedButton22", states.SpeedButton22}, {"SpeedButton15", states.SpeedButton15},
-        {"SpeedButton16", states.SpeedButton16}, {"SpeedButton21", states.SpeedButton21},
-        {"SpeedButton17", states.SpeedButton17}, {"SpeedButton18", states.SpeedButton18},
-        {"SpeedButton2", states.SpeedButton2},   {"btGIFpreview", states.btGIFpreview},
-        {"SpeedButton9", states.SpeedButton9},   {"SplitGIF", states.SplitGIF},
-        {"SpeedButton24", states.SpeedButton24},
+        {"SpeedButton23", states.loadFramesIntoGif},
+        {"SpeedButton3", states.copyGifToFrames},
+        {"SpeedButton22", states.removeAllGifFrames},
+        {"SpeedButton15", states.copyGifFrame},
+        {"SpeedButton16", states.pasteGifFrame},
+        {"SpeedButton21", states.removeGifFrame},
+        {"SpeedButton17", states.moveGifFrameUp},
+        {"SpeedButton18", states.moveGifFrameDown},
+        {"SpeedButton2", states.addTransition},
+        {"btGIFpreview", states.previewGif},
+        {"SpeedButton9", states.saveGif},
+        {"SplitGIF", states.splitGif},
+        {"SpeedButton24", states.exportGifToAvi},
     };
     for (const auto& row : rows) {
         button(row.name)->setEnabled(row.enabled);
     }
-    controls_.optimiseCheck()->setEnabled(states.SpeedButton9);
+    controls_.optimiseCheck()->setEnabled(states.saveGif);
 }
 
 void GifAnimatorPage::projectChanged() {

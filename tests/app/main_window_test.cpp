@@ -20,7 +20,7 @@
 #include <set>
 #include <string>
 
-#include "app/about_form.h"
+#include "app/about_dialog.h"
 #include "app/app_settings.h"
 #include "app/bottom_bar.h"
 #include "app/help_window.h"
@@ -70,8 +70,8 @@ TEST_F(MainWindowTest, OpenVideoChoosesTheWindowByExtension) {
         QString shownWindow;
         w->setModalRunner([&](QDialog& window) { shownWindow = window.objectName(); });
         dialogs.pathAnswers = {c.file};
-        w->Openvideo1Click();
-        EXPECT_EQ(w->SelectedVideoFile(), c.file);
+        w->openVideo();
+        EXPECT_EQ(w->selectedVideoFile(), c.file);
         EXPECT_EQ(shownWindow, c.window);
         EXPECT_EQ(dialogs.shown.join(""), c.message);
     }
@@ -85,13 +85,13 @@ TEST_F(MainWindowTest, OpenVideoChoosesTheWindowByExtension) {
 
     // Cancelling the dialog changes nothing.
     auto w = openWindow();
-    w->Openvideo1Click();
-    EXPECT_EQ(w->SelectedVideoFile(), "");
+    w->openVideo();
+    EXPECT_EQ(w->selectedVideoFile(), "");
 }
 
 TEST_F(MainWindowTest, ChoosingAnOutputFormatNamesItInTheHints) {
     auto w = openWindow();
-    QComboBox* list = w->bottomBar()->ComboBox6();
+    QComboBox* list = w->bottomBar()->outputFormatList();
     EXPECT_EQ(list->toolTip(), "Output format") << "the form's text until the first choice";
     const struct {
         int index;
@@ -104,7 +104,7 @@ TEST_F(MainWindowTest, ChoosingAnOutputFormatNamesItInTheHints) {
     };
     for (const auto& c : cases) {
         list->setCurrentIndex(c.index);
-        w->ComboBox6Change();
+        w->onOutputFormatChanged();
         EXPECT_EQ(list->toolTip(), c.hint);
         EXPECT_EQ(w->framePanel()->saveAllButton()->toolTip(), c.hint);
     }
@@ -112,8 +112,8 @@ TEST_F(MainWindowTest, ChoosingAnOutputFormatNamesItInTheHints) {
 
 TEST_F(MainWindowTest, TheCaptureWindowTakesAndGivesBackTheOutputSettings) {
     auto w = openWindow();
-    w->bottomBar()->DirectoryEdit1()->setText("/before");
-    w->bottomBar()->ComboBox6()->setCurrentIndex(3);
+    w->bottomBar()->outputDirectoryEdit()->setText("/before");
+    w->bottomBar()->outputFormatList()->setCurrentIndex(3);
     QString shown;
     w->setModalRunner([&](QDialog& dialog) {
         shown = dialog.objectName();
@@ -125,9 +125,10 @@ TEST_F(MainWindowTest, TheCaptureWindowTakesAndGivesBackTheOutputSettings) {
     });
     w->findChild<QAction*>("Capture1")->trigger();
     EXPECT_EQ(shown, "VideoCapForm");
-    EXPECT_EQ(w->bottomBar()->DirectoryEdit1()->text(), "/after");
-    EXPECT_EQ(w->bottomBar()->ComboBox6()->currentIndex(), 9);
-    EXPECT_EQ(w->bottomBar()->ComboBox6()->toolTip(), "Saves an images to disk as Adobe PDF");
+    EXPECT_EQ(w->bottomBar()->outputDirectoryEdit()->text(), "/after");
+    EXPECT_EQ(w->bottomBar()->outputFormatList()->currentIndex(), 9);
+    EXPECT_EQ(w->bottomBar()->outputFormatList()->toolTip(),
+              "Saves an images to disk as Adobe PDF");
 }
 
 TEST_F(MainWindowTest, TheCaptureMenuOpensItsTwoWindowsModally) {
@@ -150,17 +151,17 @@ TEST_F(MainWindowTest, PrintOpensThePreviewWithTheFramesStillOnDisk) {
         auto& preview = static_cast<ui::PrintPreviewDialog&>(dialog);
         EXPECT_TRUE(preview.printToPdf(pdf));
     });
-    w->SpeedButton5Click();
+    w->printFrames();
     EXPECT_EQ(shown, "PrintPreviewDialog");
     EXPECT_TRUE(fs::exists(pdf.toStdString()));
-    EXPECT_EQ(w->ProgressBar()->value(), 0);
+    EXPECT_EQ(w->progressBar()->value(), 0);
 }
 
 TEST_F(MainWindowTest, StartsWithItsLayoutAndEveryControlFindableByName) {
     auto w = openWindow();
     EXPECT_EQ(w->windowTitle(), "Reelwright 7.4.5");
-    EXPECT_EQ(w->PageControl2()->tabText(0), "Image Editor");
-    EXPECT_EQ(w->PageControl2()->tabText(1), "GIF animator");
+    EXPECT_EQ(w->pages()->tabText(0), "Image Editor");
+    EXPECT_EQ(w->pages()->tabText(1), "GIF animator");
     EXPECT_TRUE(w->editorPageShowing());
     for (const char* name :
          {"FramePanel", "ImageEnMView1", "FramesPanel", "SpeedButton1", "SpeedButton114",
@@ -173,13 +174,13 @@ TEST_F(MainWindowTest, StartsWithItsLayoutAndEveryControlFindableByName) {
     EXPECT_EQ(w->framePanel()->saveAllButton()->toolTip(),
               "Saves an images to disk as Windows Bitmap");
     QStringList formats;
-    for (int i = 0; i < w->bottomBar()->ComboBox6()->count(); ++i) {
-        formats << w->bottomBar()->ComboBox6()->itemText(i);
+    for (int i = 0; i < w->bottomBar()->outputFormatList()->count(); ++i) {
+        formats << w->bottomBar()->outputFormatList()->itemText(i);
     }
     EXPECT_EQ(formats,
               QStringList({"BMP", "JPG", "GIF", "TIF", "PCX", "PNG", "TGA", "WBMP", "PS", "PDF"}));
-    EXPECT_EQ(w->ControlTimer()->interval(), 500);
-    EXPECT_TRUE(w->ControlTimer()->isActive());
+    EXPECT_EQ(w->commandTimer()->interval(), 500);
+    EXPECT_TRUE(w->commandTimer()->isActive());
     EXPECT_EQ(storeButtons(*w), (StoreButtons{false, false, false, false}));
     EXPECT_TRUE(fs::is_directory(w->workFolder()));
     EXPECT_EQ(w->workFolder(), fs::path(dir.path().toStdString()) / "Documents" / "zek" / "");
@@ -190,23 +191,23 @@ TEST_F(MainWindowTest, CommandsFollowTheStoreAtTheNextTick) {
     appendFrames(*w, 1);
     EXPECT_EQ(storeButtons(*w), (StoreButtons{false, false, false, false}))
         << "changed before the tick";
-    w->ControlTimerTimer();
+    w->onCommandTick();
     EXPECT_EQ(storeButtons(*w), (StoreButtons{true, true, true, true}))
         << "the new frame is marked";
     w->framePanel()->frameList()->clearSelection();
-    w->ControlTimerTimer();
+    w->onCommandTick();
     EXPECT_EQ(storeButtons(*w), (StoreButtons{false, true, true, true}));
 }
 
 TEST_F(MainWindowTest, SettingsDefaultOnFirstRunAndRoundTripThroughClose) {
     {
         auto w = openWindow();
-        EXPECT_EQ(w->bottomBar()->ComboBox6()->currentIndex(), 0);
-        EXPECT_EQ(w->bottomBar()->DirectoryEdit1()->text(), QDir::homePath());
-        EXPECT_EQ(w->bottomBar()->ResolutionEdit()->text(), "100");
-        w->bottomBar()->ComboBox6()->setCurrentIndex(5);
-        w->bottomBar()->DirectoryEdit1()->setText("/srv/frames");
-        w->bottomBar()->ResolutionEdit()->setText("300");
+        EXPECT_EQ(w->bottomBar()->outputFormatList()->currentIndex(), 0);
+        EXPECT_EQ(w->bottomBar()->outputDirectoryEdit()->text(), QDir::homePath());
+        EXPECT_EQ(w->bottomBar()->resolutionEdit()->text(), "100");
+        w->bottomBar()->outputFormatList()->setCurrentIndex(5);
+        w->bottomBar()->outputDirectoryEdit()->setText("/srv/frames");
+        w->bottomBar()->resolutionEdit()->setText("300");
         w->close();
     }
     {
@@ -218,14 +219,14 @@ TEST_F(MainWindowTest, SettingsDefaultOnFirstRunAndRoundTripThroughClose) {
     }
     {
         auto w = openWindow();
-        EXPECT_EQ(w->bottomBar()->ComboBox6()->currentIndex(), 5);
-        EXPECT_EQ(w->bottomBar()->DirectoryEdit1()->text(), "/srv/frames");
-        EXPECT_EQ(w->bottomBar()->ResolutionEdit()->text(), "300");
-        w->bottomBar()->ResolutionEdit()->setText("abc");
+        EXPECT_EQ(w->bottomBar()->outputFormatList()->currentIndex(), 5);
+        EXPECT_EQ(w->bottomBar()->outputDirectoryEdit()->text(), "/srv/frames");
+        EXPECT_EQ(w->bottomBar()->resolutionEdit()->text(), "300");
+        w->bottomBar()->resolutionEdit()->setText("abc");
         w->close();
     }
     auto w = openWindow();
-    EXPECT_EQ(w->bottomBar()->ResolutionEdit()->text(), "100")
+    EXPECT_EQ(w->bottomBar()->resolutionEdit()->text(), "100")
         << "a resolution that is no number is kept as 100";
 }
 
@@ -234,8 +235,8 @@ TEST_F(MainWindowTest, ResizeSnapsToTheMinimumAndStretchesTheBottomBar) {
     w->show();
     w->resize(1000, 600);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->bottomBar()->DirectoryEdit1()->width(), 695);
-    EXPECT_EQ(w->bottomBar()->ComboBox6()->mapTo(w.get(), QPoint(0, 0)).x(), 925);
+    EXPECT_EQ(w->bottomBar()->outputDirectoryEdit()->width(), 695);
+    EXPECT_EQ(w->bottomBar()->outputFormatList()->mapTo(w.get(), QPoint(0, 0)).x(), 925);
     w->resize(700, 400);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->size(), QSize(800, 500));
@@ -380,7 +381,7 @@ TEST_F(MainWindowTest, HelpContentAndWebPageShowTheBuiltInPageInTheProgramsOwnWi
 
     // Web page is the About section of the same page, in the same window.
     help->resize(400, 200);
-    w->Webpage1Click();
+    w->showHomePage();
     EXPECT_EQ(w->helpWindow(), help);
     EXPECT_EQ(help->browser()->source().fragment(), "about");
     EXPECT_GT(help->browser()->verticalScrollBar()->value(), topOfPage);
@@ -395,7 +396,7 @@ TEST_F(MainWindowTest, EmailUsOpensAMailWithTheSubject) {
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler("mailto", &recorder, "open");
     auto w = openWindow();
-    w->Emailus1Click();
+    w->writeToSupport();
     QDesktopServices::unsetUrlHandler("mailto");
     ASSERT_EQ(recorder.opened.size(), 1);
     EXPECT_EQ(recorder.opened[0].scheme(), "mailto");
@@ -406,16 +407,16 @@ TEST_F(MainWindowTest, EmailUsOpensAMailWithTheSubject) {
 TEST_F(MainWindowTest, FolderButtonFillsTheOutputDirectory) {
     auto w = openWindow();
     dialogs.pathAnswers = {"/srv/pictures"};
-    QTest::mouseClick(w->bottomBar()->DirectoryEdit1()->browseButton(), Qt::LeftButton);
-    EXPECT_EQ(w->bottomBar()->DirectoryEdit1()->text(), "/srv/pictures");
-    QTest::mouseClick(w->bottomBar()->DirectoryEdit1()->browseButton(),
+    QTest::mouseClick(w->bottomBar()->outputDirectoryEdit()->browseButton(), Qt::LeftButton);
+    EXPECT_EQ(w->bottomBar()->outputDirectoryEdit()->text(), "/srv/pictures");
+    QTest::mouseClick(w->bottomBar()->outputDirectoryEdit()->browseButton(),
                       Qt::LeftButton);  // cancelled
-    EXPECT_EQ(w->bottomBar()->DirectoryEdit1()->text(), "/srv/pictures");
+    EXPECT_EQ(w->bottomBar()->outputDirectoryEdit()->text(), "/srv/pictures");
 }
 
 TEST_F(MainWindowTest, AboutBoxShowsProductVersionAndLinks) {
     auto w = openWindow();
-    const ui::TAboutForm& about = *w->aboutForm();
+    const ui::AboutDialog& about = *w->aboutDialog();
     EXPECT_EQ(about.windowTitle(), "About");
     EXPECT_EQ(about.size(), QSize(268, 178));
     QStringList texts;

@@ -88,18 +88,18 @@ protected:
     }
 
     // Records every modal window; `during` runs while the window is "open".
-    void recordWindows(ui::TForm1& w, std::function<void(QDialog&)> during = {}) {
+    void recordWindows(ui::MainWindow& w, std::function<void(QDialog&)> during = {}) {
         w.setModalRunner([this, &w, during](QDialog& window) {
-            shownWindows.push_back({window.objectName(), w.SelectedVideoFile()});
+            shownWindows.push_back({window.objectName(), w.selectedVideoFile()});
             if (during) {
                 during(window);
             }
         });
     }
 
-    static QStringList menuEntries(const ui::TForm1& w) {
+    static QStringList menuEntries(const ui::MainWindow& w) {
         QStringList entries;
-        for (const QAction* action : w.RecentVideos1()->actions()) {
+        for (const QAction* action : w.recentVideosMenu()->actions()) {
             if (action->isVisible() && !action->isSeparator()) {
                 entries << action->text() + (action->isEnabled() ? "" : " (disabled)");
             }
@@ -129,7 +129,7 @@ TEST_F(OpenFilesTest, KeysPressTheFrameListButtons) {
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     appendFrames(*w, 3);
-    w->ControlTimerTimer();
+    w->onCommandTick();
     const QString question = "Marked image will be deleted. Are you sure?";
 
     const struct {
@@ -144,18 +144,18 @@ TEST_F(OpenFilesTest, KeysPressTheFrameListButtons) {
          {false},
          {question},
          3},
-        {"accepted on the tabs", [&] { return w->PageControl2(); }, {true}, {question}, 2},
+        {"accepted on the tabs", [&] { return w->pages(); }, {true}, {question}, 2},
         {"in the directory field",
-         [&] { return w->bottomBar()->DirectoryEdit1()->lineEdit(); },
+         [&] { return w->bottomBar()->outputDirectoryEdit()->lineEdit(); },
          {true},
          {},
          2},
         {"in the resolution field",
-         [&] { return w->bottomBar()->ResolutionEdit(); },
+         [&] { return w->bottomBar()->resolutionEdit(); },
          {true},
          {},
          2},
-        {"in an editor field", [&] { return w->editorPage()->Edit11(); }, {true}, {}, 2},
+        {"in an editor field", [&] { return w->editorPage()->cropWidthField(); }, {true}, {}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,10 +170,10 @@ TEST_F(OpenFilesTest, KeysPressTheFrameListButtons) {
     }
 
     // On the GIF animator's list, Delete is that list's own.
-    w->PageControl2()->setCurrentIndex(1);
+    w->pages()->setCurrentIndex(1);
     w->gifPage()->commands().addBlankImage();
     w->gifPage()->controls().frameList()->setCurrentRow(0);
-    w->ControlTimerTimer();
+    w->onCommandTick();
     dialogs.shown.clear();
     w->gifPage()->controls().frameList()->setFocus();
     QTest::keyClick(w->gifPage()->controls().frameList(), Qt::Key_Delete);
@@ -181,9 +181,9 @@ TEST_F(OpenFilesTest, KeysPressTheFrameListButtons) {
     EXPECT_EQ(w->frameStore().count(), 2);
 
     // Ctrl+S asks for the save parameters of JPEG, Ctrl+P shows the print preview.
-    w->PageControl2()->setFocus();
-    w->bottomBar()->DirectoryEdit1()->setText(dir.path());
-    w->bottomBar()->ComboBox6()->setCurrentIndex(1);
+    w->pages()->setFocus();
+    w->bottomBar()->outputDirectoryEdit()->setText(dir.path());
+    w->bottomBar()->outputFormatList()->setCurrentIndex(1);
     QTest::keyClick(w.get(), Qt::Key_S, Qt::ControlModifier);
     QTest::keyClick(w.get(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(shownWindows, (std::vector<Shown>{{"SAVEparam", ""}, {"PrintPreviewDialog", ""}}));
@@ -191,10 +191,10 @@ TEST_F(OpenFilesTest, KeysPressTheFrameListButtons) {
     // With the frame list empty the buttons are off, and so are their keys.
     dialogs.confirmAnswers = {true};
     w->framePanel()->removeAllFrames();
-    w->ControlTimerTimer();
+    w->onCommandTick();
     dialogs.shown.clear();
     shownWindows.clear();
-    w->PageControl2()->setFocus();
+    w->pages()->setFocus();
     for (const Qt::Key key : {Qt::Key_S, Qt::Key_P}) {
         QTest::keyClick(w.get(), key, Qt::ControlModifier);
     }
@@ -212,13 +212,13 @@ TEST_F(OpenFilesTest, RecentVideosListsTheOpenedFilesNewestFirstAndForgetsDelete
         EXPECT_EQ(menuEntries(*w), (QStringList{"(none) (disabled)", "Clear list (disabled)"}));
 
         dialogs.pathAnswers = {a, b};
-        w->Openvideo1Click();
-        w->Openvideo1Click();
+        w->openVideo();
+        w->openVideo();
         EXPECT_EQ(menuEntries(*w), (QStringList{"&1 Tom && Jerry.wmv", "&2 a.avi", "Clear list"}));
-        EXPECT_EQ(w->RecentVideos1()->actions().first()->toolTip(), b);
+        EXPECT_EQ(w->recentVideosMenu()->actions().first()->toolTip(), b);
 
         // Choosing an entry opens it as Open video does and moves it to the top.
-        w->RecentVideos1()->findChild<QAction*>("RecentVideo2")->trigger();
+        w->recentVideosMenu()->findChild<QAction*>("RecentVideo2")->trigger();
         EXPECT_EQ(shownWindows,
                   (std::vector<Shown>{{"form_video", a}, {"wmvForm", b}, {"form_video", a}}));
         EXPECT_EQ(menuEntries(*w), (QStringList{"&1 a.avi", "&2 Tom && Jerry.wmv", "Clear list"}));
@@ -229,11 +229,11 @@ TEST_F(OpenFilesTest, RecentVideosListsTheOpenedFilesNewestFirstAndForgetsDelete
     auto w = openWindow();
     EXPECT_EQ(w->recentVideos()->files(), (QStringList{a, b}));
     ASSERT_TRUE(QFile::remove(a));
-    emit w->RecentVideos1()->aboutToShow();
+    emit w->recentVideosMenu()->aboutToShow();
     EXPECT_EQ(menuEntries(*w), (QStringList{"&1 Tom && Jerry.wmv", "Clear list"}));
     EXPECT_EQ(storedRecent(), (QStringList{b, "", "", "", "", "", "", ""}));
 
-    w->RecentVideos1()->findChild<QAction*>("ClearRecentVideos1")->trigger();
+    w->recentVideosMenu()->findChild<QAction*>("ClearRecentVideos1")->trigger();
     EXPECT_EQ(menuEntries(*w), (QStringList{"(none) (disabled)", "Clear list (disabled)"}));
     EXPECT_EQ(storedRecent(), QStringList(8, ""));
 }
@@ -281,7 +281,7 @@ TEST_F(OpenFilesTest, AVideoDroppedOnItsWindowReplacesIt) {
         }
     });
     dialogs.pathAnswers = {first};
-    w->Openvideo1Click();
+    w->openVideo();
     EXPECT_EQ(taken, (std::vector<bool>{false}));
     EXPECT_EQ(shownWindows, (std::vector<Shown>{{"form_video", first}}));
 
@@ -293,7 +293,7 @@ TEST_F(OpenFilesTest, AVideoDroppedOnItsWindowReplacesIt) {
     EXPECT_EQ(
         shownWindows,
         (std::vector<Shown>{{"form_video", first}, {"wmvForm", second}, {"form_video", third}}));
-    EXPECT_EQ(w->SelectedVideoFile(), third);
+    EXPECT_EQ(w->selectedVideoFile(), third);
     EXPECT_EQ(w->recentVideos()->files(), (QStringList{third, second, first}));
     EXPECT_EQ(w->frameStore().count(), 0);
 }
@@ -302,7 +302,7 @@ TEST_F(OpenFilesTest, PicturesAndGifsDroppedOnTheGifPageJoinTheProject) {
     auto w = openWindow();
     recordWindows(*w);
     ui::GifAnimatorPage& page = *w->gifPage();
-    w->PageControl2()->setCurrentIndex(1);
+    w->pages()->setCurrentIndex(1);
     const QString wide = picture("wide.png", 40, 20);
     const QString small = picture("small.bmp", 10, 10);
     const QString clip = touch("clip.avi");

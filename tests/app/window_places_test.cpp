@@ -52,9 +52,9 @@ TEST_F(WindowPlacesTest, AToolWindowOpensWhereTheLastOfItsKindWasLeft) {
         });
     });
 
-    w->SplitAVIfile1Click();
-    w->SplitAVIfile1Click();
-    w->ExportAVIfromanimagesequence1Click();
+    w->openAviSplitter();
+    w->openAviSplitter();
+    w->openAviExport();
     ASSERT_EQ(shown.size(), 3U);
     EXPECT_NE(shown[0].second, moved);
     EXPECT_EQ(shown[1], std::make_pair(QString("SplitForm"), moved));

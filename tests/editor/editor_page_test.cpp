@@ -49,45 +49,45 @@ protected:
     }
 
     // Appends the frames, enables the commands for them and opens the editor on frame 0.
-    std::unique_ptr<ui::TForm1> windowWith(const std::vector<Image>& frames) {
+    std::unique_ptr<ui::MainWindow> windowWith(const std::vector<Image>& frames) {
         auto w = openWindow();
         for (const Image& frame : frames) {
             w->AppendFrame(frame, "frame");
         }
-        w->ControlTimerTimer();
-        page(*w).LoadEditorFrame(0);
+        w->onCommandTick();
+        page(*w).loadFrame(0);
         return w;
     }
 
-    static ui::EditorPage& page(ui::TForm1& w) { return *w.editorPage(); }
-    static const Image& shown(ui::TForm1& w) { return page(w).FrameEditor()->image(); }
-    static Image stored(ui::TForm1& w, int index) {
+    static ui::EditorPage& page(ui::MainWindow& w) { return *w.editorPage(); }
+    static const Image& shown(ui::MainWindow& w) { return page(w).frameView()->image(); }
+    static Image stored(ui::MainWindow& w, int index) {
         return ReadFrameFile(w.frameStore().frameFile(index)).image;
     }
-    static void choose(ui::TForm1& w, EditOption option) {
-        page(w).OptionComboBox()->setCurrentIndex(static_cast<int>(option));
+    static void choose(ui::MainWindow& w, EditOption option) {
+        page(w).optionList()->setCurrentIndex(static_cast<int>(option));
     }
 };
 
 TEST_F(EditorPageTest, ControlsHaveTheirNamesListsRangesAndStartValues) {
     auto w = openWindow();
     ui::EditorPage& p = page(*w);
-    EXPECT_EQ(p.FrameZoom()->currentText(), "100%");
-    EXPECT_EQ(p.FrameZoom()->count(), 7);
-    EXPECT_EQ(p.OptionComboBox()->currentText(), "Resize");
-    EXPECT_EQ(p.ResFilter()->count(), 10);
-    EXPECT_EQ(p.ResFilter()->currentText(), " None");
-    EXPECT_TRUE(p.CheckBox2()->isChecked());
-    EXPECT_EQ(p.btnApplyOne()->toolTip(), "Applys changes to current image");
-    EXPECT_EQ(p.btnApplyAll()->toolTip(), "Applys changes to all images");
+    EXPECT_EQ(p.zoomList()->currentText(), "100%");
+    EXPECT_EQ(p.zoomList()->count(), 7);
+    EXPECT_EQ(p.optionList()->currentText(), "Resize");
+    EXPECT_EQ(p.resizeFilterList()->count(), 10);
+    EXPECT_EQ(p.resizeFilterList()->currentText(), " None");
+    EXPECT_TRUE(p.keepAspectBox()->isChecked());
+    EXPECT_EQ(p.applyButton()->toolTip(), "Applys changes to current image");
+    EXPECT_EQ(p.applyAllButton()->toolTip(), "Applys changes to all images");
 
     const char* sheets[] = {"ResizeSheet", "CropSheet",     "RotateSheet",     "FlipSheet",
                             "ColorSheet",  "ContrastSheet", "BrightnessSheet", "RGBSheet",
                             "HSVSheet",    "HSLSheet"};
-    ASSERT_EQ(p.PageControl1()->count(), 10);
+    ASSERT_EQ(p.optionSheets()->count(), 10);
     for (int i = 0; i < 10; ++i) {
-        p.OptionComboBox()->setCurrentIndex(i);
-        EXPECT_EQ(p.PageControl1()->currentWidget()->objectName(), sheets[i]);
+        p.optionList()->setCurrentIndex(i);
+        EXPECT_EQ(p.optionSheets()->currentWidget()->objectName(), sheets[i]);
     }
 
     const struct {
@@ -139,30 +139,30 @@ TEST_F(EditorPageTest, PreviewShowsOneOperationOnTheStoredFrameAndApplyWritesOnl
     ui::EditorPage& p = page(*w);
 
     choose(*w, EditOption::Contrast);
-    p.TrackBar3()->setValue(50);
+    p.contrastSlider()->setValue(50);
     Image contrasted = frame;
     ContrastImage(contrasted, 50);
     EXPECT_EQ(shown(*w), contrasted);
 
     // Brightness previews on the frame as stored, not on the contrast preview.
     choose(*w, EditOption::Brightness);
-    p.TrackBar11()->setValue(20);
+    p.brightnessSlider()->setValue(20);
     Image brighter = frame;
     ShiftRGB(brighter, 20, 20, 20);
     EXPECT_EQ(shown(*w), brighter);
 
-    p.btnApplyOne()->click();
+    p.applyButton()->click();
     EXPECT_EQ(stored(*w, 0), brighter) << "the contrast slider does not apply";
     EXPECT_EQ(w->frameStore().thumbnail(0),
               MakeThumbnail(brighter, kThumbnailWidth, kThumbnailHeight));
     EXPECT_EQ(shown(*w), brighter);
-    EXPECT_EQ(p.TrackBar3()->value(), 0);
-    EXPECT_EQ(p.TrackBar11()->value(), 0);
+    EXPECT_EQ(p.contrastSlider()->value(), 0);
+    EXPECT_EQ(p.brightnessSlider()->value(), 0);
 
     // With the brightness back at rest an Apply writes the frame unchanged.
-    p.TrackBar3()->setValue(70);
+    p.contrastSlider()->setValue(70);
     choose(*w, EditOption::Brightness);
-    p.btnApplyOne()->click();
+    p.applyButton()->click();
     EXPECT_EQ(stored(*w, 0), brighter);
 }
 
@@ -173,26 +173,26 @@ TEST_F(EditorPageTest, NeutralSettingsApplyNothingAndDefaultShowsTheExactFrame) 
 
     // HSV sliders moved and back quantise the preview; Default shows the frame again.
     choose(*w, EditOption::Hsv);
-    p.TrackBar8()->setValue(30);
-    p.TrackBar8()->setValue(0);
+    p.hsvSaturationSlider()->setValue(30);
+    p.hsvSaturationSlider()->setValue(0);
     Image quantised = frame;
     ShiftHSV(quantised, 0, 0, 0);
     EXPECT_EQ(shown(*w), quantised);
     EXPECT_NE(shown(*w), frame);
-    p.btnDefault()->click();
+    p.defaultButton()->click();
     EXPECT_EQ(shown(*w), frame);
 
     // Custom angle 0 and a crop with a zero side leave the frame as it is.
     choose(*w, EditOption::Rotate);
-    p.RadioButton9()->click();
+    p.customAngleButton()->click();
     EXPECT_EQ(shown(*w), frame);
-    p.btnApplyOne()->click();
+    p.applyButton()->click();
     EXPECT_EQ(stored(*w, 0), frame);
 
     choose(*w, EditOption::Crop);
-    p.Edit11()->setText("10");
-    p.Edit12()->setText("0");
-    p.btnApplyOne()->click();
+    p.cropWidthField()->setText("10");
+    p.cropHeightField()->setText("0");
+    p.applyButton()->click();
     EXPECT_EQ(stored(*w, 0), frame);
 }
 
@@ -200,20 +200,20 @@ TEST_F(EditorPageTest, RotationCornersAreGreyInThePreviewAndButtonFaceWhenApplie
     auto w = windowWith({gradient(60, 40)});
     ui::EditorPage& p = page(*w);
     choose(*w, EditOption::Rotate);
-    p.RadioButton9()->click();
-    p.Edit13()->setText("30");
+    p.customAngleButton()->click();
+    p.customAngleField()->setText("30");
     const std::uint8_t* corner = shown(*w).row(0);
     EXPECT_EQ((Rgb{corner[2], corner[1], corner[0]}), (Rgb{128, 128, 128}));
 
-    p.btnApplyOne()->click();
+    p.applyButton()->click();
     const Image applied = stored(*w, 0);
     EXPECT_GT(applied.width(), 60);
     const QColor face = QApplication::palette().color(QPalette::Button);
     EXPECT_EQ(applied.row(0)[2], face.red());
     EXPECT_EQ(applied.row(0)[1], face.green());
     EXPECT_EQ(applied.row(0)[0], face.blue());
-    EXPECT_FALSE(p.RadioButton9()->isChecked()) << "controls at rest after Apply";
-    EXPECT_EQ(p.Edit13()->text(), "0");
+    EXPECT_FALSE(p.customAngleButton()->isChecked()) << "controls at rest after Apply";
+    EXPECT_EQ(p.customAngleField()->text(), "0");
 }
 
 TEST_F(EditorPageTest, ResizeFieldsKeepTheLoadedAspectWhenAsked) {
@@ -233,36 +233,37 @@ TEST_F(EditorPageTest, ResizeFieldsKeepTheLoadedAspectWhenAsked) {
                      << t.frameWidth << " x " << t.frameHeight << ", " << t.typed);
         auto w = windowWith({gradient(t.frameWidth, t.frameHeight)});
         ui::EditorPage& p = page(*w);
-        EXPECT_EQ(p.ResEditW()->text(), QString::number(t.frameWidth));
-        EXPECT_EQ(p.ResEditH()->text(), QString::number(t.frameHeight));
-        QLineEdit* field = t.side == ResizeSide::Width ? p.ResEditW() : p.ResEditH();
+        EXPECT_EQ(p.resizeWidthField()->text(), QString::number(t.frameWidth));
+        EXPECT_EQ(p.resizeHeightField()->text(), QString::number(t.frameHeight));
+        QLineEdit* field =
+            t.side == ResizeSide::Width ? p.resizeWidthField() : p.resizeHeightField();
         field->clear();
         QTest::keyClicks(field, t.typed);
-        EXPECT_EQ(p.ResEditW()->text(), t.width);
-        EXPECT_EQ(p.ResEditH()->text(), t.height);
+        EXPECT_EQ(p.resizeWidthField()->text(), t.width);
+        EXPECT_EQ(p.resizeHeightField()->text(), t.height);
         EXPECT_EQ(shown(*w).width(), t.width.toInt());
         EXPECT_EQ(shown(*w).height(), t.height.toInt());
     }
 
     auto w = windowWith({gradient(640, 480)});
     ui::EditorPage& p = page(*w);
-    p.ResEditW()->clear();
-    QTest::keyClicks(p.ResEditW(), "320");
+    p.resizeWidthField()->clear();
+    QTest::keyClicks(p.resizeWidthField(), "320");
 
-    p.ResW()->step(1);
-    EXPECT_EQ(p.ResEditW()->text(), "321");
-    EXPECT_EQ(p.ResEditH()->text(), "241") << "321 x 3/4 = 240.75";
+    p.resizeWidthSpinner()->step(1);
+    EXPECT_EQ(p.resizeWidthField()->text(), "321");
+    EXPECT_EQ(p.resizeHeightField()->text(), "241") << "321 x 3/4 = 240.75";
 
-    p.CheckBox2()->setChecked(false);
-    p.ResEditW()->setText("100");
-    p.ResEditWChange(ResizeSide::Width);
-    EXPECT_EQ(p.ResEditH()->text(), "241");
+    p.keepAspectBox()->setChecked(false);
+    p.resizeWidthField()->setText("100");
+    p.onResizeFieldChanged(ResizeSide::Width);
+    EXPECT_EQ(p.resizeHeightField()->text(), "241");
     EXPECT_EQ(shown(*w).width(), 100);
 
     // A spinner click with a side at 0 does not even preview.
-    p.ResEditH()->setText("0");
-    p.ResW()->step(1);
-    EXPECT_EQ(p.ResEditW()->text(), "101");
+    p.resizeHeightField()->setText("0");
+    p.resizeWidthSpinner()->step(1);
+    EXPECT_EQ(p.resizeWidthField()->text(), "101");
     EXPECT_EQ(shown(*w).width(), 100);
 }
 
@@ -270,21 +271,21 @@ TEST_F(EditorPageTest, CropRectangleFollowsTheFieldsAndTheMouse) {
     const Image frame = gradient(80, 60);
     auto w = windowWith({frame});
     ui::EditorPage& p = page(*w);
-    ui::ImageView& view = *p.FrameEditor();
+    ui::ImageView& view = *p.frameView();
     choose(*w, EditOption::Crop);
     EXPECT_TRUE(view.selecting());
 
-    p.Edit9()->setText("5");
-    p.Edit10()->setText("6");
-    p.Edit11()->setText("20");
-    p.Edit12()->setText("10");
+    p.cropLeftField()->setText("5");
+    p.cropTopField()->setText("6");
+    p.cropWidthField()->setText("20");
+    p.cropHeightField()->setText("10");
     EXPECT_FALSE(view.selection()) << "typing alone does not move the rectangle";
-    p.UpDown4()->step(1);
+    p.cropWidthSpinner()->step(1);
     ASSERT_TRUE(view.selection());
     EXPECT_EQ(*view.selection(), QRect(5, 6, 21, 10));
 
     // Dragging on the view at 200% selects image pixels and fills the fields.
-    p.FrameZoom()->setCurrentIndex(3);
+    p.zoomList()->setCurrentIndex(3);
     w->show();
     QWidget* canvas = view.canvas();
     QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(20, 10));
@@ -292,24 +293,24 @@ TEST_F(EditorPageTest, CropRectangleFollowsTheFieldsAndTheMouse) {
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(61, 41));
     ASSERT_TRUE(view.selection());
     EXPECT_EQ(*view.selection(), QRect(QPoint(10, 5), QPoint(30, 20)));
-    EXPECT_EQ(p.Edit9()->text(), "10");
-    EXPECT_EQ(p.Edit10()->text(), "5");
-    EXPECT_EQ(p.Edit11()->text(), "21");
-    EXPECT_EQ(p.Edit12()->text(), "16");
+    EXPECT_EQ(p.cropLeftField()->text(), "10");
+    EXPECT_EQ(p.cropTopField()->text(), "5");
+    EXPECT_EQ(p.cropWidthField()->text(), "21");
+    EXPECT_EQ(p.cropHeightField()->text(), "16");
 
-    p.btnApplyOne()->click();
+    p.applyButton()->click();
     EXPECT_EQ(stored(*w, 0), CropImage(frame, 10, 5, 21, 16));
-    EXPECT_EQ(p.Edit11()->text(), "0") << "controls at rest after Apply";
+    EXPECT_EQ(p.cropWidthField()->text(), "0") << "controls at rest after Apply";
     EXPECT_FALSE(view.selection()) << "the rectangle goes with the fields";
     EXPECT_TRUE(view.selecting()) << "a new one can be dragged";
 
     // Default too sets the fields to 0 and takes the rectangle away.
-    p.Edit11()->setText("4");
-    p.Edit12()->setText("4");
-    p.UpDown4()->step(1);
+    p.cropWidthField()->setText("4");
+    p.cropHeightField()->setText("4");
+    p.cropWidthSpinner()->step(1);
     ASSERT_TRUE(view.selection());
-    p.btnDefault()->click();
-    EXPECT_EQ(p.Edit11()->text(), "0");
+    p.defaultButton()->click();
+    EXPECT_EQ(p.cropWidthField()->text(), "0");
     EXPECT_FALSE(view.selection());
 
     // Another option drops the selection and empties the crop fields.
@@ -317,7 +318,7 @@ TEST_F(EditorPageTest, CropRectangleFollowsTheFieldsAndTheMouse) {
     choose(*w, EditOption::Flip);
     EXPECT_FALSE(view.selection());
     EXPECT_FALSE(view.selecting());
-    EXPECT_EQ(p.Edit11()->text(), "0");
+    EXPECT_EQ(p.cropWidthField()->text(), "0");
 }
 
 TEST_F(EditorPageTest, ADragSelectsAsManyPixelsAsTheMouseMoved) {
@@ -325,7 +326,7 @@ TEST_F(EditorPageTest, ADragSelectsAsManyPixelsAsTheMouseMoved) {
     ui::EditorPage& p = page(*w);
     choose(*w, EditOption::Crop);
     w->show();
-    QWidget* canvas = page(*w).FrameEditor()->canvas();
+    QWidget* canvas = page(*w).frameView()->canvas();
     const struct {
         const char* what;
         QPoint from;
@@ -341,25 +342,25 @@ TEST_F(EditorPageTest, ADragSelectsAsManyPixelsAsTheMouseMoved) {
         QTest::mousePress(canvas, Qt::LeftButton, {}, d.from);
         QTest::mouseMove(canvas, d.to);
         QTest::mouseRelease(canvas, Qt::LeftButton, {}, d.to);
-        ASSERT_TRUE(p.FrameEditor()->selection());
-        EXPECT_EQ(*p.FrameEditor()->selection(), d.selected);
-        EXPECT_EQ(p.Edit11()->text().toInt(), d.selected.width());
-        EXPECT_EQ(p.Edit12()->text().toInt(), d.selected.height());
+        ASSERT_TRUE(p.frameView()->selection());
+        EXPECT_EQ(*p.frameView()->selection(), d.selected);
+        EXPECT_EQ(p.cropWidthField()->text().toInt(), d.selected.width());
+        EXPECT_EQ(p.cropHeightField()->text().toInt(), d.selected.height());
     }
 
     // A click without a drag selects nothing.
     QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(40, 40));
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(40, 40));
-    EXPECT_FALSE(p.FrameEditor()->selection());
+    EXPECT_FALSE(p.frameView()->selection());
 }
 
 TEST_F(EditorPageTest, ApplyAllGivesEveryFrameTheSameSizeAndSkipsMissingFiles) {
     auto w = windowWith({gradient(640, 480), gradient(100, 300), gradient(33, 17)});
     ui::EditorPage& p = page(*w);
     fs::remove(w->frameStore().frameFile(2));
-    p.ResEditW()->setText("320");
-    p.ResEditH()->setText("240");
-    p.btnApplyAll()->click();
+    p.resizeWidthField()->setText("320");
+    p.resizeHeightField()->setText("240");
+    p.applyAllButton()->click();
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const Image frame = stored(*w, i);
@@ -369,7 +370,7 @@ TEST_F(EditorPageTest, ApplyAllGivesEveryFrameTheSameSizeAndSkipsMissingFiles) {
                   MakeThumbnail(frame, kThumbnailWidth, kThumbnailHeight));
     }
     EXPECT_FALSE(fs::exists(w->frameStore().frameFile(2)));
-    EXPECT_EQ(w->ProgressBar()->value(), 0);
+    EXPECT_EQ(w->progressBar()->value(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(shown(*w).width(), 320);
     EXPECT_EQ(dialogs.shown.size(), 0);
@@ -383,20 +384,20 @@ TEST_F(EditorPageTest, ApplyAllEndedByADamagedFrameRestoresThePageAndCanBeUndone
         damaged << "not a picture";
     }
     choose(*w, EditOption::Color);
-    p.CheckBox11()->setChecked(true);
-    p.btnApplyAll()->click();
+    p.negativeBox()->setChecked(true);
+    p.applyAllButton()->click();
 
     ASSERT_EQ(dialogs.errors.size(), 1);
     Image negative = gradient(20, 10);
     NegativeImage(negative);
     EXPECT_EQ(stored(*w, 0), negative);
     EXPECT_EQ(stored(*w, 2), gradient(20, 10));
-    EXPECT_EQ(w->ProgressBar()->value(), 0);
+    EXPECT_EQ(w->progressBar()->value(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(shown(*w), negative);
-    EXPECT_FALSE(p.CheckBox11()->isChecked());
+    EXPECT_FALSE(p.negativeBox()->isChecked());
 
-    p.btnUndo()->click();
+    p.undoButton()->click();
     EXPECT_EQ(stored(*w, 0), gradient(20, 10));
     EXPECT_EQ(shown(*w), gradient(20, 10));
 }
@@ -405,20 +406,20 @@ TEST_F(EditorPageTest, ApplyAndApplyAllAreEnabledOnlyWithFrames) {
     auto w = openWindow();
     ui::EditorPage& p = page(*w);
     const auto applyButtons = [&p] {
-        return std::pair(p.btnApplyOne()->isEnabled(), p.btnApplyAll()->isEnabled());
+        return std::pair(p.applyButton()->isEnabled(), p.applyAllButton()->isEnabled());
     };
     EXPECT_EQ(applyButtons(), std::pair(false, false)) << "before the first tick";
-    w->ControlTimerTimer();
+    w->onCommandTick();
     EXPECT_EQ(applyButtons(), std::pair(false, false));
 
     appendFrames(*w, 1);
-    w->ControlTimerTimer();
+    w->onCommandTick();
     EXPECT_EQ(applyButtons(), std::pair(true, true));
 
     dialogs.confirmAnswers = {true};
     w->framePanel()->removeAllFrames();
     ASSERT_EQ(w->frameStore().count(), 0);
-    w->ControlTimerTimer();
+    w->onCommandTick();
     EXPECT_EQ(applyButtons(), std::pair(false, false));
 }
 
@@ -426,11 +427,11 @@ TEST_F(EditorPageTest, CommandsDoNothingWithoutACurrentFrame) {
     auto w = openWindow();
     ui::EditorPage& p = page(*w);
     choose(*w, EditOption::Brightness);
-    p.TrackBar11()->setValue(40);
+    p.brightnessSlider()->setValue(40);
     // Their buttons are disabled then; the handlers still check.
-    p.btnApplyOneClick();
-    p.btnApplyAllClick();
-    p.btnDefault()->click();
+    p.applyToCurrentFrame();
+    p.applyToAllFrames();
+    p.defaultButton()->click();
     EXPECT_TRUE(shown(*w).isEmpty());
     EXPECT_EQ(dialogs.shown.size(), 0);
 }
@@ -440,11 +441,11 @@ TEST_F(EditorPageTest, EnteringThePageLoadsTheMarkedFrameOrFrameZero) {
     for (int i = 0; i < 4; ++i) {
         w->AppendFrame(gradient(20 + i, 10), "frame");
     }
-    w->PageControl2()->setCurrentIndex(1);
+    w->pages()->setCurrentIndex(1);
     w->framePanel()->selectThumbnail(3);
-    w->PageControl2()->setCurrentIndex(0);
+    w->pages()->setCurrentIndex(0);
     EXPECT_EQ(shown(*w).width(), 23);
-    EXPECT_EQ(page(*w).LoadedWidth(), 23);
+    EXPECT_EQ(page(*w).loadedWidth(), 23);
     EXPECT_EQ(w->framePanel()->selectedIndex(), 3);
 }
 
@@ -452,18 +453,18 @@ TEST_F(EditorPageTest, UndoPutsBackTheFramesOfTheLastApply) {
     const std::vector<Image> frames{gradient(64, 48), gradient(40, 30)};
     auto w = windowWith(frames);
     ui::EditorPage& p = page(*w);
-    QPushButton& undo = *p.btnUndo();
+    QPushButton& undo = *p.undoButton();
     EXPECT_FALSE(undo.isEnabled());
     EXPECT_EQ(undo.toolTip(), "Nothing to undo");
 
     choose(*w, EditOption::Color);
-    p.CheckBox11()->click();
-    p.btnApplyOne()->click();
+    p.negativeBox()->click();
+    p.applyButton()->click();
     EXPECT_EQ(undo.toolTip(), "Undo Color on \"frame\" (Ctrl+Z)");
     choose(*w, EditOption::Resize);
-    p.ResEditW()->setText("10");
-    p.ResEditH()->setText("10");
-    p.btnApplyAll()->click();
+    p.resizeWidthField()->setText("10");
+    p.resizeHeightField()->setText("10");
+    p.applyAllButton()->click();
     EXPECT_EQ(undo.toolTip(), "Undo Resize on all images (Ctrl+Z)");
 
     w->show();
@@ -479,17 +480,17 @@ TEST_F(EditorPageTest, UndoPutsBackTheFramesOfTheLastApply) {
     EXPECT_EQ(w->frameStore().thumbnail(1),
               MakeThumbnail(frames[1], kThumbnailWidth, kThumbnailHeight));
     EXPECT_EQ(shown(*w), negative);
-    EXPECT_EQ(p.ResEditW()->text(), "64");
+    EXPECT_EQ(p.resizeWidthField()->text(), "64");
 
     // Removing the frame lets go of what undo kept for it.
-    p.TrackBar11()->setValue(5);
+    p.brightnessSlider()->setValue(5);
     choose(*w, EditOption::Brightness);
-    p.btnApplyOne()->click();
+    p.applyButton()->click();
     EXPECT_TRUE(undo.isEnabled());
     dialogs.confirmAnswers = {true};
     w->framePanel()->selectThumbnail(0);
     w->framePanel()->removeMarkedFrame();
-    w->ControlTimerTimer();
+    w->onCommandTick();
     EXPECT_FALSE(undo.isEnabled());
 }
 

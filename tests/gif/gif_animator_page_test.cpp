@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 
 class GifAnimatorPageTest : public MainWindowFixture {
 protected:
-    static ui::GifAnimatorPage& page(ui::TForm1& w) { return *w.gifPage(); }
+    static ui::GifAnimatorPage& page(ui::MainWindow& w) { return *w.gifPage(); }
 
     // A picture whose every pixel holds `tag` in blue, so positions can be told apart.
     static Image Tagged(int tag, int width = 8, int height = 6) {
@@ -49,7 +49,7 @@ protected:
         return image;
     }
 
-    static std::vector<int> tags(ui::TForm1& w) {
+    static std::vector<int> tags(ui::MainWindow& w) {
         std::vector<int> result;
         GifProject& project = page(w).project();
         for (int p = 0; p < project.count(); ++p) {
@@ -59,7 +59,7 @@ protected:
         return result;
     }
 
-    static QStringList labels(ui::TForm1& w) {
+    static QStringList labels(ui::MainWindow& w) {
         QStringList result;
         for (int i = 0; i < page(w).controls().frameList()->count(); ++i) {
             result << page(w).controls().frameList()->item(i)->text();
@@ -67,7 +67,7 @@ protected:
         return result;
     }
 
-    static void addFrames(ui::TForm1& w, int count, int width = 8, int height = 6) {
+    static void addFrames(ui::MainWindow& w, int count, int width = 8, int height = 6) {
         GifProject& project = page(w).project();
         for (int i = 0; i < count; ++i) {
             project.appendFrame(Tagged(i, width, height), 100);
@@ -76,7 +76,7 @@ protected:
         page(w).projectChanged();
     }
 
-    static void selectPosition(ui::TForm1& w, int position) {
+    static void selectPosition(ui::MainWindow& w, int position) {
         page(w).controls().frameList()->setCurrentRow(position);
     }
 
@@ -91,7 +91,7 @@ TEST_F(GifAnimatorPageTest, ButtonsFollowTheProjectAndTheSelection) {
     auto w = openWindow();
     ui::GifAnimatorPage& p = page(*w);
     auto enabled = [&](const char* name) { return p.button(name)->isEnabled(); };
-    w->ControlTimerTimer();
+    w->onCommandTick();
     EXPECT_FALSE(enabled("SpeedButton23"));
     EXPECT_FALSE(enabled("SpeedButton22"));
     EXPECT_TRUE(enabled("SpeedButton19"));
@@ -99,14 +99,14 @@ TEST_F(GifAnimatorPageTest, ButtonsFollowTheProjectAndTheSelection) {
     appendFrames(*w, 1);
     addFrames(*w, 3);
     selectPosition(*w, 2);
-    w->ControlTimerTimer();
+    w->onCommandTick();
     EXPECT_TRUE(enabled("SpeedButton23"));
     EXPECT_TRUE(enabled("SpeedButton22"));
     EXPECT_TRUE(enabled("SpeedButton17"));
     EXPECT_FALSE(enabled("SpeedButton18"));  // the last frame cannot move down
     EXPECT_FALSE(enabled("SpeedButton2"));   // nor have a transition after it
     selectPosition(*w, 0);
-    w->ControlTimerTimer();
+    w->onCommandTick();
     EXPECT_FALSE(enabled("SpeedButton17"));
     EXPECT_TRUE(enabled("SpeedButton2"));
 }
@@ -131,7 +131,7 @@ TEST_F(GifAnimatorPageTest, TransitionGoesBetweenTheSelectedFrameAndTheNext) {
     for (int step = 1; step <= 9; ++step) {
         EXPECT_EQ(t[static_cast<std::size_t>(2 + step)], step <= 5 ? 2 : 3) << step;
     }
-    EXPECT_EQ(w->ProgressBar()->value(), 0);
+    EXPECT_EQ(w->progressBar()->value(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     // With the last frame selected nothing happens.
@@ -299,7 +299,7 @@ TEST_F(GifAnimatorPageTest, SeriesIsAppendedInListOrderAndTheListEmptiedAfterwar
     EXPECT_EQ(p.controls().globalWidthField()->text(), "320");
     EXPECT_EQ(p.controls().globalHeightField()->text(), "240");
     EXPECT_TRUE(p.seriesDialog()->chosenFiles().isEmpty());
-    EXPECT_EQ(w->ProgressBar()->value(), 0);
+    EXPECT_EQ(w->progressBar()->value(), 0);
 
     // An unreadable file ends the add; what came before stays and the list is emptied.
     fs::remove(folder / "b.bmp");
@@ -337,8 +337,8 @@ TEST_F(GifAnimatorPageTest, OpenedGifIsAppendedShownAndSetsTheDelay) {
     EXPECT_EQ(p.selectedIndex(), 0);
     EXPECT_EQ(p.controls().frameSizeLabel()->text(), "2x2");
     // The bar is idle again, not left in its busy animation.
-    EXPECT_EQ(w->ProgressBar()->value(), 0);
-    EXPECT_GT(w->ProgressBar()->maximum(), w->ProgressBar()->minimum());
+    EXPECT_EQ(w->progressBar()->value(), 0);
+    EXPECT_GT(w->progressBar()->maximum(), w->progressBar()->minimum());
 
     p.commands().copyFramesToFrameList();
     EXPECT_EQ(w->frameStore().caption(2), "clip.gif[000003]");
@@ -397,7 +397,7 @@ TEST_F(GifAnimatorPageTest, DamagedGifsAreReportedKeepingOnlyTheFramesReadBefore
                   "Cannot read the image " + file.string() + ": " + c.reason);
         EXPECT_EQ(p.project().count(), before + c.framesKept);
         EXPECT_EQ(labels(*w).size(), before + c.framesKept);
-        EXPECT_EQ(w->ProgressBar()->value(), 0);
+        EXPECT_EQ(w->progressBar()->value(), 0);
     }
     dialogs.errors.clear();
     dialogs.pathAnswers = {QString::fromStdString(good.string())};
@@ -409,7 +409,7 @@ TEST_F(GifAnimatorPageTest, DamagedGifsAreReportedKeepingOnlyTheFramesReadBefore
 TEST_F(GifAnimatorPageTest, FrameListKeysMoveAndRemoveTheSelectedFrame) {
     auto w = openWindow();
     ui::GifAnimatorPage& p = page(*w);
-    w->PageControl2()->setCurrentWidget(&p);
+    w->pages()->setCurrentWidget(&p);
     w->show();
     addFrames(*w, 3);
     selectPosition(*w, 0);
@@ -429,7 +429,7 @@ TEST_F(GifAnimatorPageTest, FrameListKeysMoveAndRemoveTheSelectedFrame) {
 TEST_F(GifAnimatorPageTest, CommandCaptionsShowOnlyWhereTheyFit) {
     auto w = openWindow();
     ui::GifAnimatorPage& p = page(*w);
-    w->PageControl2()->setCurrentWidget(&p);
+    w->pages()->setCurrentWidget(&p);
     w->show();
     const struct {
         int windowWidth;
@@ -453,7 +453,7 @@ TEST_F(GifAnimatorPageTest, CommandCaptionsShowOnlyWhereTheyFit) {
 TEST_F(GifAnimatorPageTest, OutputCommandsAreInSightFromTheDefaultWindowSizeUp) {
     auto w = openWindow();
     ui::GifAnimatorPage& p = page(*w);
-    w->PageControl2()->setCurrentWidget(&p);
+    w->pages()->setCurrentWidget(&p);
     w->show();
     QApplication::processEvents();
     const QSize defaultSize = w->size();
@@ -478,7 +478,7 @@ TEST_F(GifAnimatorPageTest, OutputCommandsAreInSightFromTheDefaultWindowSizeUp) 
 TEST_F(GifAnimatorPageTest, ALargeCanvasScrolls) {
     auto w = openWindow();
     ui::GifAnimatorPage& p = page(*w);
-    w->PageControl2()->setCurrentWidget(&p);
+    w->pages()->setCurrentWidget(&p);
     w->show();
     QApplication::processEvents();
     const QSize before = w->size();

@@ -92,7 +92,7 @@ void ExpectNear(Rgb actual, Rgb expected, int tolerance, const char* where) {
 
 class GifPageOutputTest : public MainWindowFixture {
 protected:
-    static ui::GifAnimatorPage& page(ui::TForm1& w) { return *w.gifPage(); }
+    static ui::GifAnimatorPage& page(ui::MainWindow& w) { return *w.gifPage(); }
 
     fs::path path(const std::string& name) const {
         return fs::path(dir.path().toStdString()) / name;
@@ -100,7 +100,7 @@ protected:
 
     // Three frames on a 48 x 32 red canvas: red, a small green one at
     // (30, 20), blue; 100 ms each. The second changes only a corner of the first.
-    static void addOffsetProject(ui::TForm1& w) {
+    static void addOffsetProject(ui::MainWindow& w) {
         GifProject& project = page(w).project();
         project.appendFrame(Flat(48, 32, kRed), 100);
         project.appendFrame(Flat(12, 8, kGreen), 100);
@@ -126,9 +126,9 @@ TEST_F(GifPageOutputTest, PreviewPlaysTheOutputOrderUntilTheFrameViewIsRefreshed
     p.projectChanged();
     p.controls().backwardButton()->setChecked(true);
     p.controls().frameDelayField()->setText("0200");
-    w->PageControl2()->setCurrentWidget(&p);
+    w->pages()->setCurrentWidget(&p);
     w->show();
-    w->ControlTimerTimer();
+    w->onCommandTick();
     QToolButton* preview = p.button("btGIFpreview");
     ASSERT_TRUE(preview->isEnabled());
 
@@ -147,7 +147,7 @@ TEST_F(GifPageOutputTest, PreviewPlaysTheOutputOrderUntilTheFrameViewIsRefreshed
     const int tabWidth = p.controls().viewPages()->currentWidget()->width();
     EXPECT_GT(tabWidth, 100);
     EXPECT_EQ(shown.x(), (tabWidth - 6) / 2);
-    EXPECT_EQ(w->ProgressBar()->value(), 0);
+    EXPECT_EQ(w->progressBar()->value(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // It loops: after the last frame comes the first again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown.currentFrame() == 2; }, 5000));
@@ -221,7 +221,7 @@ TEST_F(GifPageOutputTest, SaveGifShowsWhatWasBuiltAndReplacesAFileOnlyOnYes) {
         << dialogs.lastSaveCaption.toStdString();
     EXPECT_EQ(dialogs.lastFilter, "GIF Image (*.gif)");
     EXPECT_EQ(dialogs.lastSaveOptions.defaultSuffix, "gif");
-    EXPECT_EQ(w->ProgressBar()->value(), 0);
+    EXPECT_EQ(w->progressBar()->value(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     dialogs.shown.clear();
@@ -286,7 +286,7 @@ TEST_F(GifPageOutputTest, SaveGifIntoAFolderThatCannotTakeItIsReported) {
         EXPECT_TRUE(dialogs.errors[0].contains(QString::fromStdString(broken.reason())))
             << dialogs.errors[0].toStdString();
         EXPECT_TRUE(EntryNames(out).empty());
-        EXPECT_EQ(w->ProgressBar()->value(), 0);
+        EXPECT_EQ(w->progressBar()->value(), 0);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
     dialogs.errors.clear();
@@ -320,8 +320,8 @@ TEST_F(GifPageOutputTest, SplitWritesEveryFrameAtItsOwnSizeInProjectOrder) {
     fs::create_directory(out);
     auto w = openWindow();
     ui::GifAnimatorPage& p = page(*w);
-    w->bottomBar()->DirectoryEdit1()->setText(QString::fromStdString(out.string()));
-    w->bottomBar()->ComboBox6()->setCurrentIndex(static_cast<int>(OutputFormat::BMP));
+    w->bottomBar()->outputDirectoryEdit()->setText(QString::fromStdString(out.string()));
+    w->bottomBar()->outputFormatList()->setCurrentIndex(static_cast<int>(OutputFormat::BMP));
     std::vector<std::pair<SaveTab, QSize>> dialogsShown;
     w->setModalRunner([&](QDialog& dialog) {
         auto& parameters = dynamic_cast<ui::SaveParamsDialog&>(dialog);
@@ -375,7 +375,7 @@ TEST_F(GifPageOutputTest, ExportToAviKeepsTheOldMovieAndDrawsFramesAtTheCorner) 
     const Decoded second = DecodeFrame(movie, 1, 48);
     ExpectNear(second.at(4, 4), kGreen, 12, "frame at the corner");
     ExpectNear(second.at(36, 24), kRed, 12, "background");
-    EXPECT_EQ(w->ProgressBar()->value(), 0);
+    EXPECT_EQ(w->progressBar()->value(), 0);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

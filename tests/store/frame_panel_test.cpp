@@ -31,7 +31,7 @@ TEST_F(FramePanelTest, RemoveButtonsAskFirstAndKeepListEditorAndHintInStep) {
     auto w = openWindow();
     ui::FramePanel& panel = *w->framePanel();
     appendFrames(*w, 3);
-    w->ControlTimerTimer();
+    w->onCommandTick();
 
     // Declining changes nothing but the hint.
     dialogs.confirmAnswers = {false};
@@ -46,7 +46,7 @@ TEST_F(FramePanelTest, RemoveButtonsAskFirstAndKeepListEditorAndHintInStep) {
     EXPECT_EQ(w->frameStore().FrameIds(), (std::vector<std::string>{"0", "1"}));
     EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 0);
     EXPECT_EQ(panel.selectedIndex(), 0);
-    EXPECT_EQ(w->editorPage()->FrameEditor()->image().width(), 64) << "frame 0 is in the editor";
+    EXPECT_EQ(w->editorPage()->frameView()->image().width(), 64) << "frame 0 is in the editor";
     EXPECT_FALSE(fs::exists(w->workFolder() / "2.zek"));
 
     panel.selectThumbnail(1);
@@ -61,11 +61,11 @@ TEST_F(FramePanelTest, RemoveButtonsAskFirstAndKeepListEditorAndHintInStep) {
     EXPECT_EQ(dialogs.questions.last(), "All images will be removed. Are you sure?");
     EXPECT_EQ(w->frameStore().count(), 0);
     EXPECT_EQ(w->frameStore().CurrentFrameIndex(), -1);
-    EXPECT_TRUE(w->editorPage()->FrameEditor()->image().isEmpty());
+    EXPECT_TRUE(w->editorPage()->frameView()->image().isEmpty());
     EXPECT_EQ(panel.frameList()->toolTip(), "");
     EXPECT_FALSE(fs::exists(w->workFolder() / "0.zek"));
 
-    w->ControlTimerTimer();
+    w->onCommandTick();
     EXPECT_EQ(storeButtons(*w), (StoreButtons{false, false, false, false}));
 }
 
@@ -74,7 +74,7 @@ TEST_F(FramePanelTest, TheHintFollowsTheListWhenTheNextFrameCannotBeLoaded) {
     ui::FramePanel& panel = *w->framePanel();
     appendFrames(*w, 3);
     std::ofstream(w->frameStore().frameFile(0), std::ios::trunc) << "BM damaged";
-    w->ControlTimerTimer();
+    w->onCommandTick();
 
     dialogs.confirmAnswers = {true};
     QTest::mouseClick(panel.removeMarkedButton(), Qt::LeftButton);
@@ -98,14 +98,14 @@ TEST_F(FramePanelTest, SelectionDrivesTheEditorOnlyOnItsPage) {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                       list.visualRect(list.model()->index(2, 0)).center());
     EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 2);
-    EXPECT_EQ(w->editorPage()->FrameEditor()->image().width(), 66);
+    EXPECT_EQ(w->editorPage()->frameView()->image().width(), 66);
 
     list.setCurrentIndex(list.model()->index(0, 0));
     EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 0);
-    EXPECT_EQ(w->editorPage()->FrameEditor()->image().width(), 64);
+    EXPECT_EQ(w->editorPage()->frameView()->image().width(), 64);
     list.setCurrentIndex(list.model()->index(2, 0));
 
-    w->PageControl2()->setCurrentIndex(1);
+    w->pages()->setCurrentIndex(1);
     panel.frameList()->setCurrentIndex(panel.frameList()->model()->index(1, 0));
     EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 2) << "on the GIF page a click only marks";
 
@@ -116,7 +116,7 @@ TEST_F(FramePanelTest, SelectionDrivesTheEditorOnlyOnItsPage) {
 
     // Back on the editor page the marked thumbnail becomes the editor's frame.
     panel.selectThumbnail(1);
-    w->PageControl2()->setCurrentIndex(0);
+    w->pages()->setCurrentIndex(0);
     EXPECT_EQ(w->frameStore().CurrentFrameIndex(), 1);
 }
 
@@ -142,7 +142,7 @@ TEST_F(FramePanelTest, DroppedPicturesBecomeFramesAndUnreadableOnesAreReported) 
     EXPECT_EQ(stored.image.row(0)[2], 255) << "red stays red";
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains("broken.jpg"));
-    EXPECT_EQ(w->ProgressBar()->value(), 0);
+    EXPECT_EQ(w->progressBar()->value(), 0);
 }
 
 TEST_F(FramePanelTest, AFrameThatCannotBeStoredIsReportedAndNothingHalfAdded) {
@@ -219,7 +219,7 @@ TEST_F(FramePanelTest, AFullWorkFolderRefusesTheFrameAndKeepsEveryOneBefore) {
 TEST_F(FramePanelTest, DeleteKeyRemovesTheMarkedFrameAfterAsking) {
     auto w = openWindow();
     appendFrames(*w, 2);
-    w->ControlTimerTimer();
+    w->onCommandTick();
     dialogs.confirmAnswers = {true};
     QTest::keyClick(w->framePanel()->frameList(), Qt::Key_Delete);
     EXPECT_EQ(dialogs.questions, QStringList({"Marked image will be deleted. Are you sure?"}));

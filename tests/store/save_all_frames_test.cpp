@@ -21,10 +21,10 @@ namespace fs = std::filesystem;
 // The main window with its save-parameters dialog answered by the test.
 class SaveAllFramesTest : public MainWindowFixture {
 protected:
-    std::unique_ptr<ui::TForm1> windowSavingTo(const QString& directory, OutputFormat format) {
+    std::unique_ptr<ui::MainWindow> windowSavingTo(const QString& directory, OutputFormat format) {
         auto w = openWindow();
-        w->bottomBar()->DirectoryEdit1()->setText(directory);
-        w->bottomBar()->ComboBox6()->setCurrentIndex(static_cast<int>(format));
+        w->bottomBar()->outputDirectoryEdit()->setText(directory);
+        w->bottomBar()->outputFormatList()->setCurrentIndex(static_cast<int>(format));
         w->setModalRunner([this](QDialog& dialog) {
             ++dialogsShown;
             auto* parameters = qobject_cast<ui::SaveParamsDialog*>(&dialog);
@@ -48,7 +48,7 @@ TEST_F(SaveAllFramesTest, WritesEveryFrameNamedByItsCaptionAfterOneDialog) {
     ASSERT_TRUE(QDir().mkpath(out));
     auto w = windowSavingTo(out, OutputFormat::PNG);
     appendFrames(*w, 2, "clip.avi[0.00.05,2");
-    w->SpeedButton115Click();
+    w->saveAllFrames();
     EXPECT_EQ(dialogsShown, 1);
     EXPECT_TRUE(fs::exists((out + "/clip.avi[0.00.05,20.png").toStdString()));
     EXPECT_TRUE(fs::exists((out + "/clip.avi[0.00.05,21.png").toStdString()));
@@ -58,7 +58,7 @@ TEST_F(SaveAllFramesTest, WritesEveryFrameNamedByItsCaptionAfterOneDialog) {
 TEST_F(SaveAllFramesTest, FormatsWithoutParametersNeedNoDialog) {
     auto w = windowSavingTo(dir.path(), OutputFormat::WBMP);
     appendFrames(*w, 1);
-    w->SpeedButton115Click();
+    w->saveAllFrames();
     EXPECT_EQ(dialogsShown, 0);
     EXPECT_TRUE(fs::exists((dir.path() + "/frame0.wbmp").toStdString()));
 }
@@ -68,7 +68,7 @@ TEST_F(SaveAllFramesTest, CancelEmptyFolderAndMissingFolderAreHandledBeforeWriti
         SCOPED_TRACE("no output directory");
         auto w = windowSavingTo("", OutputFormat::BMP);
         appendFrames(*w, 1);
-        w->SpeedButton115Click();
+        w->saveAllFrames();
         EXPECT_EQ(dialogs.shown, QStringList({"Choose an output directory."}));
         EXPECT_EQ(dialogsShown, 0);
     }
@@ -78,7 +78,7 @@ TEST_F(SaveAllFramesTest, CancelEmptyFolderAndMissingFolderAreHandledBeforeWriti
         pressOk = false;
         auto w = windowSavingTo(dir.path(), OutputFormat::JPG);
         appendFrames(*w, 1);
-        w->SpeedButton115Click();
+        w->saveAllFrames();
         EXPECT_FALSE(fs::exists((dir.path() + "/frame0.jpg").toStdString()));
     }
     {
@@ -89,7 +89,7 @@ TEST_F(SaveAllFramesTest, CancelEmptyFolderAndMissingFolderAreHandledBeforeWriti
         auto w = windowSavingTo(missing, OutputFormat::TGA);
         appendFrames(*w, 1);
         dialogs.confirmAnswers = {true};
-        w->SpeedButton115Click();
+        w->saveAllFrames();
         EXPECT_EQ(dialogs.questions,
                   QStringList({"The folder:\r\n" + missing +
                                "\r\ndoes not exist. Do you want the folder to be created?"}));
@@ -102,7 +102,7 @@ TEST_F(SaveAllFramesTest, AFrameWithTheSameCaptionAsksBeforeReplacing) {
     appendFrames(*w, 1, "same");
     appendFrames(*w, 1, "same");
     dialogs.confirmAnswers = {false};
-    w->SpeedButton115Click();
+    w->saveAllFrames();
     const QString file = dir.path() + "/same0.bmp";
     EXPECT_EQ(dialogs.questions,
               QStringList({file + " already exists.\r\nDo you want to replace it?"}));
@@ -114,7 +114,7 @@ TEST_F(SaveAllFramesTest, FramesTakeTheBarsResolutionWhenTheyArriveAndASaveChang
     const QString out = dir.path() + "/out";
     ASSERT_TRUE(QDir().mkpath(out));
     auto w = windowSavingTo(out, OutputFormat::BMP);
-    QLineEdit& resolution = *w->bottomBar()->ResolutionEdit();
+    QLineEdit& resolution = *w->bottomBar()->resolutionEdit();
     const auto storedDpi = [&](int i) { return ReadFrameFile(w->frameStore().frameFile(i)).dpi; };
 
     resolution.setText("300");
@@ -122,7 +122,7 @@ TEST_F(SaveAllFramesTest, FramesTakeTheBarsResolutionWhenTheyArriveAndASaveChang
     resolution.setText("abc");
     appendFrames(*w, 1, "b");
     resolution.setText("72");
-    w->SpeedButton115Click();
+    w->saveAllFrames();
     resolution.setText("150");
     appendFrames(*w, 1, "c");
 

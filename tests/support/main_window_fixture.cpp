@@ -6,7 +6,7 @@
 
 namespace rw::test {
 
-StoreButtons storeButtons(const ui::TForm1& window) {
+StoreButtons storeButtons(const ui::MainWindow& window) {
     const ui::FramePanel* p = window.framePanel();
     return {p->removeMarkedButton()->isEnabled(), p->removeAllButton()->isEnabled(),
             p->printButton()->isEnabled(), p->saveAllButton()->isEnabled()};

@@ -18,7 +18,7 @@ struct StoreButtons {
     friend bool operator==(const StoreButtons&, const StoreButtons&) = default;
 };
 
-StoreButtons storeButtons(const ui::TForm1& window);
+StoreButtons storeButtons(const ui::MainWindow& window);
 
 // A main window over a temporary documents folder and settings file, with
 // scripted dialogs and counted beeps.
@@ -28,7 +28,9 @@ protected:
         return {dir.path() + "/Documents", dir.path() + "/settings.ini", [this] { ++beeps; }};
     }
 
-    std::unique_ptr<ui::TForm1> openWindow() { return std::make_unique<ui::TForm1>(environment()); }
+    std::unique_ptr<ui::MainWindow> openWindow() {
+        return std::make_unique<ui::MainWindow>(environment());
+    }
 
     // A picture of one flat colour, so frames can be told apart.
     static Image flatImage(int width, int height, std::uint8_t grey) {
@@ -37,7 +39,7 @@ protected:
         return image;
     }
 
-    void appendFrames(ui::TForm1& window, int count, const QString& prefix = "frame") {
+    void appendFrames(ui::MainWindow& window, int count, const QString& prefix = "frame") {
         for (int i = 0; i < count; ++i) {
             window.AppendFrame(flatImage(64 + i, 48, static_cast<std::uint8_t>(40 * i)),
                                prefix + QString::number(i));

@@ -38,7 +38,7 @@ protected:
         }
     }
 
-    std::unique_ptr<ui::Tform_video> openVideo(ui::TForm1& main, const QString& path) {
+    std::unique_ptr<ui::Tform_video> openVideo(ui::MainWindow& main, const QString& path) {
         return std::make_unique<ui::Tform_video>(
             path, main.frameResolution(), [&main](const Image& picture, const QString& caption) {
                 main.AppendFrame(picture, caption);

@@ -28,7 +28,8 @@ namespace fs = std::filesystem;
 class VideoRangeTest : public VideoClipFixture {
 protected:
     // Opens the clip paused, with IN, OUT (seconds) and the interval set.
-    std::unique_ptr<ui::Tform_video> openRange(ui::TForm1& main, int in, int out, double interval) {
+    std::unique_ptr<ui::Tform_video> openRange(ui::MainWindow& main, int in, int out,
+                                               double interval) {
         auto w = openVideo(main, *clipPath_);
         w->FormShow();
         w->OnPauseButton();

@@ -25,7 +25,7 @@ constexpr media::MediaTime kFrame = kSecond / 25;
 class VideoWindowKeysTest : public VideoClipFixture {
 protected:
     // The window on screen and active, its clip open and playing.
-    std::unique_ptr<ui::Tform_video> showVideo(ui::TForm1& main) {
+    std::unique_ptr<ui::Tform_video> showVideo(ui::MainWindow& main) {
         auto w = openVideo(main, *clipPath_);
         w->show();
         w->activateWindow();

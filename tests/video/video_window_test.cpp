@@ -319,7 +319,7 @@ TEST_F(VideoWindowTest, OpenVideoPlaysEveryContainerFfmpegReadsAndReportsWhatItC
             video->close();
         });
         dialogs.pathAnswers = {path};
-        main->Openvideo1Click();
+        main->openVideo();
         ASSERT_TRUE(shown) << "every file but WMV, ASF, VOB and MOV goes to the Video window";
         EXPECT_EQ(opened, c.codec != nullptr) << dialogs.errors.join("\n").toStdString();
         EXPECT_EQ(visibleAfterOpening, opened);

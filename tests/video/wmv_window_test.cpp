@@ -71,7 +71,7 @@ protected:
     QString trailer() { return clip("Trailer.mov", "320x240", "-c:v libx264 -c:a aac"); }
     QString bigWmv() { return clip("Big.wmv", "640x480", "-c:v wmv2 -c:a wmav2"); }
 
-    std::unique_ptr<ui::TwmvForm> openWmv(ui::TForm1& main, const QString& path) {
+    std::unique_ptr<ui::TwmvForm> openWmv(ui::MainWindow& main, const QString& path) {
         return std::make_unique<ui::TwmvForm>(
             path, [&main](const Image& picture, const QString& caption) {
                 main.AppendFrame(picture, caption);
@@ -89,7 +89,7 @@ protected:
 
     // Asks for a capture and waits until the frame store holds `count` frames. Playback starts
     // again from the start first, so pictures come even when the clip had played out.
-    void capture(ui::TwmvForm& w, ui::TForm1& main, int count) {
+    void capture(ui::TwmvForm& w, ui::MainWindow& main, int count) {
         w.player().seek(0);
         w.btCaptureClick();
         ASSERT_TRUE(QTest::qWaitFor([&] { return main.frameStore().count() == count; }, kWaitMs));

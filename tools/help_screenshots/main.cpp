@@ -28,7 +28,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/about_form.h"
+#include "app/about_dialog.h"
 #include "app/application.h"
 #include "app/bottom_bar.h"
 #include "app/help_window.h"
@@ -127,7 +127,7 @@ public:
         outputFolder_ = home + "/Pictures/frames";
         QDir().mkpath(home + "/Documents");
         QDir().mkpath(outputFolder_);
-        main_ = std::make_unique<rw::ui::TForm1>(rw::ui::ShellEnvironment{
+        main_ = std::make_unique<rw::ui::MainWindow>(rw::ui::ShellEnvironment{
             home + "/Documents", home + "/.config/reelwright-screenshots.ini", [] {}});
         main_->setModalRunner([this](QDialog& window) {
             if (!modal_) {
@@ -139,7 +139,7 @@ public:
             run(window);
             window.close();
         });
-        main_->bottomBar()->DirectoryEdit1()->setText(outputFolder_);
+        main_->bottomBar()->outputDirectoryEdit()->setText(outputFolder_);
         main_->show();
         Wait(300);
     }
@@ -188,19 +188,19 @@ private:
             Wait(500);
             save(window, "video-window.png");
         };
-        main_->Openvideo1Click();
+        main_->openVideo();
         expect(main_->frameStore().count() == 4, "the Video window captured no frames");
     }
 
     void mainWindowPages() {
-        main_->PageControl2()->setCurrentIndex(0);
+        main_->pages()->setCurrentIndex(0);
         main_->framePanel()->selectThumbnail(1);
-        main_->PageControl2Change(0);
+        main_->onPageChanged(0);
         Wait(500);
         save(*main_, "main-window.png");
 
         rw::ui::GifAnimatorPage& gif = *main_->gifPage();
-        main_->PageControl2()->setCurrentIndex(1);
+        main_->pages()->setCurrentIndex(1);
         gif.commands().loadCapturedFrames();
         gif.controls().frameList()->setCurrentRow(1);
         gif.commands().showSelectedFrame();
@@ -217,26 +217,28 @@ private:
             Wait(1500);
             save(window, "player-window.png");
         };
-        main_->Openvideo1Click();
+        main_->openVideo();
     }
 
     void saveAndPrint() {
-        main_->bottomBar()->ComboBox6()->setCurrentIndex(static_cast<int>(rw::OutputFormat::JPG));
-        main_->ComboBox6Change();
+        main_->bottomBar()->outputFormatList()->setCurrentIndex(
+            static_cast<int>(rw::OutputFormat::JPG));
+        main_->onOutputFormatChanged();
         modal_ = [this](QDialog& dialog) {
             Wait(1000);
             save(dialog, "save-parameters.png");
             dialog.reject();
         };
-        main_->SpeedButton115Click();
-        main_->bottomBar()->ComboBox6()->setCurrentIndex(static_cast<int>(rw::OutputFormat::PNG));
-        main_->ComboBox6Change();
+        main_->saveAllFrames();
+        main_->bottomBar()->outputFormatList()->setCurrentIndex(
+            static_cast<int>(rw::OutputFormat::PNG));
+        main_->onOutputFormatChanged();
 
         modal_ = [this](QDialog& dialog) {
             Wait(1500);
             save(dialog, "print-preview.png");
         };
-        main_->SpeedButton5Click();
+        main_->printFrames();
     }
 
     void gifDialogs() {
@@ -275,7 +277,7 @@ private:
             Wait(800);
             save(window, "avi-export.png");
         };
-        main_->ExportAVIfromanimagesequence1Click();
+        main_->openAviExport();
 
         dialogs_.paths.push_back(sample("clip.avi"));
         dialogs_.paths.push_back(outputFolder_ + "/clip-picture.avi");
@@ -288,7 +290,7 @@ private:
             Wait(500);
             save(window, "split-avi.png");
         };
-        main_->SplitAVIfile1Click();
+        main_->openAviSplitter();
     }
 
     void capture() {
@@ -300,7 +302,7 @@ private:
             save(window, "video-capture.png");
             window.showVideoButton()->click();
         };
-        main_->Capture1Click();
+        main_->openCaptureWindow();
 
         modal_ = [this](QDialog& dialog) {
             auto& window = static_cast<rw::ui::MotionDetectorWindow&>(dialog);
@@ -311,11 +313,11 @@ private:
             save(window, "motion-detector.png");
             window.captureButton()->click();
         };
-        main_->MotionDetector1Click();
+        main_->openMotionDetector();
     }
 
     void about() {
-        rw::ui::TAboutForm& window = *main_->aboutForm();
+        rw::ui::AboutDialog& window = *main_->aboutDialog();
         window.show();
         Wait(300);
         save(window, "about.png");
@@ -325,7 +327,7 @@ private:
     // Not a picture for the page: shows that the page's pictures reach the
     // help window, in the sample folder for a look.
     void helpWindow() {
-        main_->Content1Click();
+        main_->showHelpContents();
         rw::ui::HelpWindow& help = *main_->helpWindow();
         help.showSection("video");
         Wait(500);
@@ -337,7 +339,7 @@ private:
     QString samples_;
     QString outputFolder_;
     SampleDialogs dialogs_;
-    std::unique_ptr<rw::ui::TForm1> main_;
+    std::unique_ptr<rw::ui::MainWindow> main_;
     std::function<void(QDialog&)> modal_;
     int failures_ = 0;
 };

@@ -10,27 +10,27 @@ struct CommandInputs {
     int gifSelectedIndex = -1;       // selected GIF project entry, -1 for none
 };
 
-// Enabled state of each command button, named by its control.
+// Enabled state of each command button, named by the command it enables.
 struct CommandStates {
-    bool SpeedButton1 = false;    // Removes the marked image
-    bool SpeedButton114 = false;  // Removes all images
-    bool SpeedButton5 = false;    // Prints an images
-    bool SpeedButton115 = false;  // Saves an images to disk
-    bool SpeedButton23 = false;   // Loads a captured frames into GIF project
-    bool SpeedButton3 = false;    // Captures an images
-    bool SpeedButton9 = false;    // Save GIF
-    bool SplitGIF = false;        // Saves an images to disk separately
-    bool SpeedButton22 = false;   // Removes all images (GIF project)
-    bool btGIFpreview = false;    // Preview
-    bool SpeedButton24 = false;   // Export To AVI
-    bool SpeedButton15 = false;   // Copy to clipboard
-    bool SpeedButton16 = false;   // Paste from clipboard
-    bool SpeedButton21 = false;   // Removes the current image
-    bool SpeedButton17 = false;   // Moves image up
-    bool SpeedButton18 = false;   // Moves image down
-    bool SpeedButton2 = false;    // Add transition
-    bool btnApplyOne = false;     // Image Editor: Apply
-    bool btnApplyAll = false;     // Image Editor: Apply All
+    bool removeMarkedFrame = false;   // Removes the marked image
+    bool removeAllFrames = false;     // Removes all images
+    bool printFrames = false;         // Prints an images
+    bool saveAllFrames = false;       // Saves an images to disk
+    bool loadFramesIntoGif = false;   // Loads a captured frames into GIF project
+    bool copyGifToFrames = false;     // Captures an images
+    bool saveGif = false;             // Save GIF
+    bool splitGif = false;            // Saves an images to disk separately
+    bool removeAllGifFrames = false;  // Removes all images (GIF project)
+    bool previewGif = false;          // Preview
+    bool exportGifToAvi = false;      // Export To AVI
+    bool copyGifFrame = false;        // Copy to clipboard
+    bool pasteGifFrame = false;       // Paste from clipboard
+    bool removeGifFrame = false;      // Removes the current image
+    bool moveGifFrameUp = false;      // Moves image up
+    bool moveGifFrameDown = false;    // Moves image down
+    bool addTransition = false;       // Add transition
+    bool applyToFrame = false;        // Image Editor: Apply
+    bool applyToAllFrames = false;    // Image Editor: Apply All
 
     friend bool operator==(const CommandStates&, const CommandStates&) = default;
 };

@@ -31,36 +31,40 @@ TEST(CommandEnablingTest, ButtonsFollowFramesGifProjectAndSelection) {
     } cases[] = {
         {"one frame, no thumbnail marked",
          {1, false, 0, -1},
-         {BUTTON(SpeedButton1, false), BUTTON(SpeedButton114, true), BUTTON(SpeedButton5, true),
-          BUTTON(SpeedButton115, true), BUTTON(SpeedButton23, true), BUTTON(SpeedButton9, false),
-          BUTTON(btGIFpreview, false), BUTTON(btnApplyOne, true), BUTTON(btnApplyAll, true)}},
-        {"one frame, thumbnail marked", {1, true, 0, -1}, {BUTTON(SpeedButton1, true)}},
+         {BUTTON(removeMarkedFrame, false), BUTTON(removeAllFrames, true),
+          BUTTON(printFrames, true), BUTTON(saveAllFrames, true), BUTTON(loadFramesIntoGif, true),
+          BUTTON(saveGif, false), BUTTON(previewGif, false), BUTTON(applyToFrame, true),
+          BUTTON(applyToAllFrames, true)}},
+        {"one frame, thumbnail marked", {1, true, 0, -1}, {BUTTON(removeMarkedFrame, true)}},
         {"GIF project of one frame, none selected",
          {0, false, 1, -1},
-         {BUTTON(SpeedButton9, true), BUTTON(SplitGIF, true), BUTTON(SpeedButton22, true),
-          BUTTON(btGIFpreview, false), BUTTON(SpeedButton24, false), BUTTON(SpeedButton21, false),
-          BUTTON(SpeedButton17, false), BUTTON(SpeedButton18, false), BUTTON(SpeedButton114, false),
-          BUTTON(SpeedButton1, false), BUTTON(btnApplyOne, false), BUTTON(btnApplyAll, false)}},
+         {BUTTON(saveGif, true), BUTTON(splitGif, true), BUTTON(removeAllGifFrames, true),
+          BUTTON(previewGif, false), BUTTON(exportGifToAvi, false), BUTTON(removeGifFrame, false),
+          BUTTON(moveGifFrameUp, false), BUTTON(moveGifFrameDown, false),
+          BUTTON(removeAllFrames, false), BUTTON(removeMarkedFrame, false),
+          BUTTON(applyToFrame, false), BUTTON(applyToAllFrames, false)}},
         {"GIF project of one frame, it selected",
          {0, false, 1, 0},
-         {BUTTON(SpeedButton9, true), BUTTON(btGIFpreview, false), BUTTON(SpeedButton24, false),
-          BUTTON(SpeedButton21, true), BUTTON(SpeedButton17, false), BUTTON(SpeedButton18, false)}},
+         {BUTTON(saveGif, true), BUTTON(previewGif, false), BUTTON(exportGifToAvi, false),
+          BUTTON(removeGifFrame, true), BUTTON(moveGifFrameUp, false),
+          BUTTON(moveGifFrameDown, false)}},
         {"GIF project of two frames",
          {0, false, 2, -1},
-         {BUTTON(btGIFpreview, true), BUTTON(SpeedButton24, true)}},
+         {BUTTON(previewGif, true), BUTTON(exportGifToAvi, true)}},
         {"three GIF frames, first selected",
          {0, false, 3, 0},
-         {BUTTON(SpeedButton17, false), BUTTON(SpeedButton18, true), BUTTON(SpeedButton21, true)}},
+         {BUTTON(moveGifFrameUp, false), BUTTON(moveGifFrameDown, true),
+          BUTTON(removeGifFrame, true)}},
         {"three GIF frames, middle selected",
          {0, false, 3, 1},
-         {BUTTON(SpeedButton17, true), BUTTON(SpeedButton18, true)}},
+         {BUTTON(moveGifFrameUp, true), BUTTON(moveGifFrameDown, true)}},
         {"three GIF frames, last selected",
          {0, false, 3, 2},
-         {BUTTON(SpeedButton17, true), BUTTON(SpeedButton18, false)}},
+         {BUTTON(moveGifFrameUp, true), BUTTON(moveGifFrameDown, false)}},
         {"frames and GIF project together",
          {4, true, 3, 1},
-         {BUTTON(SpeedButton1, true), BUTTON(SpeedButton114, true), BUTTON(SpeedButton9, true),
-          BUTTON(btGIFpreview, true), BUTTON(SpeedButton17, true), BUTTON(SpeedButton18, true)}},
+         {BUTTON(removeMarkedFrame, true), BUTTON(removeAllFrames, true), BUTTON(saveGif, true),
+          BUTTON(previewGif, true), BUTTON(moveGifFrameUp, true), BUTTON(moveGifFrameDown, true)}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,7 +72,7 @@ TEST(CommandEnablingTest, ButtonsFollowFramesGifProjectAndSelection) {
         for (const auto& b : c.buttons) {
             EXPECT_EQ(states.*b.button, b.enabled) << b.name;
         }
-        EXPECT_EQ(states.SpeedButton2, states.SpeedButton18);
+        EXPECT_EQ(states.addTransition, states.moveGifFrameDown);
     }
 }
 

@@ -7,10 +7,10 @@ namespace rw::ui {
 class LinkLabel;
 
 // The About box: product, version and the maker's links.
-class TAboutForm : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutForm(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     LinkLabel* homePageLink() const { return homePage_; }
     LinkLabel* supportLink() const { return support_; }

@@ -1,4 +1,4 @@
-#include "app/about_form.h"
+#include "app/about_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -11,7 +11,7 @@
 
 namespace rw::ui {
 
-TAboutForm::TAboutForm(QWidget* parent)
+AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent),
       homePage_(new LinkLabel(tr("Reelwright help and news"), HomePageUrl(), this)),
       support_(new LinkLabel(tr("write to support"), SupportMailUrl("Information request"), this)) {
