@@ -2,6 +2,7 @@
 # Builds the test programs whose code runs threads with ThreadSanitizer (clang) in
 # build-tsan/ and runs them (windows offscreen). Any report fails the run;
 # tests/tsan.supp names the reports inside system libraries that are ignored.
+# RW_WARNINGS_AS_ERRORS=ON (CI) makes warnings errors.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,7 +24,8 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -G Ninja -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-      -DREELWRIGHT_SANITIZE_THREAD=ON -DREELWRIGHT_BUILD_BENCH=OFF
+      -DREELWRIGHT_SANITIZE_THREAD=ON -DREELWRIGHT_BUILD_BENCH=OFF \
+      -DREELWRIGHT_WARNINGS_AS_ERRORS="${RW_WARNINGS_AS_ERRORS:-OFF}"
 cmake --build build-tsan --target core_tests media_tests gui_tests gif_gui_tests video_gui_tests \
       capture_tests
 # Left out: a motion recording of 400 frames that must end within 30 s, more
