@@ -6,6 +6,7 @@
 #include "cli/help_text.h"
 #include "core/base/error.h"
 #include "core/base/whole_number.h"
+#include "media/movie_recorder.h"
 #include "media/test_capture_sources.h"
 
 namespace rw::cli {
@@ -42,18 +43,43 @@ std::size_t DeviceNumberValue(const std::string& text) {
     return static_cast<std::size_t>(*index);
 }
 
-std::size_t RequiredDevice(const std::optional<std::string>& device) {
-    if (!device) {
-        throw UsageError("missing --device N");
-    }
-    return DeviceNumberValue(*device);
+const OptionTable& DeviceOptionTable() {
+    static const OptionTable table = {
+        {.name = "--device", .valueName = "N"},
+        {.name = "--size",
+         .valueName = "WxH",
+         .kind = OptionValue::Checked,
+         .check = [](const std::string& text) { SizeValue(text); }},
+    };
+    return table;
 }
 
-std::string RequiredOutput(std::optional<std::string> output, const char* placeholder) {
-    if (!output) {
-        throw UsageError(std::string("missing -o ") + placeholder);
-    }
-    return std::move(*output);
+const OptionTable& MovieOptionTable() {
+    static const OptionTable table = {
+        {.name = "-o", .valueName = "OUT.avi"},
+        {.name = "--seconds",
+         .valueName = "S",
+         .kind = OptionValue::WholeNumber,
+         .minimum = 1,
+         .maximum = kMaxRecordingSeconds,
+         .numberWords = "a number"},
+        {.name = "--fps",
+         .valueName = "F",
+         .kind = OptionValue::WholeNumber,
+         .minimum = 1,
+         .maximum = media::MovieRecorder::kMaxFramesPerSecond,
+         .numberWords = "a number"},
+    };
+    return table;
+}
+
+std::size_t RequiredDevice(const ParsedOptions& parsed) {
+    return DeviceNumberValue(parsed.required("--device"));
+}
+
+std::optional<media::FrameSize> RequestedSize(const ParsedOptions& parsed) {
+    const std::optional<std::string> size = parsed.text("--size");
+    return size ? std::optional<media::FrameSize>(SizeValue(*size)) : std::nullopt;
 }
 
 std::unique_ptr<media::CaptureDevice> OpenListedDevice(std::size_t number) {
