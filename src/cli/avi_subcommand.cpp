@@ -12,9 +12,9 @@
 #include "cli/format_options.h"
 #include "cli/interrupt_flag.h"
 #include "cli/options.h"
+#include "cli/size_option.h"
 #include "core/base/error.h"
 #include "core/base/file_extension.h"
-#include "core/base/whole_number.h"
 #include "core/codecs/image_readers.h"
 #include "media/images_avi.h"
 
@@ -41,24 +41,6 @@ struct AviRequest {
     Rgb background{255, 255, 255};
 };
 
-std::pair<int, int> SizeValue(const std::string& text) {
-    const std::size_t x = text.find_first_of("xX");
-    const std::optional<int> width = x == std::string::npos
-                                         ? std::nullopt
-                                         : ParseWholeNumber(std::string_view(text).substr(0, x));
-    const std::optional<int> height = x == std::string::npos
-                                          ? std::nullopt
-                                          : ParseWholeNumber(std::string_view(text).substr(x + 1));
-    const auto inRange = [](const std::optional<int>& side) {
-        return side && *side >= 1 && *side <= kMaxSide;
-    };
-    if (!inRange(width) || !inRange(height)) {
-        throw UsageError("--size takes WIDTHxHEIGHT, each from 1 to " + std::to_string(kMaxSide) +
-                         ", not '" + text + "'");
-    }
-    return {*width, *height};
-}
-
 const OptionTable& AviOptionTable() {
     static const OptionTable table = {
         {.name = "-o", .valueName = "OUT.avi"},
@@ -69,12 +51,8 @@ const OptionTable& AviOptionTable() {
          .maximum = kMaxRate,
          .help = "frames per second, 1 to " + std::to_string(kMaxRate) + " (default " +
                  std::to_string(kDefaultRate) + ")"},
-        {.name = "--size",
-         .valueName = "WxH",
-         .kind = OptionValue::Checked,
-         .check = [](const std::string& text) { SizeValue(text); },
-         .help = "the frame size, each side 1 to " + std::to_string(kMaxSide) +
-                 " (default: the\nlargest picture's width and largest height)"},
+        SizeOption(kMaxSide, "the frame size, each side 1 to " + std::to_string(kMaxSide) +
+                                 " (default: the\nlargest picture's width and largest height)"),
         {.name = "--background",
          .valueName = "COLOR",
          .kind = OptionValue::Colour,
@@ -88,9 +66,7 @@ AviRequest ParseAvi(const std::vector<std::string>& args) {
     AviRequest request;
     request.inputs = parsed.operands();
     request.framesPerSecond = parsed.number("--fps", kDefaultRate);
-    if (const std::optional<std::string> size = parsed.text("--size")) {
-        request.size = SizeValue(*size);
-    }
+    request.size = GivenSize(parsed, kMaxSide);
     request.background = parsed.colour("--background", request.background);
     if (request.inputs.empty()) {
         throw UsageError("missing pictures or a folder of pictures");

@@ -18,7 +18,6 @@
 #include "cli/still_files.h"
 #include "cli/still_picker.h"
 #include "core/base/error.h"
-#include "core/base/whole_number.h"
 #include "core/codecs/format_parameters.h"
 #include "core/codecs/output_writer.h"
 #include "core/ops/text_stamp.h"

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "cli/help_text.h"
+#include "cli/size_option.h"
 #include "core/base/error.h"
 #include "core/base/whole_number.h"
 #include "media/movie_recorder.h"
@@ -21,17 +22,8 @@ std::string SizeText(media::FrameSize size) {
 }
 
 media::FrameSize SizeValue(const std::string& text) {
-    const std::size_t x = text.find_first_of("xX");
-    const auto side = [&](std::string_view part) {
-        const std::optional<int> value = ParseWholeNumber(part);
-        if (x == std::string::npos || !value || *value < 1 || *value > kMaxSide) {
-            throw UsageError("--size takes WIDTHxHEIGHT, each from 1 to " +
-                             std::to_string(kMaxSide) + ", not '" + text + "'");
-        }
-        return *value;
-    };
-    return {side(std::string_view(text).substr(0, x)),
-            side(x == std::string::npos ? "" : std::string_view(text).substr(x + 1))};
+    const auto [width, height] = SizeOptionValue(text, kMaxSide);
+    return {width, height};
 }
 
 std::size_t DeviceNumberValue(const std::string& text) {
@@ -46,10 +38,7 @@ std::size_t DeviceNumberValue(const std::string& text) {
 const OptionTable& DeviceOptionTable() {
     static const OptionTable table = {
         {.name = "--device", .valueName = "N"},
-        {.name = "--size",
-         .valueName = "WxH",
-         .kind = OptionValue::Checked,
-         .check = [](const std::string& text) { SizeValue(text); }},
+        SizeOption(kMaxSide),
     };
     return table;
 }

@@ -1,6 +1,5 @@
 #include "cli/edit_subcommand.h"
 
-#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>

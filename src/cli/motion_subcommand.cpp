@@ -15,7 +15,6 @@
 #include "cli/options.h"
 #include "core/base/error.h"
 #include "core/base/time_text.h"
-#include "core/base/whole_number.h"
 #include "core/rules/capture_texts.h"
 #include "core/rules/motion_detection.h"
 #include "media/motion_session.h"

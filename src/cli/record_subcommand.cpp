@@ -14,7 +14,6 @@
 #include "cli/local_time_texts.h"
 #include "cli/options.h"
 #include "core/base/error.h"
-#include "core/base/whole_number.h"
 #include "core/ops/text_stamp.h"
 #include "core/rules/capture_texts.h"
 #include "media/movie_recorder.h"

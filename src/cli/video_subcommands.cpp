@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <iomanip>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string_view>
