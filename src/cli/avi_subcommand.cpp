@@ -11,9 +11,10 @@
 
 #include "cli/format_options.h"
 #include "cli/interrupt_flag.h"
+#include "cli/options.h"
+#include "cli/size_option.h"
 #include "core/base/error.h"
 #include "core/base/file_extension.h"
-#include "core/base/whole_number.h"
 #include "core/codecs/image_readers.h"
 #include "media/images_avi.h"
 
@@ -28,70 +29,49 @@ constexpr std::array<std::string_view, 15> kSeriesExtensions = {
     ".dib", ".rle",  ".ico", ".cur", ".png",  ".wmf", ".emf",
 };
 
+constexpr int kDefaultRate = 10;
 constexpr int kMaxRate = 30;
 constexpr int kMaxSide = 10000;
 
 struct AviRequest {
     std::vector<std::string> inputs;
     std::string output;
-    int framesPerSecond = 10;
+    int framesPerSecond = kDefaultRate;
     std::optional<std::pair<int, int>> size;
     Rgb background{255, 255, 255};
 };
 
-int RateValue(const std::string& text) {
-    const std::optional<int> rate = ParseWholeNumber(text);
-    if (!rate || *rate < 1 || *rate > kMaxRate) {
-        throw UsageError("--fps takes a whole number from 1 to " + std::to_string(kMaxRate) +
-                         ", not '" + text + "'");
-    }
-    return *rate;
-}
-
-std::pair<int, int> SizeValue(const std::string& text) {
-    const std::size_t x = text.find_first_of("xX");
-    const std::optional<int> width = x == std::string::npos
-                                         ? std::nullopt
-                                         : ParseWholeNumber(std::string_view(text).substr(0, x));
-    const std::optional<int> height = x == std::string::npos
-                                          ? std::nullopt
-                                          : ParseWholeNumber(std::string_view(text).substr(x + 1));
-    const auto inRange = [](const std::optional<int>& side) {
-        return side && *side >= 1 && *side <= kMaxSide;
+const OptionTable& AviOptionTable() {
+    static const OptionTable table = {
+        {.name = "-o", .valueName = "OUT.avi"},
+        {.name = "--fps",
+         .valueName = "N",
+         .kind = OptionValue::WholeNumber,
+         .minimum = 1,
+         .maximum = kMaxRate,
+         .help = "frames per second, 1 to " + std::to_string(kMaxRate) + " (default " +
+                 std::to_string(kDefaultRate) + ")"},
+        SizeOption(kMaxSide, "the frame size, each side 1 to " + std::to_string(kMaxSide) +
+                                 " (default: the\nlargest picture's width and largest height)"),
+        {.name = "--background",
+         .valueName = "COLOR",
+         .kind = OptionValue::Colour,
+         .help = "the colour around the pictures, as #RRGGBB or\nR,G,B (default white)"},
     };
-    if (!inRange(width) || !inRange(height)) {
-        throw UsageError("--size takes WIDTHxHEIGHT, each from 1 to " + std::to_string(kMaxSide) +
-                         ", not '" + text + "'");
-    }
-    return {*width, *height};
+    return table;
 }
 
 AviRequest ParseAvi(const std::vector<std::string>& args) {
+    const ParsedOptions parsed = ParseOptions(args, {&AviOptionTable()}, kAnyNumberOfOperands);
     AviRequest request;
-    std::optional<std::string> output;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-o") {
-            output = NextValue(args, i);
-        } else if (arg == "--fps") {
-            request.framesPerSecond = RateValue(NextValue(args, i));
-        } else if (arg == "--size") {
-            request.size = SizeValue(NextValue(args, i));
-        } else if (arg == "--background") {
-            request.background = ColourOptionValue(arg, NextValue(args, i));
-        } else if (arg.starts_with('-') && arg != "-") {
-            throw UsageError("unknown option '" + arg + "'");
-        } else {
-            request.inputs.push_back(arg);
-        }
-    }
+    request.inputs = parsed.operands();
+    request.framesPerSecond = parsed.number("--fps", kDefaultRate);
+    request.size = GivenSize(parsed, kMaxSide);
+    request.background = parsed.colour("--background", request.background);
     if (request.inputs.empty()) {
         throw UsageError("missing pictures or a folder of pictures");
     }
-    if (!output) {
-        throw UsageError("missing -o OUT.avi");
-    }
-    request.output = std::move(*output);
+    request.output = parsed.required("-o");
     return request;
 }
 
@@ -191,12 +171,8 @@ Subcommand MakeAviSubcommand() {
         "one that cannot be read then ends the movie and nothing is written, as do Ctrl+C "
         "(SIGINT), SIGTERM and SIGHUP. OUT cannot be one of the pictures. An existing OUT is "
         "renamed to OUT with the extension .bak once the movie is complete, unless that name is "
-        "taken.\n\n"
-        "  --fps N                     frames per second, 1 to 30 (default 10)\n"
-        "  --size WxH                  the frame size, each side 1 to 10000 (default: the\n"
-        "                              largest picture's width and largest height)\n"
-        "  --background COLOR          the colour around the pictures, as #RRGGBB or\n"
-        "                              R,G,B (default white)",
+        "taken.\n\n" +
+            OptionsHelp(AviOptionTable()),
         RunAvi};
 }
 

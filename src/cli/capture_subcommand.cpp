@@ -14,10 +14,10 @@
 #include "cli/format_options.h"
 #include "cli/interrupt_flag.h"
 #include "cli/local_time_texts.h"
+#include "cli/options.h"
 #include "cli/still_files.h"
 #include "cli/still_picker.h"
 #include "core/base/error.h"
-#include "core/base/whole_number.h"
 #include "core/codecs/format_parameters.h"
 #include "core/codecs/output_writer.h"
 #include "core/ops/text_stamp.h"
@@ -65,89 +65,95 @@ std::chrono::nanoseconds EveryValue(const std::string& text) {
     return std::chrono::round<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
 }
 
-std::size_t CountValue(const std::string& text) {
-    const std::optional<int> count = ParseWholeNumber(text);
-    if (!count || *count < 1 || *count > kMaxCount) {
-        throw UsageError("--count takes a number of stills from 1 to " + std::to_string(kMaxCount) +
-                         ", not '" + text + "'");
+std::vector<std::string> FormatNames() {
+    std::vector<std::string> names;
+    for (int f = 0; f < kOutputFormatCount; ++f) {
+        names.emplace_back(DescribeOutputFormat(static_cast<OutputFormat>(f)).extension.substr(1));
     }
-    return static_cast<std::size_t>(*count);
+    return names;
 }
 
 std::string FormatNamesText() {
     std::string text;
-    for (int f = 0; f < kOutputFormatCount; ++f) {
-        text += (f == 0 ? "" : ", ") +
-                std::string(DescribeOutputFormat(static_cast<OutputFormat>(f)).extension.substr(1));
+    for (const std::string& name : FormatNames()) {
+        text += (text.empty() ? "" : ", ") + name;
     }
     return text;
 }
 
-OutputFormat FormatValue(const std::string& text) {
-    for (int f = 0; f < kOutputFormatCount; ++f) {
-        const auto format = static_cast<OutputFormat>(f);
-        if (DescribeOutputFormat(format).extension.substr(1) == text) {
-            return format;
-        }
-    }
-    throw UsageError("--format takes one of " + FormatNamesText() + ", not '" + text + "'");
-}
+struct StampParts {
+    bool date = false;
+    bool time = false;
+};
 
 // --stamp: "date", "time", or both separated by a comma.
-void StampValue(const std::string& text, CaptureRequest& request) {
-    request.addDate = false;
-    request.addTime = false;
+StampParts StampValue(const std::string& text) {
+    StampParts parts;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
         const std::string_view part = std::string_view(text).substr(start, comma - start);
-        if (part == "date" && !request.addDate) {
-            request.addDate = true;
-        } else if (part == "time" && !request.addTime) {
-            request.addTime = true;
+        if (part == "date" && !parts.date) {
+            parts.date = true;
+        } else if (part == "time" && !parts.time) {
+            parts.time = true;
         } else {
             throw UsageError("--stamp takes date, time or date,time, not '" + text + "'");
         }
         if (comma == text.size()) {
-            return;
+            return parts;
         }
         start = comma + 1;
     }
 }
 
+const OptionTable& CaptureOptionTable() {
+    static const OptionTable table = {
+        {.name = "-o", .valueName = "DIR"},
+        {.name = "--every",
+         .valueName = "SECONDS",
+         .kind = OptionValue::Checked,
+         .check = [](const std::string& text) { EveryValue(text); }},
+        {.name = "--count",
+         .valueName = "K",
+         .kind = OptionValue::WholeNumber,
+         .minimum = 1,
+         .maximum = kMaxCount,
+         .numberWords = "a number of stills"},
+        {.name = "--stamp",
+         .valueName = "date,time",
+         .kind = OptionValue::Checked,
+         .check = [](const std::string& text) { StampValue(text); }},
+        {.name = "--format",
+         .valueName = "EXT",
+         .kind = OptionValue::Choice,
+         .choices = FormatNames(),
+         .choiceWords = "takes one of"},
+    };
+    return table;
+}
+
 CaptureRequest ParseCapture(const std::vector<std::string>& args) {
+    const ParsedOptions parsed =
+        ParseOptions(args, {&CaptureOptionTable(), &DeviceOptionTable()}, 0);
     CaptureRequest request;
-    std::optional<std::string> device;
-    std::optional<std::string> folder;
-    std::optional<std::size_t> count;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--device") {
-            device = NextValue(args, i);
-        } else if (arg == "-o") {
-            folder = NextValue(args, i);
-        } else if (arg == "--every") {
-            request.every = EveryValue(NextValue(args, i));
-        } else if (arg == "--count") {
-            count = CountValue(NextValue(args, i));
-        } else if (arg == "--stamp") {
-            StampValue(NextValue(args, i), request);
-        } else if (arg == "--format") {
-            request.format = FormatValue(NextValue(args, i));
-        } else if (arg == "--size") {
-            request.size = SizeValue(NextValue(args, i));
-        } else if (arg.starts_with('-')) {
-            throw UsageError("unknown option '" + arg + "'");
-        } else {
-            throw UsageError("unexpected argument '" + arg + "'");
-        }
+    if (const std::optional<std::string> every = parsed.text("--every")) {
+        request.every = EveryValue(*every);
     }
-    request.device = RequiredDevice(device);
-    request.folder = RequiredOutput(std::move(folder), "DIR");
-    if (request.every.has_value() != count.has_value()) {
+    if (const std::optional<std::string> stamp = parsed.text("--stamp")) {
+        const StampParts parts = StampValue(*stamp);
+        request.addDate = parts.date;
+        request.addTime = parts.time;
+    }
+    request.format = static_cast<OutputFormat>(
+        parsed.choice("--format", static_cast<std::size_t>(OutputFormat::BMP)));
+    request.size = RequestedSize(parsed);
+    request.device = RequiredDevice(parsed);
+    request.folder = parsed.required("-o");
+    if (request.every.has_value() != parsed.has("--count")) {
         throw UsageError("--every and --count go together");
     }
-    request.count = count.value_or(1);
+    request.count = static_cast<std::size_t>(parsed.number("--count", 1));
     return request;
 }
 

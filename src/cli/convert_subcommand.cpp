@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cli/format_options.h"
+#include "cli/options.h"
 #include "core/base/write_bytes.h"
 #include "core/codecs/image_readers.h"
 #include "core/codecs/output_writer.h"
@@ -19,37 +20,26 @@ std::string ReadableExtensions() {
     return list;
 }
 
+const OptionTable& ConvertOptionTable() {
+    static const OptionTable table = {{.name = "-o", .valueName = "OUT.EXT"}};
+    return table;
+}
+
 int RunConvert(const std::vector<std::string>& args, Context& context) {
-    std::optional<std::string> input;
-    std::optional<std::string> output;
-    OutputOptions options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (options.take(args, i)) {
-            continue;
-        }
-        if (arg == "-o") {
-            output = NextValue(args, i);
-        } else if (arg.starts_with('-') && arg != "-") {
-            throw UsageError("unknown option '" + arg + "'");
-        } else if (!input) {
-            input = arg;
-        } else {
-            throw UsageError("unexpected argument '" + arg + "'");
-        }
-    }
-    if (!input) {
+    const ParsedOptions parsed =
+        ParseOptions(args, {&ConvertOptionTable(), &OutputOptionTable()}, 1);
+    if (parsed.operands().empty()) {
         throw UsageError("missing IN");
     }
-    if (!output) {
-        throw UsageError("missing -o OUT.EXT");
-    }
-    const OutputFormat format = OutputFormatOfOption(*output);
+    const std::string& input = parsed.operands().front();
+    const std::string output = parsed.required("-o");
+    const OutputOptions options(parsed);
+    const OutputFormat format = OutputFormatOfOption(output);
     const SaveParams params = options.paramsFor(format);
 
-    const Image image = ReadImageFile(*input);
-    WriteBytesToFile(*output, EncodeOutputImage(image, format, options.dpi(), params));
-    context.out << *output << ": " << image.width() << " x " << image.height() << ", "
+    const Image image = ReadImageFile(input);
+    WriteBytesToFile(output, EncodeOutputImage(image, format, options.dpi(), params));
+    context.out << output << ": " << image.width() << " x " << image.height() << ", "
                 << DescribeOutputFormat(format).name << '\n';
     return kExitOk;
 }

@@ -4,8 +4,10 @@
 #include <string_view>
 
 #include "cli/help_text.h"
+#include "cli/size_option.h"
 #include "core/base/error.h"
 #include "core/base/whole_number.h"
+#include "media/movie_recorder.h"
 #include "media/test_capture_sources.h"
 
 namespace rw::cli {
@@ -20,17 +22,8 @@ std::string SizeText(media::FrameSize size) {
 }
 
 media::FrameSize SizeValue(const std::string& text) {
-    const std::size_t x = text.find_first_of("xX");
-    const auto side = [&](std::string_view part) {
-        const std::optional<int> value = ParseWholeNumber(part);
-        if (x == std::string::npos || !value || *value < 1 || *value > kMaxSide) {
-            throw UsageError("--size takes WIDTHxHEIGHT, each from 1 to " +
-                             std::to_string(kMaxSide) + ", not '" + text + "'");
-        }
-        return *value;
-    };
-    return {side(std::string_view(text).substr(0, x)),
-            side(x == std::string::npos ? "" : std::string_view(text).substr(x + 1))};
+    const auto [width, height] = SizeOptionValue(text, kMaxSide);
+    return {width, height};
 }
 
 std::size_t DeviceNumberValue(const std::string& text) {
@@ -42,18 +35,40 @@ std::size_t DeviceNumberValue(const std::string& text) {
     return static_cast<std::size_t>(*index);
 }
 
-std::size_t RequiredDevice(const std::optional<std::string>& device) {
-    if (!device) {
-        throw UsageError("missing --device N");
-    }
-    return DeviceNumberValue(*device);
+const OptionTable& DeviceOptionTable() {
+    static const OptionTable table = {
+        {.name = "--device", .valueName = "N"},
+        SizeOption(kMaxSide),
+    };
+    return table;
 }
 
-std::string RequiredOutput(std::optional<std::string> output, const char* placeholder) {
-    if (!output) {
-        throw UsageError(std::string("missing -o ") + placeholder);
-    }
-    return std::move(*output);
+const OptionTable& MovieOptionTable() {
+    static const OptionTable table = {
+        {.name = "-o", .valueName = "OUT.avi"},
+        {.name = "--seconds",
+         .valueName = "S",
+         .kind = OptionValue::WholeNumber,
+         .minimum = 1,
+         .maximum = kMaxRecordingSeconds,
+         .numberWords = "a number"},
+        {.name = "--fps",
+         .valueName = "F",
+         .kind = OptionValue::WholeNumber,
+         .minimum = 1,
+         .maximum = media::MovieRecorder::kMaxFramesPerSecond,
+         .numberWords = "a number"},
+    };
+    return table;
+}
+
+std::size_t RequiredDevice(const ParsedOptions& parsed) {
+    return DeviceNumberValue(parsed.required("--device"));
+}
+
+std::optional<media::FrameSize> RequestedSize(const ParsedOptions& parsed) {
+    const std::optional<std::string> size = parsed.text("--size");
+    return size ? std::optional<media::FrameSize>(SizeValue(*size)) : std::nullopt;
 }
 
 std::unique_ptr<media::CaptureDevice> OpenListedDevice(std::size_t number) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/options.h"
 #include "cli/subcommand.h"
 #include "media/capture_clock.h"
 #include "media/capture_device.h"
@@ -21,10 +22,24 @@ media::FrameSize SizeValue(const std::string& text);
 // The value of --device: a device number. Throws UsageError otherwise.
 std::size_t DeviceNumberValue(const std::string& text);
 
-// The device and the output every capture subcommand requires. Throw
-// UsageError "missing --device N" or "missing -o " + `placeholder`.
-std::size_t RequiredDevice(const std::optional<std::string>& device);
-std::string RequiredOutput(std::optional<std::string> output, const char* placeholder);
+// --device N and --size WxH: the shared group of the subcommands that open a
+// capture device. --device is read after the whole command line, --size where
+// it is met.
+const OptionTable& DeviceOptionTable();
+
+// The longest recording --seconds takes: a day.
+inline constexpr int kMaxRecordingSeconds = 24 * 60 * 60;
+
+// -o OUT.avi, --seconds S and --fps F of the subcommands that record a movie
+// of a device; the defaults are the subcommands' own.
+const OptionTable& MovieOptionTable();
+
+// The device every capture subcommand requires. Throws UsageError "missing
+// --device N", or DeviceNumberValue's.
+std::size_t RequiredDevice(const ParsedOptions& parsed);
+
+// The --size asked for, if any.
+std::optional<media::FrameSize> RequestedSize(const ParsedOptions& parsed);
 
 // Opens device `number` as `reelwright devices` lists it. Throws rw::Error when
 // there is no such device or it cannot be opened.

@@ -9,6 +9,7 @@
 #include "cli/device_options.h"
 #include "cli/format_options.h"
 #include "cli/help_text.h"
+#include "cli/options.h"
 #include "core/base/error.h"
 #include "core/base/write_bytes.h"
 #include "core/codecs/output_writer.h"
@@ -63,29 +64,19 @@ struct SnapshotRequest {
     OutputOptions options;
 };
 
+const OptionTable& SnapshotOptionTable() {
+    static const OptionTable table = {{.name = "-o", .valueName = "OUT.EXT"}};
+    return table;
+}
+
 SnapshotRequest ParseSnapshot(const std::vector<std::string>& args) {
+    const ParsedOptions parsed =
+        ParseOptions(args, {&SnapshotOptionTable(), &DeviceOptionTable(), &OutputOptionTable()}, 0);
     SnapshotRequest request;
-    std::optional<std::string> device;
-    std::optional<std::string> output;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (request.options.take(args, i)) {
-            continue;
-        }
-        if (arg == "--device") {
-            device = NextValue(args, i);
-        } else if (arg == "-o") {
-            output = NextValue(args, i);
-        } else if (arg == "--size") {
-            request.size = SizeValue(NextValue(args, i));
-        } else if (arg.starts_with('-')) {
-            throw UsageError("unknown option '" + arg + "'");
-        } else {
-            throw UsageError("unexpected argument '" + arg + "'");
-        }
-    }
-    request.device = RequiredDevice(device);
-    request.output = RequiredOutput(std::move(output), "OUT.EXT");
+    request.size = RequestedSize(parsed);
+    request.options = OutputOptions(parsed);
+    request.device = RequiredDevice(parsed);
+    request.output = parsed.required("-o");
     return request;
 }
 

@@ -1,6 +1,5 @@
 #include "cli/edit_subcommand.h"
 
-#include <algorithm>
 #include <array>
 #include <functional>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "cli/format_options.h"
+#include "cli/options.h"
 #include "core/base/error.h"
 #include "core/base/whole_number.h"
 #include "core/base/write_bytes.h"
@@ -66,61 +66,81 @@ int OneNumber(const std::string& option, const std::string& text, int low, int h
 }
 
 struct Request {
-    std::optional<std::string> input;
-    std::optional<std::string> output;
+    std::string input;
+    std::string output;
     std::vector<Operation> operations;
-    ResampleFilter filter = ResampleFilter::Lanczos3;
-    bool antialias = false;
-    Rgb background{255, 255, 255};
     OutputOptions options;
 };
 
+// The operations, applied in the order given, each time it is given; their
+// values are read once the whole command line has been.
+const OptionTable& EditOperationTable() {
+    static const OptionTable table = {
+        {.name = "--resize",
+         .valueName = "WxH",
+         .help = "resize (0 keeps that side) with --filter"},
+        {.name = "--crop",
+         .valueName = "L,T,W,H",
+         .help =
+             "keep that rectangle (clipped to the picture; one\nwholly outside it is an error)"},
+        {.name = "--rotate",
+         .valueName = "DEG",
+         .help = "turn counter-clockwise (-360 to 360), with\n--antialias and --background COLOR "
+                 "(default white)"},
+        {.name = "--flip",
+         .valueName = "h|v",
+         .help = "mirror left to right (h) or top to bottom (v)"},
+        {.name = "--equalize", .kind = OptionValue::None, .help = "equalise the luminance"},
+        {.name = "--negative", .kind = OptionValue::None, .help = "invert every channel"},
+        {.name = "--contrast", .valueName = "C", .help = "-100 (flat) to 100"},
+        {.name = "--brightness", .valueName = "B", .help = "-255 to 255"},
+        {.name = "--rgb", .valueName = "R,G,B", .help = "add to each channel, -255 to 255"},
+        {.name = "--hsv",
+         .valueName = "H,S,V",
+         .help = "shift hue (-180 to 180), saturation, value (-100 to 100)"},
+        {.name = "--hsl", .valueName = "H,S,L", .help = "shift hue, saturation, lightness"},
+    };
+    return table;
+}
+
+// What the resizes and rotations read, given anywhere on the line. --filter
+// names the resampling filter and --background what a rotation uncovers, not
+// the output options of those names.
+const OptionTable& EditSettingTable() {
+    static const OptionTable table = {
+        {.name = "-o", .valueName = "OUT.EXT"},
+        {.name = "--filter",
+         .valueName = "NAME",
+         .kind = OptionValue::Choice,
+         .choices = {kFilterNames.begin(), kFilterNames.end()},
+         .help = "none, triangle, hermite, bell, bspline, lanczos3\n(default), mitchell, nearest, "
+                 "linear, fastlinear\n(so PNG's row filter cannot be chosen here)"},
+        {.name = "--antialias", .kind = OptionValue::None},
+        {.name = "--background",
+         .valueName = "COLOR",
+         .kind = OptionValue::Colour,
+         .help = "what a rotation uncovers (so the writers' background\nparameter cannot be set "
+                 "here)"},
+    };
+    return table;
+}
+
 Request ParseEdit(const std::vector<std::string>& args) {
+    const ParsedOptions parsed =
+        ParseOptions(args, {&EditOperationTable(), &EditSettingTable(), &OutputOptionTable()}, 1);
+    const auto filter = static_cast<ResampleFilter>(
+        parsed.choice("--filter", static_cast<std::size_t>(ResampleFilter::Lanczos3)));
+    const bool antialias = parsed.has("--antialias");
+    const Rgb background = parsed.colour("--background", Rgb{255, 255, 255});
     Request request;
-    // Resizes and rotations read the filter, antialias and background given
-    // anywhere on the line, so these are taken first.
-    std::vector<std::pair<std::string, std::string>> steps;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        // --filter names the resampling filter here, not the PNG row filter.
-        if (arg != "--filter" && arg != "--background" && request.options.take(args, i)) {
+    for (const ParsedOptions::Given& given : parsed.given()) {
+        if (given.table != &EditOperationTable()) {
             continue;
         }
-        if (arg == "-o") {
-            request.output = NextValue(args, i);
-        } else if (arg == "--filter") {
-            const std::string& name = NextValue(args, i);
-            const auto found = std::find(kFilterNames.begin(), kFilterNames.end(), name);
-            if (found == kFilterNames.end()) {
-                throw UsageError(
-                    "--filter is one of none, triangle, hermite, bell, bspline, "
-                    "lanczos3, mitchell, nearest, linear, fastlinear, not '" +
-                    name + "'");
-            }
-            request.filter = static_cast<ResampleFilter>(found - kFilterNames.begin());
-        } else if (arg == "--antialias") {
-            request.antialias = true;
-        } else if (arg == "--background") {
-            request.background = ColourOptionValue(arg, NextValue(args, i));
-        } else if (arg == "--equalize" || arg == "--negative") {
-            steps.emplace_back(arg, "");
-        } else if (arg == "--resize" || arg == "--crop" || arg == "--rotate" || arg == "--flip" ||
-                   arg == "--contrast" || arg == "--brightness" || arg == "--rgb" ||
-                   arg == "--hsv" || arg == "--hsl") {
-            steps.emplace_back(arg, NextValue(args, i));
-        } else if (arg.starts_with('-') && arg != "-") {
-            throw UsageError("unknown option '" + arg + "'");
-        } else if (!request.input) {
-            request.input = arg;
-        } else {
-            throw UsageError("unexpected argument '" + arg + "'");
-        }
-    }
-
-    for (const auto& [option, text] : steps) {
+        const std::string& option = given.spec->name;
+        const std::string& text = given.value;
         if (option == "--resize") {
             const std::vector<int> size = NumberList(option, text, 'x', 2, 0, 9999, "WxH");
-            const ResampleFilter filter = request.filter;
             request.operations.push_back(
                 [=](Image image) { return ResampleImage(image, size[0], size[1], filter); });
         } else if (option == "--crop") {
@@ -137,8 +157,6 @@ Request ParseEdit(const std::vector<std::string>& args) {
             });
         } else if (option == "--rotate") {
             const int degrees = OneNumber(option, text, -360, 360);
-            const bool antialias = request.antialias;
-            const Rgb background = request.background;
             request.operations.push_back(
                 [=](Image image) { return RotateImage(image, degrees, antialias, background); });
         } else if (option == "--flip") {
@@ -192,26 +210,26 @@ Request ParseEdit(const std::vector<std::string>& args) {
             });
         }
     }
-    if (!request.input) {
+    if (parsed.operands().empty()) {
         throw UsageError("missing IN");
     }
-    if (!request.output) {
-        throw UsageError("missing -o OUT.EXT");
-    }
+    request.input = parsed.operands().front();
+    request.output = parsed.required("-o");
+    request.options = OutputOptions(parsed);
     return request;
 }
 
 int RunEdit(const std::vector<std::string>& args, Context& context) {
     Request request = ParseEdit(args);
-    const OutputFormat format = OutputFormatOfOption(*request.output);
+    const OutputFormat format = OutputFormatOfOption(request.output);
     const SaveParams params = request.options.paramsFor(format);
-    Image image = ReadImageFile(*request.input);
+    Image image = ReadImageFile(request.input);
     for (const Operation& operation : request.operations) {
         image = operation(std::move(image));
     }
-    WriteBytesToFile(*request.output,
+    WriteBytesToFile(request.output,
                      EncodeOutputImage(image, format, request.options.dpi(), params));
-    context.out << *request.output << ": " << image.width() << " x " << image.height() << '\n';
+    context.out << request.output << ": " << image.width() << " x " << image.height() << '\n';
     return kExitOk;
 }
 
@@ -222,26 +240,8 @@ Subcommand MakeEditSubcommand() {
             "IN -o OUT.EXT [OPERATIONS] [OPTIONS]",
             "Reads IN, applies the operations in the order given and writes OUT in the format "
             "its extension names.\n\n"
-            "Operations:\n"
-            "  --resize WxH                resize (0 keeps that side) with --filter\n"
-            "  --crop L,T,W,H              keep that rectangle (clipped to the picture; one\n"
-            "                              wholly outside it is an error)\n"
-            "  --rotate DEG                turn counter-clockwise (-360 to 360), with\n"
-            "                              --antialias and --background COLOR (default white)\n"
-            "  --flip h|v                  mirror left to right (h) or top to bottom (v)\n"
-            "  --equalize                  equalise the luminance\n"
-            "  --negative                  invert every channel\n"
-            "  --contrast C                -100 (flat) to 100\n"
-            "  --brightness B              -255 to 255\n"
-            "  --rgb R,G,B                 add to each channel, -255 to 255\n"
-            "  --hsv H,S,V                 shift hue (-180 to 180), saturation, value (-100 to "
-            "100)\n"
-            "  --hsl H,S,L                 shift hue, saturation, lightness\n"
-            "  --filter NAME               none, triangle, hermite, bell, bspline, lanczos3\n"
-            "                              (default), mitchell, nearest, linear, fastlinear\n"
-            "                              (so PNG's row filter cannot be chosen here)\n"
-            "  --background COLOR          what a rotation uncovers (so the writers' background\n"
-            "                              parameter cannot be set here)\n\n" +
+            "Operations:\n" +
+                OptionsHelp(EditOperationTable()) + OptionsHelp(EditSettingTable()) + "\n" +
                 OutputOptionsHelp(),
             RunEdit};
 }

@@ -16,17 +16,6 @@ namespace {
 // Where the descriptions of the options start.
 constexpr std::size_t kHelpColumn = 28;
 
-// The parameter any format declares under `option`: its kind decides whether
-// the option takes a value, and it is the same for every format.
-const FormatParameter* AnyParameter(std::string_view option) {
-    for (const FormatParameter& parameter : FormatParameters()) {
-        if (parameter.option == option) {
-            return &parameter;
-        }
-    }
-    return nullptr;
-}
-
 std::string FormatName(OutputFormat format) {
     return std::string(DescribeOutputFormat(format).listText);
 }
@@ -122,32 +111,58 @@ void Apply(const FormatParameter& parameter, OutputFormat format, const std::str
 
 }  // namespace
 
-bool OutputOptions::take(const std::vector<std::string>& args, std::size_t& i) {
-    const std::string& arg = args[i];
-    if (!arg.starts_with("--")) {
-        return false;
-    }
-    const std::string option = arg.substr(2);
-    const FormatParameter* parameter = AnyParameter(option);
-    if (option != "dpi" && parameter == nullptr) {
-        return false;
-    }
-    const bool takesValue = option == "dpi" || parameter->kind != ParameterKind::Switch;
-    std::string value;
-    if (takesValue) {
-        value = NextValue(args, i);
-    }
-    if (option == "dpi") {
-        const std::optional<int> dpi = ParseWholeNumber(value);
-        if (!dpi || *dpi < kMinDpi || *dpi > kMaxDpi) {
-            throw UsageError("--dpi takes a whole number from " + std::to_string(kMinDpi) + " to " +
-                             std::to_string(kMaxDpi) + ", not '" + value + "'");
+const OptionTable& OutputOptionTable() {
+    static const OptionTable table = [] {
+        OptionTable options{{.name = "--dpi",
+                             .valueName = "N",
+                             .kind = OptionValue::WholeNumber,
+                             .minimum = kMinDpi,
+                             .maximum = kMaxDpi,
+                             .help = "resolution in dots per inch, " + std::to_string(kMinDpi) +
+                                     " to " + std::to_string(kMaxDpi) + " (default " +
+                                     std::to_string(kDefaultOutputDpi) + ")"}};
+        for (const FormatParameter& parameter : FormatParameters()) {
+            const std::string name = "--" + std::string(parameter.option);
+            if (FindOption(options, name) == nullptr) {
+                // Checked against the output's format once that is known.
+                // The parameters' help goes by format: OutputOptionsHelp.
+                const std::string hint = ValueHint(parameter);
+                options.push_back({.name = name,
+                                   .valueName = hint.empty() ? hint : hint.substr(1),
+                                   .kind = parameter.kind == ParameterKind::Switch
+                                               ? OptionValue::None
+                                               : OptionValue::Text});
+            }
         }
-        dpi_ = *dpi;
-        return true;
+        return options;
+    }();
+    return table;
+}
+
+OutputOptions::OutputOptions(const ParsedOptions& parsed) {
+    for (const ParsedOptions::Given& given : parsed.given()) {
+        if (given.table == &OutputOptionTable()) {
+            add(*given.spec, given.value);
+        }
     }
-    given_.emplace_back(option, value);
+}
+
+bool OutputOptions::take(const std::vector<std::string>& args, std::size_t& i) {
+    const OptionSpec* spec = FindOption(OutputOptionTable(), args[i]);
+    if (spec == nullptr) {
+        return false;
+    }
+    const std::string value = TakeOptionValue(*spec, args, i);
+    add(*spec, value);
     return true;
+}
+
+void OutputOptions::add(const OptionSpec& spec, const std::string& value) {
+    if (spec.name == "--dpi") {
+        dpi_ = *ParseWholeNumber(value);
+    } else {
+        given_.emplace_back(spec.name.substr(2), value);
+    }
 }
 
 SaveParams OutputOptions::paramsFor(OutputFormat format) const {
@@ -214,8 +229,7 @@ std::optional<Rgb> ParseColourArgument(std::string_view text) {
 std::string OutputOptionsHelp() {
     std::ostringstream help;
     help << "Output options (the output's extension names the format):\n"
-         << "  --dpi N" << std::string(kHelpColumn - 9, ' ') << "resolution in dots per inch, "
-         << kMinDpi << " to " << kMaxDpi << " (default " << kDefaultOutputDpi << ")\n";
+         << OptionsHelp(OutputOptionTable(), kHelpColumn);
     for (int f = 0; f < kOutputFormatCount; ++f) {
         const auto format = static_cast<OutputFormat>(f);
         const std::vector<const FormatParameter*> parameters = ParametersOf(format);
@@ -224,20 +238,11 @@ std::string OutputOptionsHelp() {
         }
         help << FormatName(format) << " (" << DescribeOutputFormat(format).extension << "):\n";
         for (const FormatParameter* parameter : parameters) {
-            const std::string usage =
-                "  --" + std::string(parameter->option) + ValueHint(*parameter);
-            help << usage;
-            if (usage.size() < kHelpColumn - 1) {
-                help << std::string(kHelpColumn - usage.size(), ' ');
-            } else {
-                help << '\n' << std::string(kHelpColumn, ' ');
-            }
-            help << parameter->help;
             const std::string byDefault = DefaultText(*parameter);
-            if (!byDefault.empty()) {
-                help << " (default " << byDefault << ")";
-            }
-            help << '\n';
+            help << OptionHelpLine("  --" + std::string(parameter->option) + ValueHint(*parameter),
+                                   std::string(parameter->help) +
+                                       (byDefault.empty() ? "" : " (default " + byDefault + ")"),
+                                   kHelpColumn);
         }
     }
     return help.str();

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/options.h"
 #include "core/codecs/output_format.h"
 #include "core/codecs/save_params.h"
 #include "core/image/rgb.h"
@@ -18,10 +19,19 @@ inline constexpr int kDefaultOutputDpi = 100;
 
 // The options that set how a picture is written: --dpi and one option per
 // parameter of the image writers, named as the writers' parameter table names
-// them. Which of them apply depends on the output's format, which the command
-// line may give after them, so they are kept as given and resolved later.
+// them; the shared group of every subcommand that writes pictures. A
+// subcommand's own option of one of these names goes before them.
+const OptionTable& OutputOptionTable();
+
+// The output options given. Which of them apply depends on the output's
+// format, which the command line may give after them, so they are kept as
+// given and resolved later.
 class OutputOptions {
 public:
+    OutputOptions() = default;
+    // Those of `parsed` that OutputOptionTable() gave.
+    explicit OutputOptions(const ParsedOptions& parsed);
+
     // When args[i] is an output option, consumes it and its value (advancing i
     // past the value) and returns true. Throws UsageError for a missing value.
     bool take(const std::vector<std::string>& args, std::size_t& i);
@@ -34,6 +44,8 @@ public:
     int dpi() const { return dpi_; }
 
 private:
+    void add(const OptionSpec& spec, const std::string& value);
+
     std::vector<std::pair<std::string, std::string>> given_;  // option, value
     int dpi_ = kDefaultOutputDpi;
 };

@@ -9,6 +9,7 @@
 
 #include "cli/format_options.h"
 #include "cli/interrupt_flag.h"
+#include "cli/options.h"
 #include "cli/transition_kind_option.h"
 #include "core/base/error.h"
 #include "core/base/whole_number.h"
@@ -25,7 +26,7 @@ namespace {
 
 struct Request {
     std::vector<std::string> pictures;
-    std::optional<std::string> output;
+    std::string output;
     int delayMs = kGifDefaultFrameDelay;
     bool backward = false;
     std::optional<std::pair<int, int>> size;
@@ -48,46 +49,72 @@ std::pair<int, int> SizeValue(const std::string& text) {
     return {*width, *height};
 }
 
-Request ParseGif(const std::vector<std::string>& args) {
-    Request request;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-o") {
-            request.output = NextValue(args, i);
-        } else if (arg == "--delay") {
-            const std::string& text = NextValue(args, i);
-            const std::optional<int> delay = ParseWholeNumber(text);
-            if (!delay) {
-                throw UsageError("--delay takes a whole number of milliseconds, not '" + text +
-                                 "'");
-            }
-            request.delayMs = *delay;
-        } else if (arg == "--order") {
-            const std::string& order = NextValue(args, i);
-            if (order != "forward" && order != "backward") {
-                throw UsageError("--order is forward or backward, not '" + order + "'");
-            }
-            request.backward = order == "backward";
-        } else if (arg == "--size") {
-            request.size = SizeValue(NextValue(args, i));
-        } else if (arg == "--background") {
-            request.background = ColourOptionValue(arg, NextValue(args, i));
-        } else if (arg == "--transition") {
-            request.transition = TransitionKindOption(arg, NextValue(args, i));
-        } else if (arg == "--optimize") {
-            request.optimise = true;
-        } else if (arg.starts_with('-') && arg != "-") {
-            throw UsageError("unknown option '" + arg + "'");
-        } else {
-            request.pictures.push_back(arg);
-        }
+int DelayValue(const std::string& text) {
+    const std::optional<int> delay = ParseWholeNumber(text);
+    if (!delay) {
+        throw UsageError("--delay takes a whole number of milliseconds, not '" + text + "'");
     }
+    return *delay;
+}
+
+// The range of --delay is checked when the animation is made, as the GIF
+// page checks it.
+const OptionTable& GifOptionTable() {
+    static const OptionTable table = {
+        {.name = "-o", .valueName = "OUT.gif"},
+        {.name = "--delay",
+         .valueName = "MS",
+         .kind = OptionValue::Checked,
+         .check = [](const std::string& text) { DelayValue(text); },
+         .help = "how long each frame shows, 40 to 5000 ms\n(default 500; stored in hundredths)"},
+        {.name = "--order",
+         .valueName = "forward|backward",
+         .kind = OptionValue::Choice,
+         .choices = {"forward", "backward"},
+         .help = "the pictures in the order given (default) or\nthe other way round"},
+        {.name = "--size",
+         .valueName = "WxH",
+         .kind = OptionValue::Checked,
+         .check = [](const std::string& text) { SizeValue(text); },
+         .help = "the canvas (default: the largest picture's size)"},
+        {.name = "--background",
+         .valueName = "COLOR",
+         .kind = OptionValue::Colour,
+         .help = "the canvas colour, as #RRGGBB or R,G,B\n(default white)"},
+        {.name = "--transition",
+         .valueName = "KIND",
+         .kind = OptionValue::Choice,
+         .choices = TransitionKindChoices(),
+         .help = "9 in-between frames from each picture to the\nnext, one of:\n" +
+                 TransitionKindHelp()},
+        {.name = "--optimize",
+         .kind = OptionValue::None,
+         .help = "store each frame after the first as the\nrectangle that changed, what stays the "
+                 "same\ntransparent (a smaller file)"},
+    };
+    return table;
+}
+
+Request ParseGif(const std::vector<std::string>& args) {
+    const ParsedOptions parsed = ParseOptions(args, {&GifOptionTable()}, kAnyNumberOfOperands);
+    Request request;
+    request.pictures = parsed.operands();
+    if (const std::optional<std::string> delay = parsed.text("--delay")) {
+        request.delayMs = DelayValue(*delay);
+    }
+    request.backward = parsed.choice("--order", 0) == 1;
+    if (const std::optional<std::string> size = parsed.text("--size")) {
+        request.size = SizeValue(*size);
+    }
+    request.background = parsed.colour("--background", request.background);
+    if (const std::optional<std::string> transition = parsed.text("--transition")) {
+        request.transition = TransitionKindFromName(*transition);
+    }
+    request.optimise = parsed.has("--optimize");
     if (request.pictures.empty()) {
         throw UsageError("missing IMAGES");
     }
-    if (!request.output) {
-        throw UsageError("missing -o OUT.gif");
-    }
+    request.output = parsed.required("-o");
     return request;
 }
 
@@ -169,7 +196,7 @@ int RunGif(const std::vector<std::string>& args, Context& context) {
     context.progress.start(static_cast<std::uint64_t>(total), "gif");
     if (!request.transition) {
         for (int i = 0; i < pictures.count(); ++i) {
-            interrupt.throwIfRaised(*request.output);
+            interrupt.throwIfRaised(request.output);
             encoder.add(pictures.composed(static_cast<std::size_t>(i), request.background), delay);
             context.progress.advance();
         }
@@ -178,7 +205,7 @@ int RunGif(const std::vector<std::string>& args, Context& context) {
         blank.fill(request.background.blue, request.background.green, request.background.red);
         Image previous;
         for (int i = 0; i < pictures.count(); ++i) {
-            interrupt.throwIfRaised(*request.output);
+            interrupt.throwIfRaised(request.output);
             Image current = pictures.composed(static_cast<std::size_t>(i), request.background);
             if (i > 0) {
                 Image step = previous;
@@ -196,10 +223,10 @@ int RunGif(const std::vector<std::string>& args, Context& context) {
         }
     }
     Bytes gif = encoder.finish();
-    interrupt.throwIfRaised(*request.output);
-    WriteBytesToFile(*request.output, gif);
+    interrupt.throwIfRaised(request.output);
+    WriteBytesToFile(request.output, gif);
     context.progress.finish();
-    context.out << *request.output << ": " << encoder.frameCount() << " frames, " << width << " x "
+    context.out << request.output << ": " << encoder.frameCount() << " frames, " << width << " x "
                 << height << '\n';
     return kExitOk;
 }
@@ -215,22 +242,8 @@ Subcommand MakeGifSubcommand() {
             "an animated GIF that repeats forever, each drawn at the top left of a canvas of "
             "the background colour. Every frame has its own palette of 256 colours: the 20 "
             "system colours and 236 chosen for it. Ctrl+C (SIGINT), SIGTERM and SIGHUP abandon "
-            "the animation before OUT is written.\n\n"
-            "  --delay MS                  how long each frame shows, 40 to 5000 ms\n"
-            "                              (default 500; stored in hundredths)\n"
-            "  --order forward|backward    the pictures in the order given (default) or\n"
-            "                              the other way round\n"
-            "  --size WxH                  the canvas (default: the largest picture's size)\n"
-            "  --background COLOR          the canvas colour, as #RRGGBB or R,G,B\n"
-            "                              (default white)\n"
-            "  --transition KIND           9 in-between frames from each picture to the\n"
-            "                              next, one of:\n"
-            "                              " +
-                TransitionKindHelp() +
-                "\n"
-                "  --optimize                  store each frame after the first as the\n"
-                "                              rectangle that changed, what stays the same\n"
-                "                              transparent (a smaller file)\n",
+            "the animation before OUT is written.\n\n" +
+                OptionsHelp(GifOptionTable()),
             RunGif};
 }
 

@@ -12,9 +12,9 @@
 #include "cli/help_text.h"
 #include "cli/interrupt_flag.h"
 #include "cli/local_time_texts.h"
+#include "cli/options.h"
 #include "core/base/error.h"
 #include "core/base/time_text.h"
-#include "core/base/whole_number.h"
 #include "core/rules/capture_texts.h"
 #include "core/rules/motion_detection.h"
 #include "media/motion_session.h"
@@ -23,7 +23,6 @@
 namespace rw::cli {
 namespace {
 
-constexpr int kMaxSeconds = 24 * 60 * 60;
 constexpr int kDefaultFramesPerSecond = 10;
 // How often the command looks at the session: its period timer, new blocks, the end.
 constexpr std::chrono::milliseconds kPollInterval{50};
@@ -37,15 +36,6 @@ struct MotionRequest {
     std::optional<media::FrameSize> size;
 };
 
-int NumberValue(const std::string& option, const std::string& text, int low, int high) {
-    const std::optional<int> value = ParseWholeNumber(text);
-    if (!value || *value < low || *value > high) {
-        throw UsageError(option + " takes a number from " + std::to_string(low) + " to " +
-                         std::to_string(high) + ", not '" + text + "'");
-    }
-    return *value;
-}
-
 double MarginValue(const std::string& text) {
     double value = -1;
     const char* end = text.data() + text.size();
@@ -56,33 +46,30 @@ double MarginValue(const std::string& text) {
     return value;
 }
 
+const OptionTable& MotionOptionTable() {
+    static const OptionTable table = {
+        {.name = "--margin",
+         .valueName = "M",
+         .kind = OptionValue::Checked,
+         .check = [](const std::string& text) { MarginValue(text); }},
+    };
+    return table;
+}
+
 MotionRequest ParseMotion(const std::vector<std::string>& args) {
+    const ParsedOptions parsed =
+        ParseOptions(args, {&MotionOptionTable(), &MovieOptionTable(), &DeviceOptionTable()}, 0);
     MotionRequest request;
-    std::optional<std::string> device;
-    std::optional<std::string> output;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--device") {
-            device = NextValue(args, i);
-        } else if (arg == "-o") {
-            output = NextValue(args, i);
-        } else if (arg == "--seconds") {
-            request.seconds = NumberValue(arg, NextValue(args, i), 1, kMaxSeconds);
-        } else if (arg == "--fps") {
-            request.framesPerSecond =
-                NumberValue(arg, NextValue(args, i), 1, media::MovieRecorder::kMaxFramesPerSecond);
-        } else if (arg == "--margin") {
-            request.margin = MarginValue(NextValue(args, i));
-        } else if (arg == "--size") {
-            request.size = SizeValue(NextValue(args, i));
-        } else if (arg.starts_with('-')) {
-            throw UsageError("unknown option '" + arg + "'");
-        } else {
-            throw UsageError("unexpected argument '" + arg + "'");
-        }
+    if (parsed.has("--seconds")) {
+        request.seconds = parsed.number("--seconds", 0);
     }
-    request.device = RequiredDevice(device);
-    request.output = RequiredOutput(std::move(output), "OUT.avi");
+    request.framesPerSecond = parsed.number("--fps", kDefaultFramesPerSecond);
+    if (const std::optional<std::string> margin = parsed.text("--margin")) {
+        request.margin = MarginValue(*margin);
+    }
+    request.size = RequestedSize(parsed);
+    request.device = RequiredDevice(parsed);
+    request.output = parsed.required("-o");
     return request;
 }
 

@@ -12,8 +12,8 @@
 #include "cli/help_text.h"
 #include "cli/interrupt_flag.h"
 #include "cli/local_time_texts.h"
+#include "cli/options.h"
 #include "core/base/error.h"
-#include "core/base/whole_number.h"
 #include "core/ops/text_stamp.h"
 #include "core/rules/capture_texts.h"
 #include "media/movie_recorder.h"
@@ -24,7 +24,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kDefaultSeconds = 10;
-constexpr int kMaxSeconds = 24 * 60 * 60;
 constexpr int kDefaultFramesPerSecond = 15;
 // How often the command looks for an interrupt while it waits.
 constexpr std::chrono::milliseconds kPollInterval{50};
@@ -58,55 +57,39 @@ struct RecordRequest {
     bool addTime = false;
 };
 
-int NumberValue(const std::string& option, const std::string& text, int low, int high) {
-    const std::optional<int> value = ParseWholeNumber(text);
-    if (!value || *value < low || *value > high) {
-        throw UsageError(option + " takes a number from " + std::to_string(low) + " to " +
-                         std::to_string(high) + ", not '" + text + "'");
+std::vector<std::string> CodecNames() {
+    std::vector<std::string> names;
+    for (const CodecName& entry : kCodecNames) {
+        names.emplace_back(entry.name);
     }
-    return *value;
+    return names;
 }
 
-media::RecordingCodec CodecValue(const std::string& text) {
-    for (const CodecName& entry : kCodecNames) {
-        if (entry.name == text) {
-            return entry.codec;
-        }
-    }
-    throw UsageError("--codec takes one of " + CodecNamesText() + ", not '" + text + "'");
+const OptionTable& RecordOptionTable() {
+    static const OptionTable table = {
+        {.name = "--codec",
+         .valueName = "NAME",
+         .kind = OptionValue::Choice,
+         .choices = CodecNames(),
+         .choiceWords = "takes one of"},
+        {.name = "--date", .kind = OptionValue::None},
+        {.name = "--time", .kind = OptionValue::None},
+    };
+    return table;
 }
 
 RecordRequest ParseRecord(const std::vector<std::string>& args) {
+    const ParsedOptions parsed =
+        ParseOptions(args, {&RecordOptionTable(), &MovieOptionTable(), &DeviceOptionTable()}, 0);
     RecordRequest request;
-    std::optional<std::string> device;
-    std::optional<std::string> output;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--device") {
-            device = NextValue(args, i);
-        } else if (arg == "-o") {
-            output = NextValue(args, i);
-        } else if (arg == "--seconds") {
-            request.seconds = NumberValue(arg, NextValue(args, i), 1, kMaxSeconds);
-        } else if (arg == "--fps") {
-            request.framesPerSecond =
-                NumberValue(arg, NextValue(args, i), 1, media::MovieRecorder::kMaxFramesPerSecond);
-        } else if (arg == "--codec") {
-            request.codec = CodecValue(NextValue(args, i));
-        } else if (arg == "--size") {
-            request.size = SizeValue(NextValue(args, i));
-        } else if (arg == "--date") {
-            request.addDate = true;
-        } else if (arg == "--time") {
-            request.addTime = true;
-        } else if (arg.starts_with('-')) {
-            throw UsageError("unknown option '" + arg + "'");
-        } else {
-            throw UsageError("unexpected argument '" + arg + "'");
-        }
-    }
-    request.device = RequiredDevice(device);
-    request.output = RequiredOutput(std::move(output), "OUT.avi");
+    request.seconds = parsed.number("--seconds", kDefaultSeconds);
+    request.framesPerSecond = parsed.number("--fps", kDefaultFramesPerSecond);
+    request.codec = kCodecNames[parsed.choice("--codec", 0)].codec;
+    request.size = RequestedSize(parsed);
+    request.addDate = parsed.has("--date");
+    request.addTime = parsed.has("--time");
+    request.device = RequiredDevice(parsed);
+    request.output = parsed.required("-o");
     return request;
 }
 

@@ -11,6 +11,7 @@
 
 #include "cli/help_text.h"
 #include "cli/interrupt_flag.h"
+#include "cli/options.h"
 #include "core/base/error.h"
 #include "media/avi_splitter.h"
 
@@ -27,26 +28,22 @@ struct SplitRequest {
     std::optional<std::string> audio;
 };
 
+const OptionTable& SplitOptionTable() {
+    static const OptionTable table = {
+        {.name = "--video", .valueName = "OUT.avi", .help = "the video stream's file"},
+        {.name = "--audio", .valueName = "OUT.wav", .help = "the audio stream's file"},
+    };
+    return table;
+}
+
 SplitRequest ParseSplit(const std::vector<std::string>& args) {
-    SplitRequest request;
-    std::optional<std::string> file;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--video") {
-            request.video = NextValue(args, i);
-        } else if (arg == "--audio") {
-            request.audio = NextValue(args, i);
-        } else if (arg.starts_with('-') && arg != "-") {
-            throw UsageError("unknown option '" + arg + "'");
-        } else if (!file) {
-            file = arg;
-        } else {
-            throw UsageError("unexpected argument '" + arg + "'");
-        }
-    }
-    if (!file) {
+    const ParsedOptions parsed = ParseOptions(args, {&SplitOptionTable()}, 1);
+    if (parsed.operands().empty()) {
         throw UsageError("missing IN.avi");
     }
+    SplitRequest request;
+    request.video = parsed.text("--video");
+    request.audio = parsed.text("--audio");
     if (!request.video && !request.audio) {
         throw UsageError("missing --video OUT.avi or --audio OUT.wav");
     }
@@ -55,7 +52,7 @@ SplitRequest ParseSplit(const std::vector<std::string>& args) {
             throw UsageError("an output file name cannot be empty");
         }
     }
-    request.file = std::move(*file);
+    request.file = parsed.operands().front();
     return request;
 }
 
@@ -135,9 +132,8 @@ Subcommand MakeSplitSubcommand() {
             "A source that is damaged or cut short is split as far as it can be read: the "
             "files are written and a warning on standard error says up to which time. One "
             "whose index does not match its data is read from the data itself, and a warning "
-            "says so.\n\n"
-            "  --video OUT.avi             the video stream's file\n"
-            "  --audio OUT.wav             the audio stream's file",
+            "says so.\n\n" +
+                OptionsHelp(SplitOptionTable()),
             RunSplit};
 }
 

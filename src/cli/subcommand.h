@@ -21,15 +21,6 @@ public:
     explicit UsageError(const std::string& message) : std::runtime_error(message) {}
 };
 
-// The value after the option args[i]; moves i onto it. Throws UsageError when
-// the option is the last argument.
-inline const std::string& NextValue(const std::vector<std::string>& args, std::size_t& i) {
-    if (i + 1 >= args.size()) {
-        throw UsageError("missing value after " + args[i]);
-    }
-    return args[++i];
-}
-
 // What a running subcommand may talk to. It never writes to std::cout or
 // std::cerr directly, so tests can capture everything it says.
 struct Context {

@@ -1,22 +1,17 @@
 #include "cli/transition_kind_option.h"
 
-#include <optional>
 #include <string_view>
 
-#include "cli/subcommand.h"
+#include "core/gif/transition_effects.h"
 
 namespace rw::cli {
 
-TransitionKind TransitionKindOption(const std::string& option, const std::string& name) {
-    const std::optional<TransitionKind> kind = TransitionKindFromName(name);
-    if (!kind) {
-        std::string list;
-        for (const std::string_view known : TransitionKindNames()) {
-            list += (list.empty() ? "" : ", ") + std::string(known);
-        }
-        throw UsageError(option + " is one of " + list + ", not '" + name + "'");
+std::vector<std::string> TransitionKindChoices() {
+    std::vector<std::string> names;
+    for (const std::string_view name : TransitionKindNames()) {
+        names.emplace_back(name);
     }
-    return *kind;
+    return names;
 }
 
 std::string TransitionKindHelp() {
@@ -24,7 +19,7 @@ std::string TransitionKindHelp() {
     std::size_t lineLength = 0;
     for (const std::string_view name : TransitionKindNames()) {
         if (lineLength + name.size() > 48) {
-            help += ",\n" + std::string(30, ' ');
+            help += ",\n";
             lineLength = 0;
         } else if (lineLength > 0) {
             help += ", ";

@@ -1,17 +1,15 @@
 #pragma once
 
 #include <string>
-
-#include "core/gif/transition_effects.h"
+#include <vector>
 
 namespace rw::cli {
 
-// The kind a transition option names; throws UsageError listing the names for
-// any other text.
-TransitionKind TransitionKindOption(const std::string& option, const std::string& name);
+// The names of the transition effects, as a Choice option takes them; the
+// index of a name is its TransitionKind.
+std::vector<std::string> TransitionKindChoices();
 
-// The names for an option's help, a few to a line, the lines after the first
-// indented to the help's description column.
+// The names for an option's help, a few to a line.
 std::string TransitionKindHelp();
 
 }  // namespace rw::cli

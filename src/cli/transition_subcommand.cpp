@@ -7,6 +7,7 @@
 
 #include "cli/format_options.h"
 #include "cli/interrupt_flag.h"
+#include "cli/options.h"
 #include "cli/transition_kind_option.h"
 #include "core/base/error.h"
 #include "core/base/write_bytes.h"
@@ -19,47 +20,45 @@ namespace rw::cli {
 namespace {
 
 struct Request {
-    std::optional<std::string> from;
-    std::optional<std::string> to;
-    std::optional<TransitionKind> kind;
-    std::optional<std::string> output;
+    std::string from;
+    std::string to;
+    TransitionKind kind{};
+    std::string output;
     Rgb background{255, 255, 255};
     OutputOptions options;
 };
 
+// --background is the blank colour here, not the output option of that name.
+const OptionTable& TransitionOptionTable() {
+    static const OptionTable table = {
+        {.name = "-o", .valueName = "DIR/STEM.EXT"},
+        {.name = "--kind",
+         .valueName = "NAME",
+         .kind = OptionValue::Choice,
+         .choices = TransitionKindChoices(),
+         .help = TransitionKindHelp()},
+        {.name = "--background",
+         .valueName = "COLOR",
+         .kind = OptionValue::Colour,
+         .help = "the blank colour FadeOutIn passes through, as\n#RRGGBB or R,G,B (default "
+                 "white; so the\nwriters' background parameter cannot be set here)"},
+    };
+    return table;
+}
+
 Request ParseTransition(const std::vector<std::string>& args) {
-    Request request;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        // --background is the blank colour here, not the writers' parameter of that name.
-        if (arg != "--background" && request.options.take(args, i)) {
-            continue;
-        }
-        if (arg == "-o") {
-            request.output = NextValue(args, i);
-        } else if (arg == "--kind") {
-            request.kind = TransitionKindOption(arg, NextValue(args, i));
-        } else if (arg == "--background") {
-            request.background = ColourOptionValue(arg, NextValue(args, i));
-        } else if (arg.starts_with('-') && arg != "-") {
-            throw UsageError("unknown option '" + arg + "'");
-        } else if (!request.from) {
-            request.from = arg;
-        } else if (!request.to) {
-            request.to = arg;
-        } else {
-            throw UsageError("unexpected argument '" + arg + "'");
-        }
-    }
-    if (!request.from || !request.to) {
+    const ParsedOptions parsed =
+        ParseOptions(args, {&TransitionOptionTable(), &OutputOptionTable()}, 2);
+    if (parsed.operands().size() < 2) {
         throw UsageError("missing FROM and TO pictures");
     }
-    if (!request.kind) {
-        throw UsageError("missing --kind NAME");
-    }
-    if (!request.output) {
-        throw UsageError("missing -o DIR/STEM.EXT");
-    }
+    Request request;
+    request.from = parsed.operands()[0];
+    request.to = parsed.operands()[1];
+    request.kind = *TransitionKindFromName(parsed.required("--kind"));
+    request.output = parsed.required("-o");
+    request.background = parsed.colour("--background", request.background);
+    request.options = OutputOptions(parsed);
     return request;
 }
 
@@ -77,13 +76,13 @@ std::string SizeText(const Image& image) {
 
 int RunTransition(const std::vector<std::string>& args, Context& context) {
     const Request request = ParseTransition(args);
-    const OutputFormat format = OutputFormatOfOption(*request.output);
+    const OutputFormat format = OutputFormatOfOption(request.output);
     const SaveParams params = request.options.paramsFor(format);
-    const Image from = ReadImageFile(*request.from);
-    const Image to = ReadImageFile(*request.to);
+    const Image from = ReadImageFile(request.from);
+    const Image to = ReadImageFile(request.to);
     if (from.width() != to.width() || from.height() != to.height()) {
-        throw Error("The pictures of a transition must have the same size: " + *request.from +
-                    " is " + SizeText(from) + ", " + *request.to + " is " + SizeText(to) + ".");
+        throw Error("The pictures of a transition must have the same size: " + request.from +
+                    " is " + SizeText(from) + ", " + request.to + " is " + SizeText(to) + ".");
     }
     Image blank(from.width(), from.height());
     blank.fill(request.background.blue, request.background.green, request.background.red);
@@ -98,14 +97,14 @@ int RunTransition(const std::vector<std::string>& args, Context& context) {
             throw Error("Interrupted after " + std::to_string(step - 1) + " of " +
                         std::to_string(frames) + " frames; those written stay.");
         }
-        RenderTransitionStep(*request.kind, step, from, to, blank, out, randomTotal);
-        const std::filesystem::path path = FramePath(*request.output, step);
+        RenderTransitionStep(request.kind, step, from, to, blank, out, randomTotal);
+        const std::filesystem::path path = FramePath(request.output, step);
         WriteBytesToFile(path, EncodeOutputImage(out, format, request.options.dpi(), params));
         context.progress.set(static_cast<std::uint64_t>(step));
     }
     context.progress.finish();
     for (int step = 1; step <= frames; ++step) {
-        context.out << FramePath(*request.output, step).string() << '\n';
+        context.out << FramePath(request.output, step).string() << '\n';
     }
     return kExitOk;
 }
@@ -113,20 +112,13 @@ int RunTransition(const std::vector<std::string>& args, Context& context) {
 }  // namespace
 
 Subcommand MakeTransitionSubcommand() {
-    return {
-        "transition", "Write the in-between frames of a transition effect",
-        "FROM TO --kind NAME -o DIR/STEM.EXT [--background COLOR] [OPTIONS]",
-        "Reads two pictures of the same size and writes the 9 frames that lead from FROM "
-        "to TO with one transition effect, as DIR/STEM_01.EXT to DIR/STEM_09.EXT in the "
-        "format the extension names.\n\n"
-        "  --kind NAME                 " +
-            TransitionKindHelp() +
-            "\n"
-            "  --background COLOR          the blank colour FadeOutIn passes through, as\n"
-            "                              #RRGGBB or R,G,B (default white; so the\n"
-            "                              writers' background parameter cannot be set here)\n\n" +
-            OutputOptionsHelp(),
-        RunTransition};
+    return {"transition", "Write the in-between frames of a transition effect",
+            "FROM TO --kind NAME -o DIR/STEM.EXT [--background COLOR] [OPTIONS]",
+            "Reads two pictures of the same size and writes the 9 frames that lead from FROM "
+            "to TO with one transition effect, as DIR/STEM_01.EXT to DIR/STEM_09.EXT in the "
+            "format the extension names.\n\n" +
+                OptionsHelp(TransitionOptionTable()) + "\n" + OutputOptionsHelp(),
+            RunTransition};
 }
 
 }  // namespace rw::cli

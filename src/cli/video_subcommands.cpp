@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <iomanip>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include "cli/format_options.h"
 #include "cli/help_text.h"
 #include "cli/interrupt_flag.h"
+#include "cli/options.h"
 #include "cli/time_argument.h"
 #include "core/base/error.h"
 #include "core/base/time_text.h"
@@ -98,34 +98,26 @@ struct GrabRequest {
     OutputOptions options;
 };
 
-GrabRequest ParseGrab(const std::vector<std::string>& args) {
-    GrabRequest request;
-    std::optional<std::string> file;
-    std::optional<std::string> output;
-    const std::pair<const char*, std::optional<std::string>*> valued[] = {
-        {"--at", &request.at},       {"--from", &request.from}, {"--to", &request.to},
-        {"--every", &request.every}, {"-o", &output},
+// The times are read once the whole command line is known to make sense.
+const OptionTable& GrabOptionTable() {
+    static const OptionTable table = {
+        {.name = "--at", .valueName = "TIME"},  {.name = "--from", .valueName = "TIME"},
+        {.name = "--to", .valueName = "TIME"},  {.name = "--every", .valueName = "SECONDS"},
+        {.name = "-o", .valueName = "OUT.EXT"},
     };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (request.options.take(args, i)) {
-            continue;
-        }
-        const auto option = std::find_if(std::begin(valued), std::end(valued),
-                                         [&](const auto& entry) { return arg == entry.first; });
-        if (option != std::end(valued)) {
-            *option->second = NextValue(args, i);
-        } else if (arg.starts_with('-') && arg != "-") {
-            throw UsageError("unknown option '" + arg + "'");
-        } else if (!file) {
-            file = arg;
-        } else {
-            throw UsageError("unexpected argument '" + arg + "'");
-        }
-    }
-    if (!file) {
+    return table;
+}
+
+GrabRequest ParseGrab(const std::vector<std::string>& args) {
+    const ParsedOptions parsed = ParseOptions(args, {&GrabOptionTable(), &OutputOptionTable()}, 1);
+    if (parsed.operands().empty()) {
         throw UsageError("missing FILE");
     }
+    GrabRequest request;
+    request.at = parsed.text("--at");
+    request.from = parsed.text("--from");
+    request.to = parsed.text("--to");
+    request.every = parsed.text("--every");
     const bool ranged = request.from || request.to || request.every;
     if (request.at && ranged) {
         throw UsageError("--at cannot be combined with --from, --to and --every");
@@ -136,11 +128,9 @@ GrabRequest ParseGrab(const std::vector<std::string>& args) {
     if (ranged && !(request.from && request.to && request.every)) {
         throw UsageError("--from, --to and --every go together");
     }
-    if (!output) {
-        throw UsageError("missing -o OUT.bmp");
-    }
-    request.file = std::move(*file);
-    request.output = std::move(*output);
+    request.file = parsed.operands().front();
+    request.output = parsed.required("-o");
+    request.options = OutputOptions(parsed);
     return request;
 }
 
