@@ -24,8 +24,8 @@
 #include "app/help_links.h"
 #include "app/help_window.h"
 #include "app/recent_videos.h"
-#include "avitools/avi_export_form.h"
-#include "avitools/split_form.h"
+#include "avitools/avi_export_window.h"
+#include "avitools/avi_split_window.h"
 #include "capture/motion_det_form.h"
 #include "capture/video_cap_form.h"
 #include "core/base/version.h"
@@ -358,7 +358,7 @@ void TForm1::PageControl2Change(int) {
 }
 
 void TForm1::ExportAVIfromanimagesequence1Click() {
-    TAVIexportForm window(this);
+    AviExportWindow window(this);
     runModal_(window);
 }
 
@@ -386,7 +386,7 @@ void TForm1::MotionDetector1Click() {
 }
 
 void TForm1::SplitAVIfile1Click() {
-    TSplitForm window(this);
+    AviSplitWindow window(this);
     runModal_(window);
 }
 
@@ -422,12 +422,12 @@ QString TForm1::runVideoWindow(const QString& path) {
     const auto append = [this](const QString& caption) { AppendFrame(caption); };
     switch (VideoWindowForFile(path.toStdString())) {
         case VideoWindowKind::Video: {
-            Tform_video window(path, IEn_, append, this);
+            VideoWindow window(path, IEn_, append, this);
             run(window);
             break;
         }
         case VideoWindowKind::Wmv: {
-            TwmvForm window(path, IEn_, append, this);
+            WmvPlayerWindow window(path, IEn_, append, this);
             run(window);
             break;
         }

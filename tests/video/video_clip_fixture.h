@@ -38,8 +38,8 @@ protected:
         }
     }
 
-    std::unique_ptr<ui::Tform_video> openVideo(ui::TForm1& main, const QString& path) {
-        return std::make_unique<ui::Tform_video>(
+    std::unique_ptr<ui::VideoWindow> openVideo(ui::TForm1& main, const QString& path) {
+        return std::make_unique<ui::VideoWindow>(
             path, main.IEn(), [&main](const QString& caption) { main.AppendFrame(caption); });
     }
 
