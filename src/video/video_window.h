@@ -145,7 +145,7 @@ private:
     void openGraph();
     // One step of the step buttons; false when it cannot be taken.
     bool tryStep(bool forward);
-    void adjustmentChanged();
+    void onAdjustmentChanged();
     QString fileName() const;
     // The series of a range command over its samples; returns the position of
     // the last frame visited, if any.

@@ -312,7 +312,7 @@ void VideoWindow::connectHandlers() {
             Handler([this] { zoomToActualSize(); }));
     connect(zoomFitButton_, &QToolButton::clicked, this, Handler([this] { zoomToFit(); }));
     for (QSlider* bar : {redSlider_, greenSlider_, blueSlider_, contrastSlider_}) {
-        connect(bar, &QSlider::valueChanged, this, Handler([this] { adjustmentChanged(); }));
+        connect(bar, &QSlider::valueChanged, this, Handler([this] { onAdjustmentChanged(); }));
     }
     connect(luminositySlider_, &QSlider::valueChanged, this,
             Handler([this] { onLuminosityChanged(); }));

@@ -30,7 +30,7 @@ void VideoWindow::zoomToFit() {
     zoomLabel_->setText(QStringLiteral("Zoom: %1%").arg(zoomSlider_->value()));
 }
 
-void VideoWindow::adjustmentChanged() {
+void VideoWindow::onAdjustmentChanged() {
     videoView_->setAdjustment({redSlider_->value(), greenSlider_->value(), blueSlider_->value(),
                                contrastSlider_->value()});
 }
