@@ -24,8 +24,8 @@
 #include "app/help_links.h"
 #include "app/help_window.h"
 #include "app/recent_videos.h"
-#include "avitools/avi_export_form.h"
-#include "avitools/split_form.h"
+#include "avitools/avi_export_window.h"
+#include "avitools/avi_split_window.h"
 #include "capture/motion_detector_window.h"
 #include "capture/video_capture_window.h"
 #include "core/base/version.h"
@@ -358,7 +358,7 @@ void MainWindow::onPageChanged(int) {
 }
 
 void MainWindow::openAviExport() {
-    TAVIexportForm window(this);
+    AviExportWindow window(this);
     runModal_(window);
 }
 
@@ -387,7 +387,7 @@ void MainWindow::openMotionDetector() {
 }
 
 void MainWindow::openAviSplitter() {
-    TSplitForm window(this);
+    AviSplitWindow window(this);
     runModal_(window);
 }
 
@@ -425,12 +425,12 @@ QString MainWindow::runVideoWindow(const QString& path) {
     };
     switch (VideoWindowForFile(path.toStdString())) {
         case VideoWindowKind::Video: {
-            Tform_video window(path, frameResolution(), append, this);
+            VideoWindow window(path, frameResolution(), append, this);
             run(window);
             break;
         }
         case VideoWindowKind::Wmv: {
-            TwmvForm window(path, append, this);
+            WmvPlayerWindow window(path, append, this);
             run(window);
             break;
         }

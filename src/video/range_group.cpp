@@ -37,40 +37,40 @@ RangeGroup::RangeGroup(QWidget* parent) : QGroupBox(" selected range ", parent) 
 
     const QString inHint = "IN point (hours/minutes/seconds)";
     const QString outHint = "OUT point (hours/minutes/seconds)";
-    Edit1_ = MakeField(this, "Edit1", inHint);
-    Edit6_ = MakeField(this, "Edit6", inHint);
-    Edit7_ = MakeField(this, "Edit7", inHint);
-    Edit8_ = MakeField(this, "Edit8", outHint);
-    Edit9_ = MakeField(this, "Edit9", outHint);
-    Edit10_ = MakeField(this, "Edit10", outHint);
+    inHoursField_ = MakeField(this, "Edit1", inHint);
+    inMinutesField_ = MakeField(this, "Edit6", inHint);
+    inSecondsField_ = MakeField(this, "Edit7", inHint);
+    outHoursField_ = MakeField(this, "Edit8", outHint);
+    outMinutesField_ = MakeField(this, "Edit9", outHint);
+    outSecondsField_ = MakeField(this, "Edit10", outHint);
 
-    SamplingValue_ = new QDoubleSpinBox(this);
-    SamplingValue_->setObjectName("SamplingValue");
-    SamplingValue_->setToolTip("Sampling interval (seconds)");
-    SamplingValue_->setDecimals(1);
-    SamplingValue_->setRange(0.1, 60);
-    SamplingValue_->setSingleStep(0.1);
-    SamplingValue_->setValue(1);
+    samplingIntervalBox_ = new QDoubleSpinBox(this);
+    samplingIntervalBox_->setObjectName("SamplingValue");
+    samplingIntervalBox_->setToolTip("Sampling interval (seconds)");
+    samplingIntervalBox_->setDecimals(1);
+    samplingIntervalBox_->setRange(0.1, 60);
+    samplingIntervalBox_->setSingleStep(0.1);
+    samplingIntervalBox_->setValue(1);
 
-    Gauge1_ = new QProgressBar(this);
-    Gauge1_->setObjectName("Gauge1");
-    Gauge1_->setTextVisible(false);
-    Gauge1_->setFixedHeight(6);
-    Gauge1_->setStyleSheet(
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName("Gauge1");
+    progressBar_->setTextVisible(false);
+    progressBar_->setFixedHeight(6);
+    progressBar_->setStyleSheet(
         "QProgressBar { border: 1px solid gray; background: white; }"
         "QProgressBar::chunk { background: navy; }");
     // The gauge keeps its room while hidden, so a series does not shift the controls.
-    QSizePolicy keepRoom = Gauge1_->sizePolicy();
+    QSizePolicy keepRoom = progressBar_->sizePolicy();
     keepRoom.setRetainSizeWhenHidden(true);
-    Gauge1_->setSizePolicy(keepRoom);
-    Gauge1_->setVisible(false);
+    progressBar_->setSizePolicy(keepRoom);
+    progressBar_->setVisible(false);
 
-    btCaptureRange_ =
+    captureRangeButton_ =
         MakeButton(this, "btCaptureRange", "Capture", "Captures a frames of the specified range");
-    btRangeSave_ =
+    saveRangeButton_ =
         MakeButton(this, "btRangeSave", "Save", "Saves a frames of the specified range to disk");
-    btAbort_ = MakeButton(this, "btAbort", "Stop", "");
-    btAbort_->setEnabled(false);
+    stopRangeButton_ = MakeButton(this, "btAbort", "Stop", "");
+    stopRangeButton_->setEnabled(false);
 
     auto* grid = new QGridLayout;
     grid->setVerticalSpacing(1);
@@ -83,25 +83,25 @@ RangeGroup::RangeGroup(QWidget* parent) : QGroupBox(" selected range ", parent) 
         grid->addWidget(new QLabel(":", this), row, 4);
         grid->addWidget(s, row, 5);
     };
-    addPoint(0, "IN point", Edit1_, Edit6_, Edit7_);
-    addPoint(1, "OUT point", Edit8_, Edit9_, Edit10_);
+    addPoint(0, "IN point", inHoursField_, inMinutesField_, inSecondsField_);
+    addPoint(1, "OUT point", outHoursField_, outMinutesField_, outSecondsField_);
     auto* sampling = new QHBoxLayout;
     sampling->addWidget(new QLabel("sampling interval", this));
     sampling->addStretch(1);
-    SamplingValue_->setFixedWidth(64);
-    sampling->addWidget(SamplingValue_);
+    samplingIntervalBox_->setFixedWidth(64);
+    sampling->addWidget(samplingIntervalBox_);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btCaptureRange_);
-    buttons->addWidget(btRangeSave_);
-    buttons->addWidget(btAbort_);
+    buttons->addWidget(captureRangeButton_);
+    buttons->addWidget(saveRangeButton_);
+    buttons->addWidget(stopRangeButton_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(2);
     layout->addLayout(grid);
     layout->addLayout(sampling);
-    layout->addWidget(Gauge1_);
+    layout->addWidget(progressBar_);
     layout->addLayout(buttons);
 }
 

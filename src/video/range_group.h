@@ -17,30 +17,30 @@ class RangeGroup : public QGroupBox {
 public:
     explicit RangeGroup(QWidget* parent = nullptr);
 
-    QLineEdit* Edit1() const { return Edit1_; }  // IN hours
-    QLineEdit* Edit6() const { return Edit6_; }  // IN minutes
-    QLineEdit* Edit7() const { return Edit7_; }  // IN seconds
-    QLineEdit* Edit8() const { return Edit8_; }  // OUT hours
-    QLineEdit* Edit9() const { return Edit9_; }
-    QLineEdit* Edit10() const { return Edit10_; }
-    QDoubleSpinBox* SamplingValue() const { return SamplingValue_; }
-    QProgressBar* Gauge1() const { return Gauge1_; }
-    QPushButton* btCaptureRange() const { return btCaptureRange_; }
-    QPushButton* btRangeSave() const { return btRangeSave_; }
-    QPushButton* btAbort() const { return btAbort_; }
+    QLineEdit* inHoursField() const { return inHoursField_; }
+    QLineEdit* inMinutesField() const { return inMinutesField_; }
+    QLineEdit* inSecondsField() const { return inSecondsField_; }
+    QLineEdit* outHoursField() const { return outHoursField_; }
+    QLineEdit* outMinutesField() const { return outMinutesField_; }
+    QLineEdit* outSecondsField() const { return outSecondsField_; }
+    QDoubleSpinBox* samplingIntervalBox() const { return samplingIntervalBox_; }
+    QProgressBar* progressBar() const { return progressBar_; }
+    QPushButton* captureRangeButton() const { return captureRangeButton_; }
+    QPushButton* saveRangeButton() const { return saveRangeButton_; }
+    QPushButton* stopRangeButton() const { return stopRangeButton_; }
 
 private:
-    QLineEdit* Edit1_ = nullptr;
-    QLineEdit* Edit6_ = nullptr;
-    QLineEdit* Edit7_ = nullptr;
-    QLineEdit* Edit8_ = nullptr;
-    QLineEdit* Edit9_ = nullptr;
-    QLineEdit* Edit10_ = nullptr;
-    QDoubleSpinBox* SamplingValue_ = nullptr;
-    QProgressBar* Gauge1_ = nullptr;
-    QPushButton* btCaptureRange_ = nullptr;
-    QPushButton* btRangeSave_ = nullptr;
-    QPushButton* btAbort_ = nullptr;
+    QLineEdit* inHoursField_ = nullptr;
+    QLineEdit* inMinutesField_ = nullptr;
+    QLineEdit* inSecondsField_ = nullptr;
+    QLineEdit* outHoursField_ = nullptr;
+    QLineEdit* outMinutesField_ = nullptr;
+    QLineEdit* outSecondsField_ = nullptr;
+    QDoubleSpinBox* samplingIntervalBox_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QPushButton* captureRangeButton_ = nullptr;
+    QPushButton* saveRangeButton_ = nullptr;
+    QPushButton* stopRangeButton_ = nullptr;
 };
 
 }  // namespace rw::ui

@@ -32,7 +32,7 @@ void TimeRuler::setDurationSeconds(int seconds) {
     durationSeconds_ = seconds == 0 ? 1 : seconds;
 }
 
-void TimeRuler::DrawRuler() {
+void TimeRuler::drawRuler() {
     if (!graphOpen_ || width() <= 0 || height() <= 0) {
         return;
     }
@@ -68,14 +68,14 @@ void TimeRuler::DrawRuler() {
     update();
 }
 
-void TimeRuler::MoveMarker(std::int64_t markerSeconds) {
+void TimeRuler::moveMarker(std::int64_t markerSeconds) {
     if (!graphOpen_) {
         return;
     }
     markerSeconds_ = markerSeconds;
     const int x = RulerMarkerX(width(), durationSeconds_, markerSeconds);
     if (buffer_.isNull()) {
-        markerX_ = x;  // drawn by the first DrawRuler
+        markerX_ = x;  // drawn by the first drawRuler
         return;
     }
     QPainter painter(&buffer_);
@@ -107,7 +107,7 @@ bool TimeRuler::chooseAt(int x, int y) {
     return true;
 }
 
-void TimeRuler::PaintBox1MouseDown(int x, int y) {
+void TimeRuler::onMousePress(int x, int y) {
     if (!graphOpen_ || !RulerHit(width(), x, y)) {
         return;
     }
@@ -115,7 +115,7 @@ void TimeRuler::PaintBox1MouseDown(int x, int y) {
     chooseAt(x, y);
 }
 
-void TimeRuler::PaintBox1MouseMove(int x, int y) {
+void TimeRuler::onMouseMove(int x, int y) {
     if (!graphOpen_ || !dragging_) {
         return;
     }
@@ -125,7 +125,7 @@ void TimeRuler::PaintBox1MouseMove(int x, int y) {
     }
 }
 
-void TimeRuler::PaintBox1MouseUp() {
+void TimeRuler::onMouseRelease() {
     dragging_ = false;
 }
 
@@ -140,22 +140,22 @@ void TimeRuler::paintEvent(QPaintEvent*) {
 
 void TimeRuler::resizeEvent(QResizeEvent*) {
     if (graphOpen_) {
-        DrawRuler();
+        drawRuler();
     }
 }
 
 void TimeRuler::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    PaintBox1MouseDown(at.x(), at.y());
+    onMousePress(at.x(), at.y());
 }
 
 void TimeRuler::mouseMoveEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
-    PaintBox1MouseMove(at.x(), at.y());
+    onMouseMove(at.x(), at.y());
 }
 
 void TimeRuler::mouseReleaseEvent(QMouseEvent*) {
-    PaintBox1MouseUp();
+    onMouseRelease();
 }
 
 }  // namespace rw::ui

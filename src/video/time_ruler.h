@@ -14,7 +14,7 @@ namespace rw::ui {
 //
 // The strip is rendered into an offscreen buffer. The marker is drawn in
 // NOT-XOR mode, so drawing it a second time at the same place takes it away and
-// leaves the strip as it was; MoveMarker relies on that.
+// leaves the strip as it was; moveMarker relies on that.
 class TimeRuler : public QWidget {
     Q_OBJECT
 
@@ -32,17 +32,17 @@ public:
     bool dragging() const { return dragging_; }
 
     // Renders the whole strip: scale, labels and the marker at the second last
-    // given to MoveMarker, placed for the current width.
-    void DrawRuler();
+    // given to moveMarker, placed for the current width.
+    void drawRuler();
     // Takes the marker away from markerX() and draws it at the given second.
-    void MoveMarker(std::int64_t markerSeconds);
+    void moveMarker(std::int64_t markerSeconds);
 
     // The mouse handlers, in the strip's pixels; the widget's mouse events call them.
-    void PaintBox1MouseDown(int x, int y);
-    void PaintBox1MouseMove(int x, int y);
-    void PaintBox1MouseUp();
+    void onMousePress(int x, int y);
+    void onMouseMove(int x, int y);
+    void onMouseRelease();
 
-    // The rendered strip; null until the first DrawRuler with the graph open.
+    // The rendered strip; null until the first drawRuler with the graph open.
     const QImage& buffer() const { return buffer_; }
 
 signals:

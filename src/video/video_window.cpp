@@ -29,23 +29,23 @@ using media::kUnitsPerSecond;
 
 }  // namespace
 
-QString Tform_video::fileName() const {
+QString VideoWindow::fileName() const {
     return QFileInfo(selectedVideoFile_).fileName();
 }
 
-void Tform_video::showEvent(QShowEvent* event) {
+void VideoWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (FirstShow_) {
+    if (firstShowPending_) {
         // Opening may take a moment; the window is on screen with its caption first.
-        QTimer::singleShot(0, this, Handler([this] { FormShow(); }));
+        QTimer::singleShot(0, this, Handler([this] { onFirstShow(); }));
     }
 }
 
-void Tform_video::FormShow() {
-    if (!FirstShow_) {
+void VideoWindow::onFirstShow() {
+    if (!firstShowPending_) {
         return;
     }
-    FirstShow_ = false;
+    firstShowPending_ = false;
     setWindowTitle(fileName() + "  Loading...");
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -57,7 +57,7 @@ void Tform_video::FormShow() {
         });
         graph_->close();
         try {
-            OnPlayButton();
+            play();
         } catch (const std::exception& e) {
             failure.emplace(e.what());
         }
@@ -69,116 +69,116 @@ void Tform_video::FormShow() {
         reject();
         return;
     }
-    if (DurationSeconds_ == 0) {
-        DurationSeconds_ = 1;
+    if (durationSeconds_ == 0) {
+        durationSeconds_ = 1;
     }
-    MarkerSeconds_ = 0;
-    GraphOpen_ = true;
-    UpdateTimeLabel();
-    PaintBox1_->setDurationSeconds(DurationSeconds_);
-    PaintBox1_->setGraphOpen(true);
-    PaintBox1_->DrawRuler();
+    markerSeconds_ = 0;
+    graphOpen_ = true;
+    updateTimeLabel();
+    timeRuler_->setDurationSeconds(durationSeconds_);
+    timeRuler_->setGraphOpen(true);
+    timeRuler_->drawRuler();
 }
 
-void Tform_video::OpenGraph() {
+void VideoWindow::openGraph() {
     if (!graph_->isOpen() && !selectedVideoFile_.isEmpty()) {
         graph_->open(selectedVideoFile_.toStdString());
-        ShowCurrentFrame();
+        showCurrentFrame();
     }
-    UpdateTimeLabel();
+    updateTimeLabel();
     const media::MediaTime duration = graph_->duration();
-    DurationSeconds_ = static_cast<int>(WholeSeconds(duration));
-    DurationText_ = QString::fromStdString(FormatClockHundredths(duration));
+    durationSeconds_ = static_cast<int>(WholeSeconds(duration));
+    durationText_ = QString::fromStdString(FormatClockHundredths(duration));
 }
 
-void Tform_video::OnPlayButton() {
-    PlayButton_->setEnabled(false);
-    PauseButton_->setEnabled(true);
-    StopButton_->setEnabled(true);
+void VideoWindow::play() {
+    playButton_->setEnabled(false);
+    pauseButton_->setEnabled(true);
+    stopButton_->setEnabled(true);
     try {
-        OpenGraph();
+        openGraph();
     } catch (...) {
         // A file that cannot be played leaves the window as it was.
-        PlayButton_->setEnabled(true);
-        PauseButton_->setEnabled(false);
-        StopButton_->setEnabled(false);
+        playButton_->setEnabled(true);
+        pauseButton_->setEnabled(false);
+        stopButton_->setEnabled(false);
         throw;
     }
     graph_->run();
 }
 
-void Tform_video::OnPauseButton() {
-    PlayButton_->setEnabled(true);
-    PauseButton_->setEnabled(false);
-    StopButton_->setEnabled(true);
+void VideoWindow::pause() {
+    playButton_->setEnabled(true);
+    pauseButton_->setEnabled(false);
+    stopButton_->setEnabled(true);
     graph_->pause();
 }
 
-void Tform_video::OnStopButton() {
-    PlayButton_->setEnabled(true);
-    PauseButton_->setEnabled(false);
-    StopButton_->setEnabled(false);
+void VideoWindow::stop() {
+    playButton_->setEnabled(true);
+    pauseButton_->setEnabled(false);
+    stopButton_->setEnabled(false);
     graph_->stop();
     if (graph_->isOpen()) {
         graph_->seek(0);
         // Back at the start, the picture, the time and a capture all show frame 0.
-        ShowCurrentFrame();
-        UpdateTimeLabel();
+        showCurrentFrame();
+        updateTimeLabel();
     }
 }
 
-void Tform_video::Timer1Timer() {
-    UpdateTimeLabel();
+void VideoWindow::onTimeLabelTick() {
+    updateTimeLabel();
 }
 
-void Tform_video::ImageEnView1DShowNewFrame() {
+void VideoWindow::onNewFrame() {
     if (graph_->isOpen() && graph_->state() == GraphState::Running) {
-        UpdateTimeLabel();
-        ShowCurrentFrame();
+        updateTimeLabel();
+        showCurrentFrame();
     }
 }
 
-void Tform_video::ImageEnView1DShowEvent() {
+void VideoWindow::onGraphEvent() {
     if (!graph_->isOpen()) {
         return;
     }
     while (const auto event = graph_->nextEvent()) {
         if (event->code == media::EC_COMPLETE) {
-            OnStopButton();
+            stop();
         }
     }
 }
 
-void Tform_video::ShowCurrentFrame() {
-    ImageEnView1_->setFrame(graph_->grabFrame());
+void VideoWindow::showCurrentFrame() {
+    videoView_->setFrame(graph_->grabFrame());
 }
 
-void Tform_video::UpdateTimeLabel() {
-    if (GraphOpen_) {
+void VideoWindow::updateTimeLabel() {
+    if (graphOpen_) {
         showTime(graph_->frameStart());
     }
-    MarkerSeconds_ = WholeSeconds(graph_->position());
-    PaintBox1_->MoveMarker(MarkerSeconds_);
+    markerSeconds_ = WholeSeconds(graph_->position());
+    timeRuler_->moveMarker(markerSeconds_);
 }
 
-void Tform_video::showTime(std::int64_t frameStart) {
+void VideoWindow::showTime(std::int64_t frameStart) {
     // The frame's own time, to the hundredth as captions give it, so that a
     // step of one frame shows.
-    TimeLabel_->setText(QString::fromStdString(FormatClockHundredths(frameStart)) + " / " +
-                        DurationText_);
+    timeLabel_->setText(QString::fromStdString(FormatClockHundredths(frameStart)) + " / " +
+                        durationText_);
 }
 
-void Tform_video::SeekToMarker() {
-    PaintBox1_->MoveMarker(MarkerSeconds_);
+void VideoWindow::seekToMarker() {
+    timeRuler_->moveMarker(markerSeconds_);
     if (graph_->isOpen()) {
-        graph_->seek(MarkerSeconds_ * kUnitsPerSecond);
+        graph_->seek(markerSeconds_ * kUnitsPerSecond);
     }
-    ShowCurrentFrame();
-    UpdateTimeLabel();
+    showCurrentFrame();
+    updateTimeLabel();
 }
 
-bool Tform_video::stepOnce(bool forward) {
-    const std::int64_t step = StepUnits(StepValue_->value());
+bool VideoWindow::tryStep(bool forward) {
+    const std::int64_t step = StepUnits(stepSecondsBox_->value());
     const media::MediaTime position = graph_->position();
     const std::optional<std::int64_t> target =
         forward ? StepForwardTarget(position, step, graph_->duration())
@@ -187,90 +187,90 @@ bool Tform_video::stepOnce(bool forward) {
         return false;
     }
     graph_->seek(*target);
-    MarkerSeconds_ = WholeSeconds(graph_->position());
-    PaintBox1_->MoveMarker(MarkerSeconds_);
-    ShowCurrentFrame();
-    UpdateTimeLabel();
+    markerSeconds_ = WholeSeconds(graph_->position());
+    timeRuler_->moveMarker(markerSeconds_);
+    showCurrentFrame();
+    updateTimeLabel();
     return true;
 }
 
-void Tform_video::StepOnce(bool forward) {
+void VideoWindow::stepOnce(bool forward) {
     if (graph_->isOpen()) {
-        stepOnce(forward);
+        tryStep(forward);
     }
 }
 
-void Tform_video::StepButtonDown(bool forward) {
+void VideoWindow::onStepPressed(bool forward) {
     if (!graph_->isOpen()) {
         return;
     }
     // The timer runs whatever the step does, so a held button keeps trying.
-    const auto startTimer = qScopeGuard([this] { StepTimer_->start(); });
-    if (stepOnce(forward)) {
-        (forward ? StepForwardRepeat_ : StepBackRepeat_) = true;
+    const auto startTimer = qScopeGuard([this] { stepRepeatTimer_->start(); });
+    if (tryStep(forward)) {
+        (forward ? stepForwardRepeat_ : stepBackRepeat_) = true;
     }
 }
 
-void Tform_video::StepTimerTimer() {
-    StepTimer_->stop();
+void VideoWindow::onStepRepeatTick() {
+    stepRepeatTimer_->stop();
     if (!graph_->isOpen()) {
         return;
     }
     const auto restart = qScopeGuard([this] {
-        if (StepForwardRepeat_ || StepBackRepeat_) {
-            StepTimer_->start();
+        if (stepForwardRepeat_ || stepBackRepeat_) {
+            stepRepeatTimer_->start();
         }
     });
-    if (StepForwardRepeat_) {
-        stepOnce(true);
+    if (stepForwardRepeat_) {
+        tryStep(true);
     }
-    if (StepBackRepeat_) {
-        stepOnce(false);
+    if (stepBackRepeat_) {
+        tryStep(false);
     }
 }
 
-void Tform_video::StepButtonUp() {
-    StepTimer_->stop();
-    StepForwardRepeat_ = false;
-    StepBackRepeat_ = false;
+void VideoWindow::onStepReleased() {
+    stepRepeatTimer_->stop();
+    stepForwardRepeat_ = false;
+    stepBackRepeat_ = false;
 }
 
-void Tform_video::StepOneFrame(int direction) {
+void VideoWindow::stepOneFrame(int direction) {
     if (!graph_->isOpen()) {
         return;
     }
     if (graph_->state() == GraphState::Running) {
-        OnPauseButton();
+        pause();
     }
     if (graph_->stepFrame(direction)) {
-        ShowCurrentFrame();
-        UpdateTimeLabel();
+        showCurrentFrame();
+        updateTimeLabel();
     }
 }
 
-void Tform_video::GoToStart() {
+void VideoWindow::goToStart() {
     if (!graph_->isOpen()) {
         return;
     }
     graph_->seek(0);
-    ShowCurrentFrame();
-    UpdateTimeLabel();
+    showCurrentFrame();
+    updateTimeLabel();
 }
 
-void Tform_video::GoToEnd() {
+void VideoWindow::goToEnd() {
     if (!graph_->isOpen()) {
         return;
     }
     // Playing on from the end would stop and go back to the start at once.
     if (graph_->state() == GraphState::Running) {
-        OnPauseButton();
+        pause();
     }
     graph_->seek(graph_->duration());
-    ShowCurrentFrame();
-    UpdateTimeLabel();
+    showCurrentFrame();
+    updateTimeLabel();
 }
 
-void Tform_video::GotoButtonClick() {
+void VideoWindow::goToEnteredTime() {
     if (!graph_->isOpen()) {
         return;
     }
@@ -284,19 +284,19 @@ void Tform_video::GotoButtonClick() {
         field->selectAll();
         throw Error(BadGotoFieldMessage(which, text));
     };
-    const int hours = fieldValue(Edit2_, GotoField::Hours);
-    const int minutes = fieldValue(Edit4_, GotoField::Minutes);
-    const int seconds = fieldValue(Edit5_, GotoField::Seconds);
+    const int hours = fieldValue(gotoHoursField_, GotoField::Hours);
+    const int minutes = fieldValue(gotoMinutesField_, GotoField::Minutes);
+    const int seconds = fieldValue(gotoSecondsField_, GotoField::Seconds);
     const std::int64_t target = GotoTargetSeconds(hours, minutes, seconds);
     if (!GotoTargetInRange(target, graph_->duration())) {
         UserDialogs::instance().information("Out of range.\r\nDefine time correctly.");
         return;
     }
-    MarkerSeconds_ = target;
-    SeekToMarker();
+    markerSeconds_ = target;
+    seekToMarker();
 }
 
-void Tform_video::btCaptureClick() {
+void VideoWindow::captureFrame() {
     if (!graph_->isOpen()) {
         return;
     }
@@ -304,15 +304,15 @@ void Tform_video::btCaptureClick() {
     const bool wasRunning = graph_->state() == GraphState::Running;
     // Paused where it is, never run: running on from the last frame would end
     // the file and go back to the start.
-    OnPauseButton();
+    pause();
     // The frame on show, so the picture and its time stamp agree even when a
     // frame shown during playback has not been drawn yet. The stamp is the
     // frame's own start, as `reelwright grab --at` gives it.
-    ShowCurrentFrame();
-    appendFrame_(ImageEnView1_->frame(),
+    showCurrentFrame();
+    appendFrame_(videoView_->frame(),
                  name + "[" + QString::fromStdString(FormatStamp(graph_->frameStart())) + "]");
     if (wasRunning) {
-        OnPlayButton();
+        play();
     }
 }
 

@@ -37,90 +37,90 @@ class VideoView;
 // (play, pause, stop, step, single frames, Goto, the time ruler), shows the
 // frame with display-only adjustments and zoom, and captures the frame on
 // show into the frame store, or a range of frames into the store or files.
-class Tform_video : public QDialog {
+class VideoWindow : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kWidth = 690;
     static constexpr int kHeight = 470;
 
-    Tform_video(QString selectedVideoFile, int saveDpi, AppendFrame appendFrame,
+    VideoWindow(QString selectedVideoFile, int saveDpi, AppendFrame appendFrame,
                 QWidget* parent = nullptr);
-    ~Tform_video() override;
+    ~VideoWindow() override;
 
     // First show: opens the file and starts playback. Later calls do nothing.
-    void FormShow();
+    void onFirstShow();
 
-    void OnPlayButton();
-    void OnPauseButton();
-    void OnStopButton();
-    void Timer1Timer();
-    void ImageEnView1DShowNewFrame();
-    void ImageEnView1DShowEvent();
-    void StepButtonDown(bool forward);
-    void StepButtonUp();
-    void StepTimerTimer();
+    void play();
+    void pause();
+    void stop();
+    void onTimeLabelTick();
+    void onNewFrame();
+    void onGraphEvent();
+    void onStepPressed(bool forward);
+    void onStepReleased();
+    void onStepRepeatTick();
     // One step of the step value, as one press of a step button.
-    void StepOnce(bool forward);
+    void stepOnce(bool forward);
     // Moves exactly one frame forward (+1) or back (-1), pausing playback first.
-    void StepOneFrame(int direction);
+    void stepOneFrame(int direction);
     // The first frame; playback goes on from there.
-    void GoToStart();
+    void goToStart();
     // The last frame, pausing playback first.
-    void GoToEnd();
-    void GotoButtonClick();
-    void TrackBar2Change();
-    void ActualSizeButtonClick();
-    void ZoomFitButtonClick();
-    void TrackBar6Change();
-    void btnDefaultClick();
-    void btCaptureClick();
-    // Both range buttons: appends (btCaptureRange) or saves (btRangeSave) the
+    void goToEnd();
+    void goToEnteredTime();
+    void onZoomSliderChanged();
+    void zoomToActualSize();
+    void zoomToFit();
+    void onLuminosityChanged();
+    void resetDisplay();
+    void captureFrame();
+    // Both range buttons: appends (captureRangeButton) or saves (saveRangeButton) the
     // frames of the range the group's fields give.
-    void Capture_Save(QObject* sender);
-    void btAbortClick();
-    bool AbortRequested() const { return AbortRequested_; }
+    void captureOrSaveRange(QObject* sender);
+    void stopRange();
+    bool abortRequested() const { return abortRequested_; }
     // Where a saved range learns the free space of its folder; tests replace it.
     void setFreeSpaceSource(FreeSpaceSource source) { freeSpace_ = std::move(source); }
 
-    void ShowCurrentFrame();
-    void UpdateTimeLabel();
-    void SeekToMarker();
+    void showCurrentFrame();
+    void updateTimeLabel();
+    void seekToMarker();
 
-    bool FirstShow() const { return FirstShow_; }
-    bool GraphOpen() const { return GraphOpen_; }
-    int DurationSeconds() const { return DurationSeconds_; }
-    std::int64_t MarkerSeconds() const { return MarkerSeconds_; }
+    bool firstShowPending() const { return firstShowPending_; }
+    bool graphOpen() const { return graphOpen_; }
+    int durationSeconds() const { return durationSeconds_; }
+    std::int64_t markerSeconds() const { return markerSeconds_; }
     media::VideoGraph& graph() { return *graph_; }
 
-    VideoView* ImageEnView1() const { return ImageEnView1_; }
-    QLabel* TimeLabel() const { return TimeLabel_; }
-    QPushButton* btCapture() const { return btCapture_; }
-    QToolButton* PlayButton() const { return PlayButton_; }
-    QToolButton* PauseButton() const { return PauseButton_; }
-    QToolButton* StopButton() const { return StopButton_; }
-    QToolButton* StepMButton() const { return StepMButton_; }
-    QToolButton* StepPButton() const { return StepPButton_; }
-    QToolButton* PrevFrameButton() const { return PrevFrameButton_; }
-    QToolButton* NextFrameButton() const { return NextFrameButton_; }
-    QDoubleSpinBox* StepValue() const { return StepValue_; }
-    QLineEdit* Edit2() const { return Edit2_; }
-    QLineEdit* Edit4() const { return Edit4_; }
-    QLineEdit* Edit5() const { return Edit5_; }
-    QToolButton* GotoButton() const { return GotoButton_; }
-    QToolButton* ActualSizeButton() const { return ActualSizeButton_; }
-    QToolButton* ZoomFitButton() const { return ZoomFitButton_; }
-    QLabel* Label18() const { return Label18_; }
-    QSlider* TrackBar2() const { return TrackBar2_; }
-    QSlider* TrackBar3() const { return TrackBar3_; }
-    QSlider* TrackBar4() const { return TrackBar4_; }
-    QSlider* TrackBar5() const { return TrackBar5_; }
-    QSlider* TrackBar6() const { return TrackBar6_; }
-    QSlider* TrackBar7() const { return TrackBar7_; }
-    QPushButton* btnDefault() const { return btnDefault_; }
-    RangeGroup* GroupBox6() const { return GroupBox6_; }
-    TimeRuler* PaintBox1() const { return PaintBox1_; }
-    QTimer* Timer1() const { return Timer1_; }
-    QTimer* StepTimer() const { return StepTimer_; }
+    VideoView* videoView() const { return videoView_; }
+    QLabel* timeLabel() const { return timeLabel_; }
+    QPushButton* captureButton() const { return captureButton_; }
+    QToolButton* playButton() const { return playButton_; }
+    QToolButton* pauseButton() const { return pauseButton_; }
+    QToolButton* stopButton() const { return stopButton_; }
+    QToolButton* stepBackButton() const { return stepBackButton_; }
+    QToolButton* stepForwardButton() const { return stepForwardButton_; }
+    QToolButton* previousFrameButton() const { return previousFrameButton_; }
+    QToolButton* nextFrameButton() const { return nextFrameButton_; }
+    QDoubleSpinBox* stepSecondsBox() const { return stepSecondsBox_; }
+    QLineEdit* gotoHoursField() const { return gotoHoursField_; }
+    QLineEdit* gotoMinutesField() const { return gotoMinutesField_; }
+    QLineEdit* gotoSecondsField() const { return gotoSecondsField_; }
+    QToolButton* gotoButton() const { return gotoButton_; }
+    QToolButton* actualSizeButton() const { return actualSizeButton_; }
+    QToolButton* zoomFitButton() const { return zoomFitButton_; }
+    QLabel* zoomLabel() const { return zoomLabel_; }
+    QSlider* zoomSlider() const { return zoomSlider_; }
+    QSlider* redSlider() const { return redSlider_; }
+    QSlider* greenSlider() const { return greenSlider_; }
+    QSlider* blueSlider() const { return blueSlider_; }
+    QSlider* luminositySlider() const { return luminositySlider_; }
+    QSlider* contrastSlider() const { return contrastSlider_; }
+    QPushButton* resetDisplayButton() const { return resetDisplayButton_; }
+    RangeGroup* rangeGroup() const { return rangeGroup_; }
+    TimeRuler* timeRuler() const { return timeRuler_; }
+    QTimer* timeLabelTimer() const { return timeLabelTimer_; }
+    QTimer* stepRepeatTimer() const { return stepRepeatTimer_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -135,14 +135,14 @@ protected:
 private:
     QWidget* buildControls();
     QToolButton* makeToolButton(const char* name, const QString& icon, const QString& hint);
-    QSlider* makeTrackBar(const char* name, int minimum, int maximum);
+    QSlider* makeSlider(const char* name, int minimum, int maximum);
     void connectHandlers();
     // The window's keyboard commands.
     void installKeys();
-    void OpenGraph();
+    void openGraph();
     // One step of the step buttons; false when it cannot be taken.
-    bool stepOnce(bool forward);
-    void adjustmentChanged();
+    bool tryStep(bool forward);
+    void onAdjustmentChanged();
     QString fileName() const;
     // The series of a range command over its samples; returns the position of
     // the last frame visited, if any.
@@ -160,47 +160,47 @@ private:
     AppendFrame appendFrame_;
     std::unique_ptr<media::VideoGraph> graph_;
 
-    bool FirstShow_ = true;
-    bool GraphOpen_ = false;
-    int DurationSeconds_ = 1;
-    QString DurationText_;
-    std::int64_t MarkerSeconds_ = 0;
-    bool StepForwardRepeat_ = false;
-    bool StepBackRepeat_ = false;
-    bool AbortRequested_ = false;
+    bool firstShowPending_ = true;
+    bool graphOpen_ = false;
+    int durationSeconds_ = 1;
+    QString durationText_;
+    std::int64_t markerSeconds_ = 0;
+    bool stepForwardRepeat_ = false;
+    bool stepBackRepeat_ = false;
+    bool abortRequested_ = false;
     bool rangeRunning_ = false;
     FreeSpaceSource freeSpace_ = FreeBytes;
     RangeSaver* rangeSaver_ = nullptr;  // while a range save runs, for Stop
 
-    VideoView* ImageEnView1_ = nullptr;
-    QLabel* TimeLabel_ = nullptr;
-    QPushButton* btCapture_ = nullptr;
-    QToolButton* PlayButton_ = nullptr;
-    QToolButton* PauseButton_ = nullptr;
-    QToolButton* StopButton_ = nullptr;
-    QToolButton* StepMButton_ = nullptr;
-    QToolButton* StepPButton_ = nullptr;
-    QToolButton* PrevFrameButton_ = nullptr;
-    QToolButton* NextFrameButton_ = nullptr;
-    QDoubleSpinBox* StepValue_ = nullptr;
-    QLineEdit* Edit2_ = nullptr;
-    QLineEdit* Edit4_ = nullptr;
-    QLineEdit* Edit5_ = nullptr;
-    QToolButton* GotoButton_ = nullptr;
-    QToolButton* ActualSizeButton_ = nullptr;
-    QToolButton* ZoomFitButton_ = nullptr;
-    QLabel* Label18_ = nullptr;
-    QSlider* TrackBar2_ = nullptr;
-    QSlider* TrackBar3_ = nullptr;
-    QSlider* TrackBar4_ = nullptr;
-    QSlider* TrackBar5_ = nullptr;
-    QSlider* TrackBar6_ = nullptr;
-    QSlider* TrackBar7_ = nullptr;
-    QPushButton* btnDefault_ = nullptr;
-    RangeGroup* GroupBox6_ = nullptr;
-    TimeRuler* PaintBox1_ = nullptr;
-    QTimer* Timer1_ = nullptr;
-    QTimer* StepTimer_ = nullptr;
+    VideoView* videoView_ = nullptr;
+    QLabel* timeLabel_ = nullptr;
+    QPushButton* captureButton_ = nullptr;
+    QToolButton* playButton_ = nullptr;
+    QToolButton* pauseButton_ = nullptr;
+    QToolButton* stopButton_ = nullptr;
+    QToolButton* stepBackButton_ = nullptr;
+    QToolButton* stepForwardButton_ = nullptr;
+    QToolButton* previousFrameButton_ = nullptr;
+    QToolButton* nextFrameButton_ = nullptr;
+    QDoubleSpinBox* stepSecondsBox_ = nullptr;
+    QLineEdit* gotoHoursField_ = nullptr;
+    QLineEdit* gotoMinutesField_ = nullptr;
+    QLineEdit* gotoSecondsField_ = nullptr;
+    QToolButton* gotoButton_ = nullptr;
+    QToolButton* actualSizeButton_ = nullptr;
+    QToolButton* zoomFitButton_ = nullptr;
+    QLabel* zoomLabel_ = nullptr;
+    QSlider* zoomSlider_ = nullptr;
+    QSlider* redSlider_ = nullptr;
+    QSlider* greenSlider_ = nullptr;
+    QSlider* blueSlider_ = nullptr;
+    QSlider* luminositySlider_ = nullptr;
+    QSlider* contrastSlider_ = nullptr;
+    QPushButton* resetDisplayButton_ = nullptr;
+    RangeGroup* rangeGroup_ = nullptr;
+    TimeRuler* timeRuler_ = nullptr;
+    QTimer* timeLabelTimer_ = nullptr;
+    QTimer* stepRepeatTimer_ = nullptr;
 };
 
 }  // namespace rw::ui

@@ -46,7 +46,7 @@ QLabel* makeSwatch(const char* name, const QString& text, const QColor& colour, 
 
 }  // namespace
 
-Tform_video::Tform_video(QString selectedVideoFile, int saveDpi, AppendFrame appendFrame,
+VideoWindow::VideoWindow(QString selectedVideoFile, int saveDpi, AppendFrame appendFrame,
                          QWidget* parent)
     : QDialog(parent),
       selectedVideoFile_(std::move(selectedVideoFile)),
@@ -58,30 +58,30 @@ Tform_video::Tform_video(QString selectedVideoFile, int saveDpi, AppendFrame app
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinMaxButtonsHint);
 
-    ImageEnView1_ = new VideoView(this);
-    ImageEnView1_->setObjectName("ImageEnView1");
-    PaintBox1_ = new TimeRuler(this);
+    videoView_ = new VideoView(this);
+    videoView_->setObjectName("ImageEnView1");
+    timeRuler_ = new TimeRuler(this);
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(4, 4, 4, 0);
     top->setSpacing(6);
-    top->addWidget(ImageEnView1_, 1);
+    top->addWidget(videoView_, 1);
     top->addWidget(buildControls());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addLayout(top, 1);
-    layout->addWidget(PaintBox1_);
+    layout->addWidget(timeRuler_);
 
-    Timer1_ = new QTimer(this);
-    Timer1_->setObjectName("Timer1");
-    Timer1_->setInterval(kTimeLabelInterval);
-    StepTimer_ = new QTimer(this);
-    StepTimer_->setObjectName("StepTimer");
-    StepTimer_->setInterval(kStepRepeatInterval);
+    timeLabelTimer_ = new QTimer(this);
+    timeLabelTimer_->setObjectName("Timer1");
+    timeLabelTimer_->setInterval(kTimeLabelInterval);
+    stepRepeatTimer_ = new QTimer(this);
+    stepRepeatTimer_->setObjectName("StepTimer");
+    stepRepeatTimer_->setInterval(kStepRepeatInterval);
     connectHandlers();
     installKeys();
-    Timer1_->start();
+    timeLabelTimer_->start();
 
     // Never squeeze the controls: the window grows past its usual height when
     // the style's widgets need it.
@@ -90,14 +90,14 @@ Tform_video::Tform_video(QString selectedVideoFile, int saveDpi, AppendFrame app
     resize(kWidth, height);
 }
 
-Tform_video::~Tform_video() {
-    Timer1_->stop();
-    StepTimer_->stop();
+VideoWindow::~VideoWindow() {
+    timeLabelTimer_->stop();
+    stepRepeatTimer_->stop();
     graph_->close();
     DeleteChildWidgets(*this);
 }
 
-QToolButton* Tform_video::makeToolButton(const char* name, const QString& icon,
+QToolButton* VideoWindow::makeToolButton(const char* name, const QString& icon,
                                          const QString& hint) {
     auto* button = new QToolButton(this);
     button->setObjectName(name);
@@ -108,7 +108,7 @@ QToolButton* Tform_video::makeToolButton(const char* name, const QString& icon,
     return button;
 }
 
-QSlider* Tform_video::makeTrackBar(const char* name, int minimum, int maximum) {
+QSlider* VideoWindow::makeSlider(const char* name, int minimum, int maximum) {
     auto* bar = new QSlider(Qt::Horizontal, this);
     bar->setObjectName(name);
     bar->setRange(minimum, maximum);
@@ -116,65 +116,65 @@ QSlider* Tform_video::makeTrackBar(const char* name, int minimum, int maximum) {
     return bar;
 }
 
-QWidget* Tform_video::buildControls() {
+QWidget* VideoWindow::buildControls() {
     auto* panel = new QWidget(this);
     panel->setObjectName("ControlsPanel");
     panel->setFixedWidth(kControlsWidth);
     QStyle* s = style();
 
-    TimeLabel_ = new QLabel("0:00:00.00 / 0:00:00.00", panel);
-    TimeLabel_->setObjectName("TimeLabel");
-    TimeLabel_->setToolTip("Position / Duration");
-    TimeLabel_->setAlignment(Qt::AlignCenter);
-    QFont bold = TimeLabel_->font();
+    timeLabel_ = new QLabel("0:00:00.00 / 0:00:00.00", panel);
+    timeLabel_->setObjectName("TimeLabel");
+    timeLabel_->setToolTip("Position / Duration");
+    timeLabel_->setAlignment(Qt::AlignCenter);
+    QFont bold = timeLabel_->font();
     bold.setBold(true);
     bold.setPointSize(bold.pointSize() + 2);
-    TimeLabel_->setFont(bold);
-    QPalette blue = TimeLabel_->palette();
+    timeLabel_->setFont(bold);
+    QPalette blue = timeLabel_->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
-    TimeLabel_->setPalette(blue);
+    timeLabel_->setPalette(blue);
 
-    PlayButton_ = makeToolButton("PlayButton", {}, "Play");
-    PlayButton_->setIcon(s->standardIcon(QStyle::SP_MediaPlay));
-    PauseButton_ = makeToolButton("PauseButton", {}, "Pause");
-    PauseButton_->setIcon(s->standardIcon(QStyle::SP_MediaPause));
-    StopButton_ = makeToolButton("StopButton", {}, "Stop");
-    StopButton_->setIcon(s->standardIcon(QStyle::SP_MediaStop));
-    PauseButton_->setEnabled(false);
-    StopButton_->setEnabled(false);
-    btCapture_ = new QPushButton("Capture", panel);
-    btCapture_->setObjectName("btCapture");
-    btCapture_->setToolTip("Captures a current frame");
+    playButton_ = makeToolButton("PlayButton", {}, "Play");
+    playButton_->setIcon(s->standardIcon(QStyle::SP_MediaPlay));
+    pauseButton_ = makeToolButton("PauseButton", {}, "Pause");
+    pauseButton_->setIcon(s->standardIcon(QStyle::SP_MediaPause));
+    stopButton_ = makeToolButton("StopButton", {}, "Stop");
+    stopButton_->setIcon(s->standardIcon(QStyle::SP_MediaStop));
+    pauseButton_->setEnabled(false);
+    stopButton_->setEnabled(false);
+    captureButton_ = new QPushButton("Capture", panel);
+    captureButton_->setObjectName("btCapture");
+    captureButton_->setToolTip("Captures a current frame");
     auto* transport = new QHBoxLayout;
-    transport->addWidget(PlayButton_);
-    transport->addWidget(PauseButton_);
-    transport->addWidget(StopButton_);
+    transport->addWidget(playButton_);
+    transport->addWidget(pauseButton_);
+    transport->addWidget(stopButton_);
     transport->addStretch(1);
-    transport->addWidget(btCapture_);
+    transport->addWidget(captureButton_);
 
-    StepMButton_ = makeToolButton("StepMButton", {}, "Backward");
-    StepMButton_->setIcon(s->standardIcon(QStyle::SP_MediaSeekBackward));
-    PrevFrameButton_ = makeToolButton("PrevFrameButton", {}, "Previous frame (Shift+Left)");
-    PrevFrameButton_->setIcon(s->standardIcon(QStyle::SP_MediaSkipBackward));
-    NextFrameButton_ = makeToolButton("NextFrameButton", {}, "Next frame (Shift+Right)");
-    NextFrameButton_->setIcon(s->standardIcon(QStyle::SP_MediaSkipForward));
-    StepPButton_ = makeToolButton("StepPButton", {}, "Forward");
-    StepPButton_->setIcon(s->standardIcon(QStyle::SP_MediaSeekForward));
-    StepValue_ = new QDoubleSpinBox(panel);
-    StepValue_->setObjectName("StepValue");
-    StepValue_->setDecimals(1);
-    StepValue_->setRange(0.1, 60);
-    StepValue_->setSingleStep(0.1);
-    StepValue_->setValue(1);
-    StepValue_->setSuffix(" s");
-    StepValue_->setToolTip("Step (seconds)");
+    stepBackButton_ = makeToolButton("StepMButton", {}, "Backward");
+    stepBackButton_->setIcon(s->standardIcon(QStyle::SP_MediaSeekBackward));
+    previousFrameButton_ = makeToolButton("PrevFrameButton", {}, "Previous frame (Shift+Left)");
+    previousFrameButton_->setIcon(s->standardIcon(QStyle::SP_MediaSkipBackward));
+    nextFrameButton_ = makeToolButton("NextFrameButton", {}, "Next frame (Shift+Right)");
+    nextFrameButton_->setIcon(s->standardIcon(QStyle::SP_MediaSkipForward));
+    stepForwardButton_ = makeToolButton("StepPButton", {}, "Forward");
+    stepForwardButton_->setIcon(s->standardIcon(QStyle::SP_MediaSeekForward));
+    stepSecondsBox_ = new QDoubleSpinBox(panel);
+    stepSecondsBox_->setObjectName("StepValue");
+    stepSecondsBox_->setDecimals(1);
+    stepSecondsBox_->setRange(0.1, 60);
+    stepSecondsBox_->setSingleStep(0.1);
+    stepSecondsBox_->setValue(1);
+    stepSecondsBox_->setSuffix(" s");
+    stepSecondsBox_->setToolTip("Step (seconds)");
     auto* steps = new QHBoxLayout;
-    steps->addWidget(StepMButton_);
-    steps->addWidget(PrevFrameButton_);
-    steps->addWidget(NextFrameButton_);
-    steps->addWidget(StepPButton_);
+    steps->addWidget(stepBackButton_);
+    steps->addWidget(previousFrameButton_);
+    steps->addWidget(nextFrameButton_);
+    steps->addWidget(stepForwardButton_);
     steps->addStretch(1);
-    steps->addWidget(StepValue_);
+    steps->addWidget(stepSecondsBox_);
 
     const QString gotoHint = "Required time position (hours/minutes/seconds)";
     auto makeField = [&](const char* name) {
@@ -185,141 +185,146 @@ QWidget* Tform_video::buildControls() {
         edit->setFixedWidth(36);
         return edit;
     };
-    Edit2_ = makeField("Edit2");
-    Edit4_ = makeField("Edit4");
-    Edit5_ = makeField("Edit5");
-    GotoButton_ = makeToolButton("GotoButton", "Go to", "jumps to a specified time position");
-    GotoButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    gotoHoursField_ = makeField("Edit2");
+    gotoMinutesField_ = makeField("Edit4");
+    gotoSecondsField_ = makeField("Edit5");
+    gotoButton_ = makeToolButton("GotoButton", "Go to", "jumps to a specified time position");
+    gotoButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* gotoRow = new QHBoxLayout;
-    gotoRow->addWidget(Edit2_);
+    gotoRow->addWidget(gotoHoursField_);
     gotoRow->addWidget(new QLabel(":", panel));
-    gotoRow->addWidget(Edit4_);
+    gotoRow->addWidget(gotoMinutesField_);
     gotoRow->addWidget(new QLabel(":", panel));
-    gotoRow->addWidget(Edit5_);
+    gotoRow->addWidget(gotoSecondsField_);
     gotoRow->addStretch(1);
-    gotoRow->addWidget(GotoButton_);
+    gotoRow->addWidget(gotoButton_);
 
-    ActualSizeButton_ = makeToolButton("ActualSizeButton", "1:1", "Actual Size");
-    ZoomFitButton_ = makeToolButton("ZoomFitButton", "Fit", "Zoom Fit");
-    Label18_ = new QLabel("Zoom: 100%", panel);
-    Label18_->setObjectName("Label18");
-    TrackBar2_ = new QSlider(Qt::Horizontal, panel);
-    TrackBar2_->setObjectName("TrackBar2");
-    TrackBar2_->setRange(kMinZoom, kMaxZoom);
-    TrackBar2_->setSingleStep(25);
-    TrackBar2_->setPageStep(25);
-    TrackBar2_->setTickInterval(25);
-    TrackBar2_->setTickPosition(QSlider::TicksBelow);
-    TrackBar2_->setValue(100);
+    actualSizeButton_ = makeToolButton("ActualSizeButton", "1:1", "Actual Size");
+    zoomFitButton_ = makeToolButton("ZoomFitButton", "Fit", "Zoom Fit");
+    zoomLabel_ = new QLabel("Zoom: 100%", panel);
+    zoomLabel_->setObjectName("Label18");
+    zoomSlider_ = new QSlider(Qt::Horizontal, panel);
+    zoomSlider_->setObjectName("TrackBar2");
+    zoomSlider_->setRange(kMinZoom, kMaxZoom);
+    zoomSlider_->setSingleStep(25);
+    zoomSlider_->setPageStep(25);
+    zoomSlider_->setTickInterval(25);
+    zoomSlider_->setTickPosition(QSlider::TicksBelow);
+    zoomSlider_->setValue(100);
     auto* zoomRow = new QHBoxLayout;
-    zoomRow->addWidget(ActualSizeButton_);
-    zoomRow->addWidget(ZoomFitButton_);
+    zoomRow->addWidget(actualSizeButton_);
+    zoomRow->addWidget(zoomFitButton_);
     zoomRow->addStretch(1);
-    zoomRow->addWidget(Label18_);
+    zoomRow->addWidget(zoomLabel_);
 
-    auto* GroupBox2 = new QGroupBox(" Channels ", panel);
-    GroupBox2->setObjectName("GroupBox2");
-    TrackBar3_ = makeTrackBar("TrackBar3", -255, 255);
-    TrackBar4_ = makeTrackBar("TrackBar4", -255, 255);
-    TrackBar5_ = makeTrackBar("TrackBar5", -255, 255);
-    auto* channels = new QGridLayout(GroupBox2);
+    auto* channelsGroup = new QGroupBox(" Channels ", panel);
+    channelsGroup->setObjectName("GroupBox2");
+    redSlider_ = makeSlider("TrackBar3", -255, 255);
+    greenSlider_ = makeSlider("TrackBar4", -255, 255);
+    blueSlider_ = makeSlider("TrackBar5", -255, 255);
+    auto* channels = new QGridLayout(channelsGroup);
     channels->setContentsMargins(6, 4, 6, 4);
     channels->setVerticalSpacing(2);
-    channels->addWidget(makeSwatch("Panel5", "Red", QColor(200, 0, 0), GroupBox2), 0, 0);
-    channels->addWidget(TrackBar3_, 0, 1);
-    channels->addWidget(makeSwatch("Panel6", "Green", QColor(0, 140, 0), GroupBox2), 1, 0);
-    channels->addWidget(TrackBar4_, 1, 1);
-    channels->addWidget(makeSwatch("Panel7", "Blue", QColor(0, 0, 200), GroupBox2), 2, 0);
-    channels->addWidget(TrackBar5_, 2, 1);
+    channels->addWidget(makeSwatch("Panel5", "Red", QColor(200, 0, 0), channelsGroup), 0, 0);
+    channels->addWidget(redSlider_, 0, 1);
+    channels->addWidget(makeSwatch("Panel6", "Green", QColor(0, 140, 0), channelsGroup), 1, 0);
+    channels->addWidget(greenSlider_, 1, 1);
+    channels->addWidget(makeSwatch("Panel7", "Blue", QColor(0, 0, 200), channelsGroup), 2, 0);
+    channels->addWidget(blueSlider_, 2, 1);
 
-    auto* GroupBox3 = new QGroupBox(" Adjust ", panel);
-    GroupBox3->setObjectName("GroupBox3");
-    TrackBar6_ = makeTrackBar("TrackBar6", -255, 255);
-    TrackBar6_->setToolTip("Luminosity");
-    TrackBar7_ = makeTrackBar("TrackBar7", -100, 100);
-    TrackBar7_->setToolTip("Contrast");
-    btnDefault_ = new QPushButton("Default", panel);
-    btnDefault_->setObjectName("btnDefault");
-    btnDefault_->setToolTip("zero value for CHANNELS and ADJUST");
-    auto* adjust = new QGridLayout(GroupBox3);
+    auto* adjustGroup = new QGroupBox(" Adjust ", panel);
+    adjustGroup->setObjectName("GroupBox3");
+    luminositySlider_ = makeSlider("TrackBar6", -255, 255);
+    luminositySlider_->setToolTip("Luminosity");
+    contrastSlider_ = makeSlider("TrackBar7", -100, 100);
+    contrastSlider_->setToolTip("Contrast");
+    resetDisplayButton_ = new QPushButton("Default", panel);
+    resetDisplayButton_->setObjectName("btnDefault");
+    resetDisplayButton_->setToolTip("zero value for CHANNELS and ADJUST");
+    auto* adjust = new QGridLayout(adjustGroup);
     adjust->setContentsMargins(6, 4, 6, 4);
     adjust->setVerticalSpacing(2);
-    auto* luminosity = new QLabel("Light", GroupBox3);
+    auto* luminosity = new QLabel("Light", adjustGroup);
     luminosity->setToolTip("Luminosity");
-    auto* contrast = new QLabel("Contrast", GroupBox3);
+    auto* contrast = new QLabel("Contrast", adjustGroup);
     contrast->setToolTip("Contrast");
     adjust->addWidget(luminosity, 0, 0);
-    adjust->addWidget(TrackBar6_, 0, 1);
+    adjust->addWidget(luminositySlider_, 0, 1);
     adjust->addWidget(contrast, 1, 0);
-    adjust->addWidget(TrackBar7_, 1, 1);
-    adjust->addWidget(btnDefault_, 2, 0, 1, 2, Qt::AlignRight);
+    adjust->addWidget(contrastSlider_, 1, 1);
+    adjust->addWidget(resetDisplayButton_, 2, 0, 1, 2, Qt::AlignRight);
 
-    GroupBox6_ = new RangeGroup(panel);
+    rangeGroup_ = new RangeGroup(panel);
 
     auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(3);
-    column->addWidget(TimeLabel_);
+    column->addWidget(timeLabel_);
     column->addLayout(transport);
     column->addLayout(steps);
     column->addLayout(gotoRow);
     column->addLayout(zoomRow);
-    column->addWidget(TrackBar2_);
-    column->addWidget(GroupBox2);
-    column->addWidget(GroupBox3);
-    column->addWidget(GroupBox6_);
+    column->addWidget(zoomSlider_);
+    column->addWidget(channelsGroup);
+    column->addWidget(adjustGroup);
+    column->addWidget(rangeGroup_);
     column->addStretch(1);
     return panel;
 }
 
-void Tform_video::connectHandlers() {
-    connect(PlayButton_, &QToolButton::clicked, this, Handler([this] { OnPlayButton(); }));
-    connect(PauseButton_, &QToolButton::clicked, this, Handler([this] { OnPauseButton(); }));
-    connect(StopButton_, &QToolButton::clicked, this, Handler([this] { OnStopButton(); }));
-    connect(btCapture_, &QPushButton::clicked, this, Handler([this] { btCaptureClick(); }));
-    for (QPushButton* button : {GroupBox6_->btCaptureRange(), GroupBox6_->btRangeSave()}) {
+void VideoWindow::connectHandlers() {
+    connect(playButton_, &QToolButton::clicked, this, Handler([this] { play(); }));
+    connect(pauseButton_, &QToolButton::clicked, this, Handler([this] { pause(); }));
+    connect(stopButton_, &QToolButton::clicked, this, Handler([this] { stop(); }));
+    connect(captureButton_, &QPushButton::clicked, this, Handler([this] { captureFrame(); }));
+    for (QPushButton* button :
+         {rangeGroup_->captureRangeButton(), rangeGroup_->saveRangeButton()}) {
         connect(button, &QPushButton::clicked, this,
-                Handler([this, button] { Capture_Save(button); }));
+                Handler([this, button] { captureOrSaveRange(button); }));
     }
-    connect(GroupBox6_->btAbort(), &QPushButton::clicked, this,
-            Handler([this] { btAbortClick(); }));
-    connect(StepPButton_, &QToolButton::pressed, this, Handler([this] { StepButtonDown(true); }));
-    connect(StepMButton_, &QToolButton::pressed, this, Handler([this] { StepButtonDown(false); }));
-    connect(StepPButton_, &QToolButton::released, this, Handler([this] { StepButtonUp(); }));
-    connect(StepMButton_, &QToolButton::released, this, Handler([this] { StepButtonUp(); }));
-    connect(StepTimer_, &QTimer::timeout, this, Handler([this] { StepTimerTimer(); }));
-    connect(PrevFrameButton_, &QToolButton::clicked, this, Handler([this] { StepOneFrame(-1); }));
-    connect(NextFrameButton_, &QToolButton::clicked, this, Handler([this] { StepOneFrame(1); }));
-    connect(GotoButton_, &QToolButton::clicked, this, Handler([this] { GotoButtonClick(); }));
-    for (QLineEdit* field : {Edit2_, Edit4_, Edit5_}) {
+    connect(rangeGroup_->stopRangeButton(), &QPushButton::clicked, this,
+            Handler([this] { stopRange(); }));
+    connect(stepForwardButton_, &QToolButton::pressed, this,
+            Handler([this] { onStepPressed(true); }));
+    connect(stepBackButton_, &QToolButton::pressed, this,
+            Handler([this] { onStepPressed(false); }));
+    connect(stepForwardButton_, &QToolButton::released, this,
+            Handler([this] { onStepReleased(); }));
+    connect(stepBackButton_, &QToolButton::released, this, Handler([this] { onStepReleased(); }));
+    connect(stepRepeatTimer_, &QTimer::timeout, this, Handler([this] { onStepRepeatTick(); }));
+    connect(previousFrameButton_, &QToolButton::clicked, this,
+            Handler([this] { stepOneFrame(-1); }));
+    connect(nextFrameButton_, &QToolButton::clicked, this, Handler([this] { stepOneFrame(1); }));
+    connect(gotoButton_, &QToolButton::clicked, this, Handler([this] { goToEnteredTime(); }));
+    for (QLineEdit* field : {gotoHoursField_, gotoMinutesField_, gotoSecondsField_}) {
         connect(field, &QLineEdit::returnPressed, this, Handler([this] {
-                    ImageEnView1_->setFocus();
-                    GotoButtonClick();
+                    videoView_->setFocus();
+                    goToEnteredTime();
                 }));
     }
-    for (QLineEdit* field : {GroupBox6_->Edit1(), GroupBox6_->Edit6(), GroupBox6_->Edit7(),
-                             GroupBox6_->Edit8(), GroupBox6_->Edit9(), GroupBox6_->Edit10()}) {
-        connect(field, &QLineEdit::returnPressed, ImageEnView1_,
-                [this] { ImageEnView1_->setFocus(); });
+    for (QLineEdit* field : {rangeGroup_->inHoursField(), rangeGroup_->inMinutesField(),
+                             rangeGroup_->inSecondsField(), rangeGroup_->outHoursField(),
+                             rangeGroup_->outMinutesField(), rangeGroup_->outSecondsField()}) {
+        connect(field, &QLineEdit::returnPressed, videoView_, [this] { videoView_->setFocus(); });
     }
-    connect(TrackBar2_, &QSlider::valueChanged, this, Handler([this] { TrackBar2Change(); }));
-    connect(ActualSizeButton_, &QToolButton::clicked, this,
-            Handler([this] { ActualSizeButtonClick(); }));
-    connect(ZoomFitButton_, &QToolButton::clicked, this, Handler([this] { ZoomFitButtonClick(); }));
-    for (QSlider* bar : {TrackBar3_, TrackBar4_, TrackBar5_, TrackBar7_}) {
-        connect(bar, &QSlider::valueChanged, this, Handler([this] { adjustmentChanged(); }));
+    connect(zoomSlider_, &QSlider::valueChanged, this, Handler([this] { onZoomSliderChanged(); }));
+    connect(actualSizeButton_, &QToolButton::clicked, this,
+            Handler([this] { zoomToActualSize(); }));
+    connect(zoomFitButton_, &QToolButton::clicked, this, Handler([this] { zoomToFit(); }));
+    for (QSlider* bar : {redSlider_, greenSlider_, blueSlider_, contrastSlider_}) {
+        connect(bar, &QSlider::valueChanged, this, Handler([this] { onAdjustmentChanged(); }));
     }
-    connect(TrackBar6_, &QSlider::valueChanged, this, Handler([this] { TrackBar6Change(); }));
-    connect(btnDefault_, &QPushButton::clicked, this, Handler([this] { btnDefaultClick(); }));
-    connect(Timer1_, &QTimer::timeout, this, Handler([this] { Timer1Timer(); }));
-    connect(graph_.get(), &media::VideoGraph::newFrame, this,
-            Handler([this] { ImageEnView1DShowNewFrame(); }));
+    connect(luminositySlider_, &QSlider::valueChanged, this,
+            Handler([this] { onLuminosityChanged(); }));
+    connect(resetDisplayButton_, &QPushButton::clicked, this, Handler([this] { resetDisplay(); }));
+    connect(timeLabelTimer_, &QTimer::timeout, this, Handler([this] { onTimeLabelTick(); }));
+    connect(graph_.get(), &media::VideoGraph::newFrame, this, Handler([this] { onNewFrame(); }));
     connect(graph_.get(), &media::VideoGraph::graphEvent, this,
-            Handler([this] { ImageEnView1DShowEvent(); }));
-    connect(PaintBox1_, &TimeRuler::markerSecondsChosen, this,
+            Handler([this] { onGraphEvent(); }));
+    connect(timeRuler_, &TimeRuler::markerSecondsChosen, this,
             Handler([this](std::int64_t seconds) {
-                MarkerSeconds_ = seconds;
-                SeekToMarker();
+                markerSeconds_ = seconds;
+                seekToMarker();
             }));
 }
 

@@ -10,42 +10,43 @@
 
 namespace rw::ui {
 
-void Tform_video::TrackBar2Change() {
-    ImageEnView1_->setZoom(TrackBar2_->value());
-    Label18_->setText(QStringLiteral("Zoom: %1%").arg(TrackBar2_->value()));
+void VideoWindow::onZoomSliderChanged() {
+    videoView_->setZoom(zoomSlider_->value());
+    zoomLabel_->setText(QStringLiteral("Zoom: %1%").arg(zoomSlider_->value()));
 }
 
-void Tform_video::ActualSizeButtonClick() {
-    ImageEnView1_->setZoom(100);
-    TrackBar2_->setValue(100);
-    Label18_->setText("Zoom: 100%");
+void VideoWindow::zoomToActualSize() {
+    videoView_->setZoom(100);
+    zoomSlider_->setValue(100);
+    zoomLabel_->setText("Zoom: 100%");
 }
 
-void Tform_video::ZoomFitButtonClick() {
-    const double fit = ImageEnView1_->fitZoom();
-    ImageEnView1_->setZoom(fit);
+void VideoWindow::zoomToFit() {
+    const double fit = videoView_->fitZoom();
+    videoView_->setZoom(fit);
     // Moving the track bar sets the zoom to its whole, clamped value; when it
     // does not move, the exact fit stays.
-    TrackBar2_->setValue(ZoomFitPosition(fit));
-    Label18_->setText(QStringLiteral("Zoom: %1%").arg(TrackBar2_->value()));
+    zoomSlider_->setValue(ZoomFitPosition(fit));
+    zoomLabel_->setText(QStringLiteral("Zoom: %1%").arg(zoomSlider_->value()));
 }
 
-void Tform_video::adjustmentChanged() {
-    ImageEnView1_->setAdjustment(
-        {TrackBar3_->value(), TrackBar4_->value(), TrackBar5_->value(), TrackBar7_->value()});
+void VideoWindow::onAdjustmentChanged() {
+    videoView_->setAdjustment({redSlider_->value(), greenSlider_->value(), blueSlider_->value(),
+                               contrastSlider_->value()});
 }
 
-void Tform_video::TrackBar6Change() {
-    for (QSlider* channel : {TrackBar3_, TrackBar4_, TrackBar5_}) {
-        channel->setValue(TrackBar6_->value());
+void VideoWindow::onLuminosityChanged() {
+    for (QSlider* channel : {redSlider_, greenSlider_, blueSlider_}) {
+        channel->setValue(luminositySlider_->value());
     }
 }
 
-void Tform_video::btnDefaultClick() {
-    for (QSlider* bar : {TrackBar3_, TrackBar4_, TrackBar5_, TrackBar6_, TrackBar7_}) {
+void VideoWindow::resetDisplay() {
+    for (QSlider* bar :
+         {redSlider_, greenSlider_, blueSlider_, luminositySlider_, contrastSlider_}) {
         bar->setValue(0);
     }
-    ActualSizeButtonClick();
+    zoomToActualSize();
 }
 
 }  // namespace rw::ui

@@ -13,27 +13,27 @@
 
 namespace rw::ui {
 
-void Tform_video::installKeys() {
+void VideoWindow::installKeys() {
     InstallWindowActions(
         *this,
         {
             {"playPauseAction", QKeySequence(Qt::Key_Space), nullptr,
-             [this] { (PauseButton_->isEnabled() ? PauseButton_ : PlayButton_)->click(); }},
-            {"stepBackAction", QKeySequence(Qt::Key_Left), nullptr, [this] { StepOnce(false); }},
-            {"stepForwardAction", QKeySequence(Qt::Key_Right), nullptr, [this] { StepOnce(true); }},
+             [this] { (pauseButton_->isEnabled() ? pauseButton_ : playButton_)->click(); }},
+            {"stepBackAction", QKeySequence(Qt::Key_Left), nullptr, [this] { stepOnce(false); }},
+            {"stepForwardAction", QKeySequence(Qt::Key_Right), nullptr, [this] { stepOnce(true); }},
             // The frame buttons' hints name their keys already.
             {"previousFrameAction", QKeySequence(Qt::SHIFT | Qt::Key_Left), nullptr,
-             [this] { StepOneFrame(-1); }},
+             [this] { stepOneFrame(-1); }},
             {"nextFrameAction", QKeySequence(Qt::SHIFT | Qt::Key_Right), nullptr,
-             [this] { StepOneFrame(1); }},
-            {"startAction", QKeySequence(Qt::Key_Home), nullptr, [this] { GoToStart(); }},
-            {"endAction", QKeySequence(Qt::Key_End), nullptr, [this] { GoToEnd(); }},
+             [this] { stepOneFrame(1); }},
+            {"startAction", QKeySequence(Qt::Key_Home), nullptr, [this] { goToStart(); }},
+            {"endAction", QKeySequence(Qt::Key_End), nullptr, [this] { goToEnd(); }},
             {"gotoFieldAction", QKeySequence(Qt::CTRL | Qt::Key_G), nullptr,
              [this] {
-                 Edit2_->setFocus(Qt::ShortcutFocusReason);
-                 Edit2_->selectAll();
+                 gotoHoursField_->setFocus(Qt::ShortcutFocusReason);
+                 gotoHoursField_->selectAll();
              }},
-            {"captureAction", QKeySequence(Qt::CTRL | Qt::Key_Return), btCapture_},
+            {"captureAction", QKeySequence(Qt::CTRL | Qt::Key_Return), captureButton_},
         });
     // Text fields take Shift+Left and Shift+Right for selecting; in this window
     // those are the frame keys, wherever the focus is.
@@ -47,7 +47,7 @@ void Tform_video::installKeys() {
     }
 }
 
-void Tform_video::keyPressEvent(QKeyEvent* event) {
+void VideoWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (auto* button = qobject_cast<QAbstractButton*>(focusWidget())) {
             button->click();
@@ -58,7 +58,7 @@ void Tform_video::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-bool Tform_video::eventFilter(QObject* watched, QEvent* event) {
+bool VideoWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;

@@ -42,39 +42,41 @@ Tenths FieldTenths(const QLineEdit* h, const QLineEdit* m, const QLineEdit* s) {
 
 }  // namespace
 
-void Tform_video::btAbortClick() {
-    AbortRequested_ = true;
+void VideoWindow::stopRange() {
+    abortRequested_ = true;
     // Frames decoded ahead and not yet written go now; the file being written is completed.
     if (rangeSaver_) {
         rangeSaver_->stop();
     }
-    GroupBox6_->btAbort()->setEnabled(false);
+    rangeGroup_->stopRangeButton()->setEnabled(false);
 }
 
-void Tform_video::done(int result) {
-    AbortRequested_ = true;
+void VideoWindow::done(int result) {
+    abortRequested_ = true;
     if (rangeSaver_) {
         rangeSaver_->stop();
     }
     QDialog::done(result);
 }
 
-void Tform_video::Capture_Save(QObject* sender) {
-    if (!GraphOpen_ || !graph_->isOpen() || rangeRunning_) {
+void VideoWindow::captureOrSaveRange(QObject* sender) {
+    if (!graphOpen_ || !graph_->isOpen() || rangeRunning_) {
         return;
     }
-    const bool saving = sender == GroupBox6_->btRangeSave();
-    RangeGroup& group = *GroupBox6_;
-    group.btAbort()->setEnabled(true);
-    AbortRequested_ = false;
+    const bool saving = sender == rangeGroup_->saveRangeButton();
+    RangeGroup& group = *rangeGroup_;
+    group.stopRangeButton()->setEnabled(true);
+    abortRequested_ = false;
     const auto idle = qScopeGuard([this] {
-        GroupBox6_->btAbort()->setEnabled(false);
-        AbortRequested_ = false;
+        rangeGroup_->stopRangeButton()->setEnabled(false);
+        abortRequested_ = false;
     });
 
-    const Tenths in = FieldTenths(group.Edit1(), group.Edit6(), group.Edit7());
-    const Tenths out = FieldTenths(group.Edit8(), group.Edit9(), group.Edit10());
-    const Tenths interval = IntervalTenths(group.SamplingValue()->value());
+    const Tenths in =
+        FieldTenths(group.inHoursField(), group.inMinutesField(), group.inSecondsField());
+    const Tenths out =
+        FieldTenths(group.outHoursField(), group.outMinutesField(), group.outSecondsField());
+    const Tenths interval = IntervalTenths(group.samplingIntervalBox()->value());
     const Tenths limit = LimitTenths(graph_->duration());
     if (!RangeIsValid(in, out, limit)) {
         UserDialogs::instance().warning(kRangeInvalidMessage);
@@ -82,7 +84,7 @@ void Tform_video::Capture_Save(QObject* sender) {
     }
     const std::vector<Tenths> samples = SampleTimes(in, out, interval);
 
-    QProgressBar& gauge = *group.Gauge1();
+    QProgressBar& gauge = *group.progressBar();
     gauge.setRange(0, SampleCount(in, out, interval));
     gauge.setValue(0);
     gauge.setVisible(true);
@@ -93,7 +95,7 @@ void Tform_video::Capture_Save(QObject* sender) {
         gauge.setValue(0);
         gauge.setVisible(false);
     });
-    OnPauseButton();
+    pause();
 
     std::optional<RangeSaveTarget> saveTo;
     if (saving) {
@@ -112,23 +114,23 @@ void Tform_video::Capture_Save(QObject* sender) {
 
     // The range buttons wait while a series runs; everything else stays live.
     rangeRunning_ = true;
-    group.btCaptureRange()->setEnabled(false);
-    group.btRangeSave()->setEnabled(false);
+    group.captureRangeButton()->setEnabled(false);
+    group.saveRangeButton()->setEnabled(false);
     const auto buttonsBack = qScopeGuard([this] {
         rangeRunning_ = false;
-        GroupBox6_->btCaptureRange()->setEnabled(true);
-        GroupBox6_->btRangeSave()->setEnabled(true);
+        rangeGroup_->captureRangeButton()->setEnabled(true);
+        rangeGroup_->saveRangeButton()->setEnabled(true);
     });
 
     const std::optional<std::int64_t> last = runSeries(samples, saveTo);
     if (last && graph_->isOpen()) {
         graph_->seek(*last);
-        ShowCurrentFrame();
-        UpdateTimeLabel();
+        showCurrentFrame();
+        updateTimeLabel();
     }
 }
 
-std::optional<std::int64_t> Tform_video::runSeries(const std::vector<Tenths>& samples,
+std::optional<std::int64_t> VideoWindow::runSeries(const std::vector<Tenths>& samples,
                                                    const std::optional<RangeSaveTarget>& saveTo) {
     std::vector<media::MediaTime> targets;
     targets.reserve(samples.size());
@@ -142,14 +144,14 @@ std::optional<std::int64_t> Tform_video::runSeries(const std::vector<Tenths>& sa
         rangeSaver_ = &*saver;
     }
     const auto saverGone = qScopeGuard([this] { rangeSaver_ = nullptr; });
-    QProgressBar& gauge = *GroupBox6_->Gauge1();
+    QProgressBar& gauge = *rangeGroup_->progressBar();
     const QString name = fileName();
     std::optional<std::int64_t> last;
     bool diskWarned = false;
     const auto warnDiskFull = [&] {
         if (saver && saver->diskFull() && !diskWarned) {
             diskWarned = true;
-            OnPauseButton();
+            pause();
             UserDialogs::instance().warning(kLowDiskMessage);
         }
     };
@@ -157,7 +159,7 @@ std::optional<std::int64_t> Tform_video::runSeries(const std::vector<Tenths>& sa
     media::SeriesFrame frame;
     while (true) {
         QApplication::processEvents();
-        if (AbortRequested_) {
+        if (abortRequested_) {
             series.stop();
             if (saver) {
                 saver->stop();
@@ -195,12 +197,12 @@ std::optional<std::int64_t> Tform_video::runSeries(const std::vector<Tenths>& sa
     return last;
 }
 
-void Tform_video::showSeriesFrame(const Image& frame, std::int64_t position,
+void VideoWindow::showSeriesFrame(const Image& frame, std::int64_t position,
                                   std::int64_t frameStart) {
-    MarkerSeconds_ = WholeSeconds(position);
-    PaintBox1_->MoveMarker(MarkerSeconds_);
-    ImageEnView1_->setFrame(frame);
-    if (GraphOpen_) {
+    markerSeconds_ = WholeSeconds(position);
+    timeRuler_->moveMarker(markerSeconds_);
+    videoView_->setFrame(frame);
+    if (graphOpen_) {
         showTime(frameStart);
     }
 }

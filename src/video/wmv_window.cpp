@@ -136,7 +136,8 @@ WmvWindowSizing SizeWmvWindowForVideo(int videoWidth, int videoHeight, int outer
     return sizing;
 }
 
-TwmvForm::TwmvForm(QString selectedVideoFile, AppendFrame appendFrame, QWidget* parent)
+WmvPlayerWindow::WmvPlayerWindow(QString selectedVideoFile, AppendFrame appendFrame,
+                                 QWidget* parent)
     : QDialog(parent),
       selectedVideoFile_(std::move(selectedVideoFile)),
       appendFrame_(std::move(appendFrame)),
@@ -147,41 +148,41 @@ TwmvForm::TwmvForm(QString selectedVideoFile, AppendFrame appendFrame, QWidget* 
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
 
-    VideoWindow_ = new VideoPicture([this] { return latest(); }, this);
-    VideoWindow_->setObjectName("VideoWindow");
-    VideoWindow_->setGeometry(kVideoX, kVideoY, kVideoWidth, kVideoHeight);
+    videoPicture_ = new VideoPicture([this] { return latest(); }, this);
+    videoPicture_->setObjectName("VideoWindow");
+    videoPicture_->setGeometry(kVideoX, kVideoY, kVideoWidth, kVideoHeight);
 
-    DSTrackBar1_ = new SeekBar(Handler([this] { DSTrackBar1MouseUp(); }), this);
-    DSTrackBar1_->setObjectName("DSTrackBar1");
-    DSTrackBar1_->setRange(0, kSeekBarMaximum);
-    DSTrackBar1_->setPageStep(kSeekBarMaximum / 20);
-    DSTrackBar1_->setTickInterval(kSeekBarMaximum / 10);
-    DSTrackBar1_->setTickPosition(QSlider::TicksBothSides);
-    DSTrackBar1_->resize(kClientWidth - 80, kSeekBarHeight);
+    seekBar_ = new SeekBar(Handler([this] { onSeekBarReleased(); }), this);
+    seekBar_->setObjectName("DSTrackBar1");
+    seekBar_->setRange(0, kSeekBarMaximum);
+    seekBar_->setPageStep(kSeekBarMaximum / 20);
+    seekBar_->setTickInterval(kSeekBarMaximum / 10);
+    seekBar_->setTickPosition(QSlider::TicksBothSides);
+    seekBar_->resize(kClientWidth - 80, kSeekBarHeight);
 
-    btCapture_ = new QPushButton("Capture", this);
-    btCapture_->setObjectName("btCapture");
-    btCapture_->setToolTip("Captures the current frame");
-    btCapture_->resize(kCaptureWidth, kCaptureHeight);
-    btCapture_->setEnabled(false);
+    captureButton_ = new QPushButton("Capture", this);
+    captureButton_->setObjectName("btCapture");
+    captureButton_->setToolTip("Captures the current frame");
+    captureButton_->resize(kCaptureWidth, kCaptureHeight);
+    captureButton_->setEnabled(false);
     placeBottomControls();
 
-    Timer1_ = new QTimer(this);
-    Timer1_->setObjectName("Timer1");
-    Timer1_->setInterval(kPositionInterval);
-    connect(Timer1_, &QTimer::timeout, this, Handler([this] { Timer1Timer(); }));
-    connect(btCapture_, &QPushButton::clicked, this, Handler([this] { btCaptureClick(); }));
+    positionTimer_ = new QTimer(this);
+    positionTimer_->setObjectName("Timer1");
+    positionTimer_->setInterval(kPositionInterval);
+    connect(positionTimer_, &QTimer::timeout, this, Handler([this] { onPositionTick(); }));
+    connect(captureButton_, &QPushButton::clicked, this, Handler([this] { captureNextFrame(); }));
     // The keyboard's moves of the seek bar seek at once; a drag seeks where it is let go.
-    connect(DSTrackBar1_, &QSlider::actionTriggered, this, Handler([this](int action) {
-                if (action != QAbstractSlider::SliderMove && !DSTrackBar1_->isSliderDown()) {
-                    SeekTo(DSTrackBar1_->sliderPosition() * player_->duration() / kSeekBarMaximum);
+    connect(seekBar_, &QSlider::actionTriggered, this, Handler([this](int action) {
+                if (action != QAbstractSlider::SliderMove && !seekBar_->isSliderDown()) {
+                    seekTo(seekBar_->sliderPosition() * player_->duration() / kSeekBarMaximum);
                 }
             }));
     installKeys();
-    Timer1_->start();
+    positionTimer_->start();
 
     player_->setFrameSink(
-        [this](const Image& picture, media::MediaTime) { SampleGrabberFrame(picture); });
+        [this](const Image& picture, media::MediaTime) { onPictureDecoded(picture); });
     // Playback stopped on an error: the user is told, the last picture stays.
     connect(player_.get(), &media::MediaPlayer::failed, this,
             [](const QString& message) { ShowError(Error(message.toStdString())); });
@@ -193,36 +194,36 @@ TwmvForm::TwmvForm(QString selectedVideoFile, AppendFrame appendFrame, QWidget* 
     }
 }
 
-TwmvForm::~TwmvForm() {
-    FormClose();
+WmvPlayerWindow::~WmvPlayerWindow() {
+    closePlayer();
     DeleteChildWidgets(*this);
 }
 
-QString TwmvForm::fileName() const {
+QString WmvPlayerWindow::fileName() const {
     return QFileInfo(selectedVideoFile_).fileName();
 }
 
-void TwmvForm::placeBottomControls() {
-    DSTrackBar1_->move(kSeekBarX, height() - kSeekBarFromBottom);
-    btCapture_->move(width() - kCaptureFromRight, height() - kCaptureFromBottom);
+void WmvPlayerWindow::placeBottomControls() {
+    seekBar_->move(kSeekBarX, height() - kSeekBarFromBottom);
+    captureButton_->move(width() - kCaptureFromRight, height() - kCaptureFromBottom);
 }
 
-void TwmvForm::resizeEvent(QResizeEvent* event) {
+void WmvPlayerWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     placeBottomControls();
 }
 
-void TwmvForm::showEvent(QShowEvent* event) {
+void WmvPlayerWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (FirstShow_) {
+    if (firstShowPending_) {
         // The window is on screen with its caption before the file is opened.
-        QTimer::singleShot(0, this, Handler([this] { FormShow(); }));
+        QTimer::singleShot(0, this, Handler([this] { onFirstShow(); }));
     }
 }
 
-void TwmvForm::FormShow() {
+void WmvPlayerWindow::onFirstShow() {
     // Events run while loading may show the window again.
-    if (!FirstShow_ || loading_) {
+    if (!firstShowPending_ || loading_) {
         return;
     }
     loading_ = true;
@@ -234,15 +235,15 @@ void TwmvForm::FormShow() {
     try {
         player_->open(selectedVideoFile_.toStdString());
         // Set before the first picture can come, so that picture sizes the window.
-        FirstFrame_ = true;
+        firstFramePending_ = true;
         player_->play();
     } catch (...) {
-        FirstFrame_ = false;
+        firstFramePending_ = false;
         failure = std::current_exception();
     }
     setWindowTitle(fileName());
-    BaseName_ = QFileInfo(selectedVideoFile_).completeBaseName();
-    FirstShow_ = false;
+    baseName_ = QFileInfo(selectedVideoFile_).completeBaseName();
+    firstShowPending_ = false;
     QApplication::restoreOverrideCursor();
     if (failure) {
         // Nothing can be played: the window says why and closes rather than
@@ -255,49 +256,49 @@ void TwmvForm::FormShow() {
         reject();
         return;
     }
-    btCapture_->setEnabled(true);
+    captureButton_->setEnabled(true);
 }
 
-void TwmvForm::FormClose() {
-    Timer1_->stop();
+void WmvPlayerWindow::closePlayer() {
+    positionTimer_->stop();
     // Joins the decoding threads: no picture comes after this.
     player_->close();
-    FirstFrame_ = false;
+    firstFramePending_ = false;
     {
         std::lock_guard lock(latestMutex_);
         latest_.reset();
     }
-    VideoWindow_->update();
+    videoPicture_->update();
 }
 
-void TwmvForm::done(int result) {
-    FormClose();
+void WmvPlayerWindow::done(int result) {
+    closePlayer();
     QDialog::done(result);
 }
 
-void TwmvForm::installKeys() {
+void WmvPlayerWindow::installKeys() {
     InstallWindowActions(
         *this,
         {
-            {"playPauseAction", QKeySequence(Qt::Key_Space), nullptr, [this] { PlayPause(); }},
-            {"backAction", QKeySequence(Qt::Key_Left), nullptr, [this] { SeekBy(-kKeySeek); }},
-            {"forwardAction", QKeySequence(Qt::Key_Right), nullptr, [this] { SeekBy(kKeySeek); }},
-            {"startAction", QKeySequence(Qt::Key_Home), nullptr, [this] { SeekTo(0); }},
+            {"playPauseAction", QKeySequence(Qt::Key_Space), nullptr, [this] { playOrPause(); }},
+            {"backAction", QKeySequence(Qt::Key_Left), nullptr, [this] { seekBy(-kKeySeek); }},
+            {"forwardAction", QKeySequence(Qt::Key_Right), nullptr, [this] { seekBy(kKeySeek); }},
+            {"startAction", QKeySequence(Qt::Key_Home), nullptr, [this] { seekTo(0); }},
             {"endAction", QKeySequence(Qt::Key_End), nullptr,
-             [this] { SeekTo(player_->duration()); }},
-            {"captureAction", QKeySequence(Qt::CTRL | Qt::Key_Return), btCapture_},
+             [this] { seekTo(player_->duration()); }},
+            {"captureAction", QKeySequence(Qt::CTRL | Qt::Key_Return), captureButton_},
         });
 }
 
-void TwmvForm::btCaptureClick() {
-    CaptureRequest_ = true;
+void WmvPlayerWindow::captureNextFrame() {
+    captureRequested_ = true;
     if (player_->isOpen() && !player_->isPlaying()) {
         // No picture comes while paused: the one on show is presented again.
         player_->seek(player_->position());
     }
 }
 
-void TwmvForm::PlayPause() {
+void WmvPlayerWindow::playOrPause() {
     if (player_->isPlaying()) {
         player_->pause();
     } else {
@@ -305,60 +306,59 @@ void TwmvForm::PlayPause() {
     }
 }
 
-void TwmvForm::SeekBy(media::MediaTime offset) {
-    SeekTo(player_->position() + offset);
+void WmvPlayerWindow::seekBy(media::MediaTime offset) {
+    seekTo(player_->position() + offset);
 }
 
-void TwmvForm::SeekTo(media::MediaTime position) {
+void WmvPlayerWindow::seekTo(media::MediaTime position) {
     if (!player_->isOpen()) {
         return;
     }
     player_->seek(position);
-    Timer1Timer();
+    onPositionTick();
 }
 
-void TwmvForm::Timer1Timer() {
+void WmvPlayerWindow::onPositionTick() {
     const media::MediaTime duration = player_->duration();
-    if (!player_->isOpen() || duration <= 0 || DSTrackBar1_->isSliderDown()) {
+    if (!player_->isOpen() || duration <= 0 || seekBar_->isSliderDown()) {
         return;
     }
     const media::MediaTime value = player_->position() * kSeekBarMaximum / duration;
-    DSTrackBar1_->setValue(
-        static_cast<int>(std::clamp<media::MediaTime>(value, 0, kSeekBarMaximum)));
+    seekBar_->setValue(static_cast<int>(std::clamp<media::MediaTime>(value, 0, kSeekBarMaximum)));
 }
 
-void TwmvForm::DSTrackBar1MouseUp() {
+void WmvPlayerWindow::onSeekBarReleased() {
     if (!player_->isOpen()) {
         return;
     }
-    player_->seek(DSTrackBar1_->value() * player_->duration() / kSeekBarMaximum);
+    player_->seek(seekBar_->value() * player_->duration() / kSeekBarMaximum);
 }
 
 // On the decoding thread: nothing here waits for the user interface thread.
-void TwmvForm::SampleGrabberFrame(const Image& picture) {
+void WmvPlayerWindow::onPictureDecoded(const Image& picture) {
     auto shown = std::make_shared<const Image>(picture);
     {
         std::lock_guard lock(latestMutex_);
         latest_ = shown;
     }
     // One request takes one picture, however often it was asked for.
-    if (CaptureRequest_.exchange(false)) {
+    if (captureRequested_.exchange(false)) {
         QMetaObject::invokeMethod(
             this,
             [this, shown] {
                 try {
-                    StoreCapturedFrame(shown);
+                    storeCapturedFrame(shown);
                 } catch (const std::exception& e) {
                     ShowError(e);
                 }
             },
             Qt::QueuedConnection);
     }
-    if (FirstFrame_.exchange(false)) {
+    if (firstFramePending_.exchange(false)) {
         QMetaObject::invokeMethod(
             this,
             [this, width = picture.width(), height = picture.height()] {
-                VideoSizeKnown(width, height);
+                onVideoSizeKnown(width, height);
             },
             Qt::QueuedConnection);
     }
@@ -367,18 +367,18 @@ void TwmvForm::SampleGrabberFrame(const Image& picture) {
             this,
             [this] {
                 repaintPending_ = false;
-                VideoWindow_->update();
+                videoPicture_->update();
             },
             Qt::QueuedConnection);
     }
 }
 
-void TwmvForm::StoreCapturedFrame(const std::shared_ptr<const Image>& picture) {
-    ++CaptureCount_;
-    appendFrame_(*picture, BaseName_ + "[" + QString::number(CaptureCount_) + "]");
+void WmvPlayerWindow::storeCapturedFrame(const std::shared_ptr<const Image>& picture) {
+    ++captureCount_;
+    appendFrame_(*picture, baseName_ + "[" + QString::number(captureCount_) + "]");
 }
 
-void TwmvForm::VideoSizeKnown(int width, int height) {
+void WmvPlayerWindow::onVideoSizeKnown(int width, int height) {
     // The rule speaks of the outer size; the frame around the client area stays as it is.
     const QSize frame = frameGeometry().size() - size();
     const QScreen* shownOn = screen();
@@ -387,8 +387,8 @@ void TwmvForm::VideoSizeKnown(int width, int height) {
         width, height, frameGeometry().width(), shownOn != nullptr ? area.width() : INT_MAX,
         shownOn != nullptr ? area.height() : INT_MAX);
     setFixedSize(sizing.outerWidth - frame.width(), sizing.outerHeight - frame.height());
-    VideoWindow_->setGeometry(sizing.videoX, sizing.videoY, sizing.videoWidth, sizing.videoHeight);
-    DSTrackBar1_->resize(sizing.seekBarWidth, DSTrackBar1_->height());
+    videoPicture_->setGeometry(sizing.videoX, sizing.videoY, sizing.videoWidth, sizing.videoHeight);
+    seekBar_->resize(sizing.seekBarWidth, seekBar_->height());
     placeBottomControls();
     // Grown around its first place, a window for a large video would leave the screen.
     if (shownOn != nullptr) {
@@ -397,12 +397,12 @@ void TwmvForm::VideoSizeKnown(int width, int height) {
     }
 }
 
-std::shared_ptr<const Image> TwmvForm::latest() const {
+std::shared_ptr<const Image> WmvPlayerWindow::latest() const {
     std::lock_guard lock(latestMutex_);
     return latest_;
 }
 
-Image TwmvForm::latestFrame() const {
+Image WmvPlayerWindow::latestFrame() const {
     const std::shared_ptr<const Image> picture = latest();
     return picture ? *picture : Image();
 }

@@ -43,7 +43,7 @@ WmvWindowSizing SizeWmvWindowForVideo(int videoWidth, int videoHeight, int outer
 // The window that plays WMV, ASF, VOB and MOV files with their sound: a
 // picture, a seek bar and "Capture", which stores the next picture decoded
 // into the frame store.
-class TwmvForm : public QDialog {
+class WmvPlayerWindow : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 342;
@@ -52,40 +52,40 @@ public:
     // How far Left and Right move.
     static constexpr media::MediaTime kKeySeek = 5 * media::kUnitsPerSecond;
 
-    TwmvForm(QString selectedVideoFile, AppendFrame appendFrame, QWidget* parent = nullptr);
-    ~TwmvForm() override;
+    WmvPlayerWindow(QString selectedVideoFile, AppendFrame appendFrame, QWidget* parent = nullptr);
+    ~WmvPlayerWindow() override;
 
     // First show: opens the file and starts playback. Later calls do nothing.
-    void FormShow();
+    void onFirstShow();
     // Stops playback and lets the file go.
-    void FormClose();
+    void closePlayer();
     // Asks for the next picture; a paused player shows the picture on show again for it.
-    void btCaptureClick();
+    void captureNextFrame();
     // Space: pauses playback or plays on.
-    void PlayPause();
+    void playOrPause();
     // Moves by `offset` (clamped to the file), as the seek bar does.
-    void SeekBy(media::MediaTime offset);
-    void SeekTo(media::MediaTime position);
-    void Timer1Timer();
+    void seekBy(media::MediaTime offset);
+    void seekTo(media::MediaTime position);
+    void onPositionTick();
     // The left mouse button was released on the seek bar.
-    void DSTrackBar1MouseUp();
+    void onSeekBarReleased();
 
     // The player's frame sink, called on its decoding thread for every picture.
-    void SampleGrabberFrame(const Image& picture);
+    void onPictureDecoded(const Image& picture);
 
-    bool FirstShow() const { return FirstShow_; }
-    bool FirstFrame() const { return FirstFrame_; }
-    bool CaptureRequest() const { return CaptureRequest_; }
-    int CaptureCount() const { return CaptureCount_; }
-    const QString& BaseName() const { return BaseName_; }
+    bool firstShowPending() const { return firstShowPending_; }
+    bool firstFramePending() const { return firstFramePending_; }
+    bool captureRequested() const { return captureRequested_; }
+    int captureCount() const { return captureCount_; }
+    const QString& baseName() const { return baseName_; }
     // The picture the video window shows; empty before the first and after close.
     Image latestFrame() const;
     media::MediaPlayer& player() { return *player_; }
 
-    QWidget* VideoWindow() const { return VideoWindow_; }
-    QSlider* DSTrackBar1() const { return DSTrackBar1_; }
-    QPushButton* btCapture() const { return btCapture_; }
-    QTimer* Timer1() const { return Timer1_; }
+    QWidget* videoPicture() const { return videoPicture_; }
+    QSlider* seekBar() const { return seekBar_; }
+    QPushButton* captureButton() const { return captureButton_; }
+    QTimer* positionTimer() const { return positionTimer_; }
 
     void done(int result) override;
 
@@ -95,8 +95,8 @@ protected:
 
 private:
     // On the user interface thread.
-    void VideoSizeKnown(int width, int height);
-    void StoreCapturedFrame(const std::shared_ptr<const Image>& picture);
+    void onVideoSizeKnown(int width, int height);
+    void storeCapturedFrame(const std::shared_ptr<const Image>& picture);
     void placeBottomControls();
     // Space, the arrows, Home, End and Ctrl+Enter.
     void installKeys();
@@ -107,22 +107,22 @@ private:
     AppendFrame appendFrame_;
     std::unique_ptr<media::MediaPlayer> player_;
 
-    bool FirstShow_ = true;
+    bool firstShowPending_ = true;
     bool loading_ = false;
-    std::atomic<bool> FirstFrame_{false};
-    std::atomic<bool> CaptureRequest_{false};
-    int CaptureCount_ = 0;
-    QString BaseName_;
+    std::atomic<bool> firstFramePending_{false};
+    std::atomic<bool> captureRequested_{false};
+    int captureCount_ = 0;
+    QString baseName_;
 
     // The latest picture, written by the decoding thread, read for painting.
     mutable std::mutex latestMutex_;
     std::shared_ptr<const Image> latest_;
     std::atomic<bool> repaintPending_{false};
 
-    QWidget* VideoWindow_ = nullptr;
-    QSlider* DSTrackBar1_ = nullptr;
-    QPushButton* btCapture_ = nullptr;
-    QTimer* Timer1_ = nullptr;
+    QWidget* videoPicture_ = nullptr;
+    QSlider* seekBar_ = nullptr;
+    QPushButton* captureButton_ = nullptr;
+    QTimer* positionTimer_ = nullptr;
 };
 
 }  // namespace rw::ui

@@ -26,7 +26,7 @@ protected:
     void open(int durationSeconds) {
         ruler.setDurationSeconds(durationSeconds);
         ruler.setGraphOpen(true);
-        ruler.DrawRuler();
+        ruler.drawRuler();
     }
 
     TimeRuler ruler;
@@ -40,10 +40,10 @@ TEST_F(TimeRulerTest, DrawsAndHearsNothingBeforeTheGraphOpens) {
     EXPECT_EQ(ruler.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
 
     ruler.setDurationSeconds(95);
-    ruler.DrawRuler();
-    ruler.MoveMarker(30);
-    ruler.PaintBox1MouseDown(341, 30);
-    ruler.PaintBox1MouseMove(341, 30);
+    ruler.drawRuler();
+    ruler.moveMarker(30);
+    ruler.onMousePress(341, 30);
+    ruler.onMouseMove(341, 30);
     EXPECT_TRUE(ruler.buffer().isNull());
     EXPECT_EQ(ruler.markerX(), 25);
     EXPECT_FALSE(ruler.dragging());
@@ -139,13 +139,13 @@ TEST_F(TimeRulerTest, MarkerMovesWithoutLeavingTraces) {
     open(632);  // one second per pixel, so nearby markers overlap
     const QImage initial = ruler.buffer().copy();
 
-    ruler.MoveMarker(300);
+    ruler.moveMarker(300);
     EXPECT_EQ(ruler.markerX(), 325);
     EXPECT_NE(ruler.buffer().pixel(325, 31), kSilver);
     EXPECT_EQ(ruler.buffer().pixel(25, 31), kSilver) << "taken away from second 0";
-    ruler.MoveMarker(302);  // the triangles overlap
+    ruler.moveMarker(302);  // the triangles overlap
     const QImage at302 = ruler.buffer().copy();
-    ruler.MoveMarker(0);
+    ruler.moveMarker(0);
     EXPECT_EQ(ruler.buffer(), initial);
 
     // The same strip drawn straight to 302.
@@ -153,12 +153,12 @@ TEST_F(TimeRulerTest, MarkerMovesWithoutLeavingTraces) {
     direct.resize(682, 42);
     direct.setDurationSeconds(632);
     direct.setGraphOpen(true);
-    direct.DrawRuler();
-    direct.MoveMarker(302);
+    direct.drawRuler();
+    direct.moveMarker(302);
     EXPECT_EQ(direct.buffer(), at302);
 
     // A redraw puts the marker where it was last moved to.
-    direct.DrawRuler();
+    direct.drawRuler();
     EXPECT_EQ(direct.buffer(), at302);
 }
 
@@ -191,13 +191,13 @@ TEST_F(TimeRulerTest, PressAndDragChooseSecondsInsideTheBand) {
         chosen.clear();
         switch (step.action) {
             case Down:
-                ruler.PaintBox1MouseDown(step.x, step.y);
+                ruler.onMousePress(step.x, step.y);
                 break;
             case Move:
-                ruler.PaintBox1MouseMove(step.x, step.y);
+                ruler.onMouseMove(step.x, step.y);
                 break;
             case Up:
-                ruler.PaintBox1MouseUp();
+                ruler.onMouseRelease();
                 break;
         }
         EXPECT_EQ(chosen, step.chosen ? std::vector<std::int64_t>{*step.chosen}

@@ -38,8 +38,8 @@ protected:
         }
     }
 
-    std::unique_ptr<ui::Tform_video> openVideo(ui::MainWindow& main, const QString& path) {
-        return std::make_unique<ui::Tform_video>(
+    std::unique_ptr<ui::VideoWindow> openVideo(ui::MainWindow& main, const QString& path) {
+        return std::make_unique<ui::VideoWindow>(
             path, main.frameResolution(), [&main](const Image& picture, const QString& caption) {
                 main.AppendFrame(picture, caption);
             });

@@ -28,15 +28,15 @@ namespace fs = std::filesystem;
 class VideoRangeTest : public VideoClipFixture {
 protected:
     // Opens the clip paused, with IN, OUT (seconds) and the interval set.
-    std::unique_ptr<ui::Tform_video> openRange(ui::MainWindow& main, int in, int out,
+    std::unique_ptr<ui::VideoWindow> openRange(ui::MainWindow& main, int in, int out,
                                                double interval) {
         auto w = openVideo(main, *clipPath_);
-        w->FormShow();
-        w->OnPauseButton();
-        ui::RangeGroup& group = *w->GroupBox6();
-        group.Edit7()->setText(QString::number(in));
-        group.Edit10()->setText(QString::number(out));
-        group.SamplingValue()->setValue(interval);
+        w->onFirstShow();
+        w->pause();
+        ui::RangeGroup& group = *w->rangeGroup();
+        group.inSecondsField()->setText(QString::number(in));
+        group.outSecondsField()->setText(QString::number(out));
+        group.samplingIntervalBox()->setValue(interval);
         return w;
     }
     static QStringList Files(const QString& folder) {
@@ -52,11 +52,11 @@ protected:
 TEST_F(VideoRangeTest, CaptureAppendsEverySampleWithItsStampAndLeavesTheGraphThere) {
     auto main = openWindow();
     auto w = openRange(*main, 0, 2, 0.5);
-    ui::RangeGroup& group = *w->GroupBox6();
-    EXPECT_FALSE(group.Gauge1()->isVisible());
-    EXPECT_FALSE(group.btAbort()->isEnabled());
+    ui::RangeGroup& group = *w->rangeGroup();
+    EXPECT_FALSE(group.progressBar()->isVisible());
+    EXPECT_FALSE(group.stopRangeButton()->isEnabled());
 
-    w->Capture_Save(group.btCaptureRange());
+    w->captureOrSaveRange(group.captureRangeButton());
     ASSERT_EQ(main->frameStore().count(), 5);
     const QStringList expected = {"clip.avi[0.00.00,00]", "clip.avi[0.00.00,50]",
                                   "clip.avi[0.00.01,00]", "clip.avi[0.00.01,50]",
@@ -64,13 +64,13 @@ TEST_F(VideoRangeTest, CaptureAppendsEverySampleWithItsStampAndLeavesTheGraphThe
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(QString::fromStdString(main->frameStore().caption(i)), expected[i]) << i;
     }
-    EXPECT_EQ(group.Gauge1()->maximum(), 5);
-    EXPECT_FALSE(group.Gauge1()->isVisible());
-    EXPECT_FALSE(group.btAbort()->isEnabled());
-    EXPECT_FALSE(w->AbortRequested());
+    EXPECT_EQ(group.progressBar()->maximum(), 5);
+    EXPECT_FALSE(group.progressBar()->isVisible());
+    EXPECT_FALSE(group.stopRangeButton()->isEnabled());
+    EXPECT_FALSE(w->abortRequested());
     EXPECT_EQ(w->graph().state(), media::GraphState::Paused);
     EXPECT_EQ(w->graph().position(), 2 * media::kUnitsPerSecond);
-    EXPECT_EQ(w->MarkerSeconds(), 2);
+    EXPECT_EQ(w->markerSeconds(), 2);
 }
 
 TEST_F(VideoRangeTest, RangesOutsideTheFileOrBackwardsAreRefused) {
@@ -81,11 +81,11 @@ TEST_F(VideoRangeTest, RangesOutsideTheFileOrBackwardsAreRefused) {
     } cases[] = {{2, 1}, {0, 4}, {4, 4}};
     for (const auto& c : cases) {
         auto w = openRange(*main, c.in, c.out, 1);
-        w->Capture_Save(w->GroupBox6()->btCaptureRange());
+        w->captureOrSaveRange(w->rangeGroup()->captureRangeButton());
         EXPECT_EQ(dialogs.shown.last(), kRangeInvalidMessage) << c.in << " to " << c.out;
         EXPECT_EQ(main->frameStore().count(), 0);
-        EXPECT_FALSE(w->GroupBox6()->Gauge1()->isVisible());
-        EXPECT_FALSE(w->GroupBox6()->btAbort()->isEnabled());
+        EXPECT_FALSE(w->rangeGroup()->progressBar()->isVisible());
+        EXPECT_FALSE(w->rangeGroup()->stopRangeButton()->isEnabled());
     }
 }
 
@@ -94,7 +94,7 @@ TEST_F(VideoRangeTest, SaveWritesOneFilePerSampleNamedByStemStampAndExtension) {
     QTemporaryDir out;
     auto w = openRange(*main, 1, 2, 0.5);
     dialogs.pathAnswers = {out.filePath("shot.png")};
-    w->Capture_Save(w->GroupBox6()->btRangeSave());
+    w->captureOrSaveRange(w->rangeGroup()->saveRangeButton());
     EXPECT_EQ(Files(out.path()), (QStringList{"shot[0.00.01,00].png", "shot[0.00.01,50].png",
                                               "shot[0.00.02,00].png"}));
     EXPECT_EQ(ReadImageFile(out.filePath("shot[0.00.01,50].png").toStdString()).width(), 160);
@@ -102,9 +102,9 @@ TEST_F(VideoRangeTest, SaveWritesOneFilePerSampleNamedByStemStampAndExtension) {
 
     // Cancelling the dialog writes nothing and leaves the group idle.
     QTemporaryDir none;
-    w->Capture_Save(w->GroupBox6()->btRangeSave());
+    w->captureOrSaveRange(w->rangeGroup()->saveRangeButton());
     EXPECT_TRUE(Files(none.path()).isEmpty());
-    EXPECT_FALSE(w->GroupBox6()->Gauge1()->isVisible());
+    EXPECT_FALSE(w->rangeGroup()->progressBar()->isVisible());
 }
 
 // The dialog proposes "clip_avi", a name without an extension: the format
@@ -140,7 +140,7 @@ TEST_F(VideoRangeTest, SaveTakesTheFormatsExtensionAndOffersToMakeAMissingFolder
         }
         dialogs.questions.clear();
         dialogs.errors.clear();
-        w->GroupBox6()->btRangeSave()->click();  // through the handler that shows errors
+        w->rangeGroup()->saveRangeButton()->click();  // through the handler that shows errors
         EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
         EXPECT_EQ(dialogs.questions.size(), c.makeFolder ? 1 : 0);
         if (c.makeFolder == false) {
@@ -165,7 +165,7 @@ TEST_F(VideoRangeTest, ShortDiskStopsAfterOneFileWithTheWarning) {
     auto w = openRange(*main, 0, 2, 0.5);
     w->setFreeSpaceSource([](const fs::path&) { return std::optional<std::uint64_t>{1000}; });
     dialogs.pathAnswers = {out.filePath("low.bmp")};
-    w->Capture_Save(w->GroupBox6()->btRangeSave());
+    w->captureOrSaveRange(w->rangeGroup()->saveRangeButton());
     EXPECT_EQ(Files(out.path()), QStringList{"low[0.00.00,00].bmp"});
     EXPECT_EQ(dialogs.shown.last(), kLowDiskMessage);
     EXPECT_EQ(w->graph().state(), media::GraphState::Paused);
@@ -173,25 +173,25 @@ TEST_F(VideoRangeTest, ShortDiskStopsAfterOneFileWithTheWarning) {
 
 TEST_F(VideoRangeTest, StopEndsTheSeriesBeforeTheNextSample) {
     auto main = openWindow();
-    ui::Tform_video* window = nullptr;
+    ui::VideoWindow* window = nullptr;
     int appended = 0;
-    auto w = std::make_unique<ui::Tform_video>(*clipPath_, main->frameResolution(),
+    auto w = std::make_unique<ui::VideoWindow>(*clipPath_, main->frameResolution(),
                                                [&](const Image& picture, const QString& caption) {
                                                    main->AppendFrame(picture, caption);
                                                    if (++appended == 2) {
-                                                       window->btAbortClick();
+                                                       window->stopRange();
                                                    }
                                                });
     window = w.get();
-    w->FormShow();
-    w->OnPauseButton();
-    w->GroupBox6()->Edit10()->setText("3");
-    w->GroupBox6()->SamplingValue()->setValue(0.1);
-    w->Capture_Save(w->GroupBox6()->btCaptureRange());
+    w->onFirstShow();
+    w->pause();
+    w->rangeGroup()->outSecondsField()->setText("3");
+    w->rangeGroup()->samplingIntervalBox()->setValue(0.1);
+    w->captureOrSaveRange(w->rangeGroup()->captureRangeButton());
     EXPECT_EQ(main->frameStore().count(), 2);
-    EXPECT_FALSE(w->AbortRequested());
-    EXPECT_FALSE(w->GroupBox6()->btAbort()->isEnabled());
-    EXPECT_TRUE(w->GroupBox6()->btCaptureRange()->isEnabled());
+    EXPECT_FALSE(w->abortRequested());
+    EXPECT_FALSE(w->rangeGroup()->stopRangeButton()->isEnabled());
+    EXPECT_TRUE(w->rangeGroup()->captureRangeButton()->isEnabled());
 }
 
 // Stop comes while the first file is being written (its disk check waits for
@@ -212,22 +212,23 @@ TEST_F(VideoRangeTest, StopDuringASaveWritesNothingAfterTheFileBeingWritten) {
         changed.wait(lock, [&] { return stopped; });
         return std::optional<std::uint64_t>(std::uint64_t{1} << 40);
     });
-    ui::Tform_video* window = w.get();
-    QObject::connect(w->GroupBox6()->Gauge1(), &QProgressBar::valueChanged, window, [&](int value) {
-        if (value != 3) {
-            return;
-        }
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return writing; });
-        window->btAbortClick();
-        stopped = true;
-        changed.notify_all();
-    });
+    ui::VideoWindow* window = w.get();
+    QObject::connect(w->rangeGroup()->progressBar(), &QProgressBar::valueChanged, window,
+                     [&](int value) {
+                         if (value != 3) {
+                             return;
+                         }
+                         std::unique_lock lock(mutex);
+                         changed.wait(lock, [&] { return writing; });
+                         window->stopRange();
+                         stopped = true;
+                         changed.notify_all();
+                     });
     dialogs.pathAnswers = {out.filePath("cut.bmp")};
-    w->Capture_Save(w->GroupBox6()->btRangeSave());
+    w->captureOrSaveRange(w->rangeGroup()->saveRangeButton());
     EXPECT_EQ(Files(out.path()), QStringList{"cut[0.00.00,00].bmp"});
-    EXPECT_FALSE(w->GroupBox6()->btAbort()->isEnabled());
-    EXPECT_TRUE(w->GroupBox6()->btRangeSave()->isEnabled());
+    EXPECT_FALSE(w->rangeGroup()->stopRangeButton()->isEnabled());
+    EXPECT_TRUE(w->rangeGroup()->saveRangeButton()->isEnabled());
 }
 
 // A folder that cannot take the files, found only when the first one is
@@ -254,19 +255,19 @@ TEST_F(VideoRangeTest, ASaveIntoAFolderThatCannotTakeTheFilesStopsWithTheReason)
         dialogs.shown.clear();
         dialogs.confirmAnswers = {true};  // make the folder, where one is missing
         dialogs.pathAnswers = {QString::fromStdString((out / "shot.bmp").string())};
-        w->GroupBox6()->btRangeSave()->click();  // through the handler that shows errors
+        w->rangeGroup()->saveRangeButton()->click();  // through the handler that shows errors
         ASSERT_EQ(dialogs.errors.size(), 1) << dialogs.shown.join("\n").toStdString();
         EXPECT_TRUE(dialogs.errors[0].contains(QString::fromStdString(out.string())))
             << dialogs.errors[0].toStdString();
         EXPECT_TRUE(dialogs.errors[0].contains(QString::fromStdString(broken.reason())))
             << dialogs.errors[0].toStdString();
         EXPECT_EQ(EntryNames(out), std::set<std::string>{});
-        EXPECT_FALSE(w->GroupBox6()->Gauge1()->isVisible());
-        EXPECT_TRUE(w->GroupBox6()->btRangeSave()->isEnabled());
+        EXPECT_FALSE(w->rangeGroup()->progressBar()->isVisible());
+        EXPECT_TRUE(w->rangeGroup()->saveRangeButton()->isEnabled());
         dialogs.confirmAnswers.clear();
     }
     const int before = main->frameStore().count();
-    w->btCaptureClick();
+    w->captureFrame();
     EXPECT_EQ(main->frameStore().count(), before + 1);
 }
 

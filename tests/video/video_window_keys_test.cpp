@@ -25,13 +25,13 @@ constexpr media::MediaTime kFrame = kSecond / 25;
 class VideoWindowKeysTest : public VideoClipFixture {
 protected:
     // The window on screen and active, its clip open and playing.
-    std::unique_ptr<ui::Tform_video> showVideo(ui::MainWindow& main) {
+    std::unique_ptr<ui::VideoWindow> showVideo(ui::MainWindow& main) {
         auto w = openVideo(main, *clipPath_);
         w->show();
         w->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(w.get()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->FirstShow(); }, 5000));
-        EXPECT_TRUE(w->GraphOpen());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w->firstShowPending(); }, 5000));
+        EXPECT_TRUE(w->graphOpen());
         return w;
     }
 
@@ -48,22 +48,22 @@ TEST_F(VideoWindowKeysTest, SpacePlaysAndPausesUnlessAButtonHasTheFocus) {
     auto main = openWindow();
     auto w = showVideo(*main);
     ASSERT_FALSE(HasFatalFailure());
-    w->ImageEnView1()->setFocus();
+    w->videoView()->setFocus();
     ASSERT_EQ(w->graph().state(), media::GraphState::Running);
     press(Qt::Key_Space);
     EXPECT_EQ(w->graph().state(), media::GraphState::Paused);
-    EXPECT_TRUE(w->PlayButton()->isEnabled());
-    EXPECT_FALSE(w->PauseButton()->isEnabled());
+    EXPECT_TRUE(w->playButton()->isEnabled());
+    EXPECT_FALSE(w->pauseButton()->isEnabled());
     press(Qt::Key_Space);
     EXPECT_EQ(w->graph().state(), media::GraphState::Running);
-    w->StopButton()->click();
+    w->stopButton()->click();
     press(Qt::Key_Space);
     EXPECT_EQ(w->graph().state(), media::GraphState::Running) << "stopped, Space plays";
 
-    w->TrackBar7()->setValue(40);
-    w->btnDefault()->setFocus();
+    w->contrastSlider()->setValue(40);
+    w->resetDisplayButton()->setFocus();
     press(Qt::Key_Space);
-    EXPECT_EQ(w->TrackBar7()->value(), 0) << "Space pressed the focused Default button";
+    EXPECT_EQ(w->contrastSlider()->value(), 0) << "Space pressed the focused Default button";
     EXPECT_EQ(w->graph().state(), media::GraphState::Running);
 }
 
@@ -74,11 +74,11 @@ TEST_F(VideoWindowKeysTest, KeysMoveThroughTheFileLikeTheirButtons) {
     auto w = showVideo(*main);
     ASSERT_FALSE(HasFatalFailure());
     const media::MediaTime duration = w->graph().duration();
-    w->PauseButton()->click();
-    w->StepValue()->setValue(0.4);
+    w->pauseButton()->click();
+    w->stepSecondsBox()->setValue(0.4);
 
     for (QWidget* focus :
-         {static_cast<QWidget*>(w->ImageEnView1()), static_cast<QWidget*>(w->btnDefault())}) {
+         {static_cast<QWidget*>(w->videoView()), static_cast<QWidget*>(w->resetDisplayButton())}) {
         SCOPED_TRACE(focus->objectName().toStdString());
         focus->setFocus();
         w->graph().seek(kSecond);
@@ -100,50 +100,50 @@ TEST_F(VideoWindowKeysTest, KeysMoveThroughTheFileLikeTheirButtons) {
             SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
             press(step.key);
             EXPECT_EQ(w->graph().position(), step.position);
-            EXPECT_EQ(w->MarkerSeconds(), step.position / kSecond);
-            EXPECT_FALSE(w->StepTimer()->isActive()) << "a key takes one step, never repeats";
+            EXPECT_EQ(w->markerSeconds(), step.position / kSecond);
+            EXPECT_FALSE(w->stepRepeatTimer()->isActive()) << "a key takes one step, never repeats";
         }
         EXPECT_EQ(w->graph().state(), media::GraphState::Paused);
     }
 
     // End while playing stops at the last frame rather than playing out.
-    w->PlayButton()->click();
-    w->ImageEnView1()->setFocus();
+    w->playButton()->click();
+    w->videoView()->setFocus();
     press(Qt::Key_End);
     EXPECT_EQ(w->graph().state(), media::GraphState::Paused);
     EXPECT_EQ(w->graph().position(), duration);
-    const Image last = w->ImageEnView1()->frame();
+    const Image last = w->videoView()->frame();
     ASSERT_FALSE(last.isEmpty());
     press(Qt::SHIFT | Qt::Key_Right);
-    EXPECT_EQ(w->ImageEnView1()->frame(), last) << "no frame after the one End shows";
+    EXPECT_EQ(w->videoView()->frame(), last) << "no frame after the one End shows";
 }
 
 TEST_F(VideoWindowKeysTest, CaptureAndGotoKeysAndControlsThatKeepTheirKeys) {
     auto main = openWindow();
     auto w = showVideo(*main);
     ASSERT_FALSE(HasFatalFailure());
-    w->PauseButton()->click();
+    w->pauseButton()->click();
     w->graph().seek(kSecond);
 
-    w->ImageEnView1()->setFocus();
+    w->videoView()->setFocus();
     press(Qt::CTRL | Qt::Key_Return);
     ASSERT_EQ(main->frameStore().count(), 1);
     EXPECT_EQ(main->frameStore().caption(0), "clip.avi[0.00.01,00]");
-    w->btCapture()->setEnabled(false);
+    w->captureButton()->setEnabled(false);
     press(Qt::CTRL | Qt::Key_Return);
     EXPECT_EQ(main->frameStore().count(), 1) << "a disabled button's key does nothing";
-    w->btCapture()->setEnabled(true);
+    w->captureButton()->setEnabled(true);
 
-    w->Edit2()->setText("0");
+    w->gotoHoursField()->setText("0");
     press(Qt::CTRL | Qt::Key_G);
-    EXPECT_TRUE(w->Edit2()->hasFocus());
-    EXPECT_EQ(w->Edit2()->selectedText(), "0");
+    EXPECT_TRUE(w->gotoHoursField()->hasFocus());
+    EXPECT_EQ(w->gotoHoursField()->selectedText(), "0");
     // Left, Home and Space stay in the field.
     for (const QKeyCombination key : {QKeyCombination(Qt::Key_Left), QKeyCombination(Qt::Key_Home),
                                       QKeyCombination(Qt::Key_Space)}) {
         press(key);
     }
-    EXPECT_EQ(w->Edit2()->text(), " 0");
+    EXPECT_EQ(w->gotoHoursField()->text(), " 0");
     EXPECT_EQ(w->graph().position(), kSecond);
     EXPECT_EQ(w->graph().state(), media::GraphState::Paused);
 
@@ -152,9 +152,9 @@ TEST_F(VideoWindowKeysTest, CaptureAndGotoKeysAndControlsThatKeepTheirKeys) {
         QWidget* control;
         QKeyCombination key;
     } kept[] = {
-        {w->TrackBar2(), Qt::Key_Right},
-        {w->TrackBar6(), Qt::Key_Home},
-        {w->StepValue(), Qt::Key_Left},
+        {w->zoomSlider(), Qt::Key_Right},
+        {w->luminositySlider(), Qt::Key_Home},
+        {w->stepSecondsBox(), Qt::Key_Left},
     };
     for (const auto& c : kept) {
         SCOPED_TRACE(c.control->objectName().toStdString());
@@ -162,8 +162,8 @@ TEST_F(VideoWindowKeysTest, CaptureAndGotoKeysAndControlsThatKeepTheirKeys) {
         press(c.key);
         EXPECT_EQ(w->graph().position(), kSecond);
     }
-    EXPECT_EQ(w->TrackBar2()->value(), 125);
-    EXPECT_EQ(w->TrackBar6()->value(), -255);
+    EXPECT_EQ(w->zoomSlider()->value(), 125);
+    EXPECT_EQ(w->luminositySlider()->value(), -255);
 }
 
 // Enter in a field acts on that field only: a Go to field goes there, the
@@ -173,15 +173,16 @@ TEST_F(VideoWindowKeysTest, EnterInAFieldActsOnThatFieldOnly) {
     auto main = openWindow();
     auto w = showVideo(*main);
     ASSERT_FALSE(HasFatalFailure());
-    w->PauseButton()->click();
-    w->Edit5()->setText("2");
-    ui::RangeGroup* range = w->GroupBox6();
+    w->pauseButton()->click();
+    w->gotoSecondsField()->setText("2");
+    ui::RangeGroup* range = w->rangeGroup();
     const struct {
         QWidget* field;
         media::MediaTime position;
     } fields[] = {
-        {w->Edit2(), 2 * kSecond},  {w->Edit5(), 2 * kSecond}, {range->Edit7(), kSecond},
-        {range->Edit10(), kSecond}, {w->StepValue(), kSecond}, {range->SamplingValue(), kSecond},
+        {w->gotoHoursField(), 2 * kSecond}, {w->gotoSecondsField(), 2 * kSecond},
+        {range->inSecondsField(), kSecond}, {range->outSecondsField(), kSecond},
+        {w->stepSecondsBox(), kSecond},     {range->samplingIntervalBox(), kSecond},
     };
     for (const auto& f : fields) {
         for (const QKeyCombination enter : {QKeyCombination(Qt::Key_Return),
@@ -197,11 +198,11 @@ TEST_F(VideoWindowKeysTest, EnterInAFieldActsOnThatFieldOnly) {
         }
     }
 
-    w->TrackBar7()->setValue(40);
-    w->btnDefault()->setFocus();
+    w->contrastSlider()->setValue(40);
+    w->resetDisplayButton()->setFocus();
     press(Qt::Key_Return);
-    EXPECT_EQ(w->TrackBar7()->value(), 0) << "Enter pressed the focused Default button";
-    w->btCapture()->setFocus();
+    EXPECT_EQ(w->contrastSlider()->value(), 0) << "Enter pressed the focused Default button";
+    w->captureButton()->setFocus();
     press(Qt::Key_Return);
     EXPECT_EQ(main->frameStore().count(), 1);
 }
@@ -212,9 +213,9 @@ TEST_F(VideoWindowKeysTest, TabFollowsTheControlsInReadingOrder) {
     auto main = openWindow();
     auto w = showVideo(*main);
     ASSERT_FALSE(HasFatalFailure());
-    w->PauseButton()->click();
+    w->pauseButton()->click();
     QStringList names;
-    for (const QWidget* control : TabChain(*w->PlayButton())) {
+    for (const QWidget* control : TabChain(*w->playButton())) {
         names << control->objectName();
     }
     EXPECT_EQ(names.join(' '),

@@ -34,35 +34,35 @@ using VideoWindowTest = VideoClipFixture;
 TEST_F(VideoWindowTest, OpensJumpsAndCapturesTheFrameWithItsTimeStamp) {
     auto main = openWindow();
     auto w = openVideo(*main, *clipPath_);
-    w->FormShow();
-    EXPECT_TRUE(w->GraphOpen());
+    w->onFirstShow();
+    EXPECT_TRUE(w->graphOpen());
     EXPECT_EQ(w->windowTitle(), "clip.avi");
-    EXPECT_EQ(w->DurationSeconds(), 3);
+    EXPECT_EQ(w->durationSeconds(), 3);
     EXPECT_EQ(w->graph().state(), media::GraphState::Running);
-    EXPECT_FALSE(w->PlayButton()->isEnabled());
+    EXPECT_FALSE(w->playButton()->isEnabled());
 
-    w->OnPauseButton();
-    w->Edit5()->setText("2");
-    w->GotoButtonClick();
+    w->pause();
+    w->gotoSecondsField()->setText("2");
+    w->goToEnteredTime();
     EXPECT_EQ(w->graph().position(), 2 * kSecond);
-    EXPECT_EQ(w->TimeLabel()->text(), "0:00:02.00 / 0:00:03.00");
-    EXPECT_EQ(w->MarkerSeconds(), 2);
-    const Image shown = w->ImageEnView1()->frame();
+    EXPECT_EQ(w->timeLabel()->text(), "0:00:02.00 / 0:00:03.00");
+    EXPECT_EQ(w->markerSeconds(), 2);
+    const Image shown = w->videoView()->frame();
     ASSERT_EQ(shown.width(), 160);
 
     // Display adjustments change the drawing, never the captured pixels.
-    w->TrackBar6()->setValue(100);
-    EXPECT_EQ(w->TrackBar3()->value(), 100);
-    EXPECT_NE(w->ImageEnView1()->drawnFrame(), ui::WrapImage(shown));
+    w->luminositySlider()->setValue(100);
+    EXPECT_EQ(w->redSlider()->value(), 100);
+    EXPECT_NE(w->videoView()->drawnFrame(), ui::WrapImage(shown));
 
-    w->btCaptureClick();
+    w->captureFrame();
     ASSERT_EQ(main->frameStore().count(), 1);
     EXPECT_EQ(main->frameStore().caption(0), "clip.avi[0.00.02,00]");
     EXPECT_EQ(ReadFrameFile(main->frameStore().frameFile(0)).image, shown);
     EXPECT_EQ(w->graph().state(), media::GraphState::Paused) << "a paused graph stays paused";
 
-    w->Edit4()->setText("1");
-    w->GotoButtonClick();
+    w->gotoMinutesField()->setText("1");
+    w->goToEnteredTime();
     EXPECT_EQ(dialogs.shown.last(), "Out of range.\r\nDefine time correctly.");
     EXPECT_EQ(w->graph().position(), 2 * kSecond) << "nothing changes";
 }
@@ -72,38 +72,40 @@ TEST_F(VideoWindowTest, OpensJumpsAndCapturesTheFrameWithItsTimeStamp) {
 TEST_F(VideoWindowTest, GotoSaysWhichFieldItCannotTake) {
     auto main = openWindow();
     auto w = openVideo(*main, *clipPath_);
-    w->FormShow();
-    w->OnPauseButton();
+    w->onFirstShow();
+    w->pause();
     w->graph().seek(kSecond);
     const struct {
         QLineEdit* field;
         const char* text;
         const char* message;
     } cases[] = {
-        {w->Edit5(), "5.5",
+        {w->gotoSecondsField(), "5.5",
          "Go to needs a whole number of 0 or more for the seconds, not \"5.5\"."},
-        {w->Edit2(), "-3", "Go to needs a whole number of 0 or more for the hours, not \"-3\"."},
-        {w->Edit4(), "abc",
+        {w->gotoHoursField(), "-3",
+         "Go to needs a whole number of 0 or more for the hours, not \"-3\"."},
+        {w->gotoMinutesField(), "abc",
          "Go to needs a whole number of 0 or more for the minutes, not \"abc\"."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        for (QLineEdit* field : {w->Edit2(), w->Edit4(), w->Edit5()}) {
+        for (QLineEdit* field :
+             {w->gotoHoursField(), w->gotoMinutesField(), w->gotoSecondsField()}) {
             field->setText("0");
         }
         c.field->setText(c.text);
         dialogs.errors.clear();
-        w->GotoButton()->click();  // through the handler that shows errors
+        w->gotoButton()->click();  // through the handler that shows errors
         EXPECT_EQ(dialogs.errors, QStringList{c.message});
         EXPECT_EQ(c.field->selectedText(), c.text) << "selected for typing over";
         EXPECT_EQ(w->graph().position(), kSecond) << "nothing moves";
     }
 
-    w->Edit2()->setText("");
-    w->Edit4()->setText(" ");
-    w->Edit5()->setText("2");
+    w->gotoHoursField()->setText("");
+    w->gotoMinutesField()->setText(" ");
+    w->gotoSecondsField()->setText("2");
     dialogs.errors.clear();
-    w->GotoButton()->click();
+    w->gotoButton()->click();
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
     EXPECT_EQ(w->graph().position(), 2 * kSecond);
 }
@@ -115,8 +117,8 @@ TEST_F(VideoWindowTest, GotoSaysWhichFieldItCannotTake) {
 TEST_F(VideoWindowTest, CaptureStaysPutAndStampsTheFramesOwnStart) {
     auto main = openWindow();
     auto w = openVideo(*main, *clipPath_);
-    w->FormShow();
-    w->OnPauseButton();
+    w->onFirstShow();
+    w->pause();
     const struct {
         const char* what;
         media::MediaTime seekTo;  // -1: End
@@ -129,62 +131,62 @@ TEST_F(VideoWindowTest, CaptureStaysPutAndStampsTheFramesOwnStart) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.seekTo < 0) {
-            w->GoToEnd();
+            w->goToEnd();
         } else {
             w->graph().seek(c.seekTo);
-            w->ShowCurrentFrame();
-            w->UpdateTimeLabel();
+            w->showCurrentFrame();
+            w->updateTimeLabel();
         }
         const media::MediaTime position = w->graph().position();
-        const Image shown = w->ImageEnView1()->frame();
+        const Image shown = w->videoView()->frame();
         const int before = main->frameStore().count();
-        w->btCaptureClick();
+        w->captureFrame();
         QTest::qWait(100);  // an end of the file would be reported by now
         ASSERT_EQ(main->frameStore().count(), before + 1);
         EXPECT_EQ(main->frameStore().caption(before), std::string("clip.avi[") + c.stamp + "]");
         EXPECT_EQ(ReadFrameFile(main->frameStore().frameFile(before)).image, shown);
         EXPECT_EQ(w->graph().position(), position);
         EXPECT_EQ(w->graph().state(), media::GraphState::Paused);
-        EXPECT_EQ(w->TimeLabel()->text(), c.label);
+        EXPECT_EQ(w->timeLabel()->text(), c.label);
     }
 
-    w->StepOneFrame(-1);
-    EXPECT_EQ(w->TimeLabel()->text(), "0:00:02.44 / 0:00:03.00");
+    w->stepOneFrame(-1);
+    EXPECT_EQ(w->timeLabel()->text(), "0:00:02.44 / 0:00:03.00");
 }
 
 TEST_F(VideoWindowTest, CapturingWhilePlayingLeavesItPlaying) {
     auto main = openWindow();
     auto w = openVideo(*main, *clipPath_);
-    w->FormShow();
-    w->btCaptureClick();
+    w->onFirstShow();
+    w->captureFrame();
     ASSERT_EQ(main->frameStore().count(), 1);
     EXPECT_TRUE(main->frameStore().caption(0).starts_with("clip.avi[0.00.0"));
     EXPECT_EQ(w->graph().state(), media::GraphState::Running);
-    w->OnStopButton();
+    w->stop();
     EXPECT_EQ(w->graph().state(), media::GraphState::Stopped);
     EXPECT_EQ(w->graph().position(), 0);
-    EXPECT_TRUE(w->PlayButton()->isEnabled());
-    EXPECT_FALSE(w->StopButton()->isEnabled());
+    EXPECT_TRUE(w->playButton()->isEnabled());
+    EXPECT_FALSE(w->stopButton()->isEnabled());
 }
 
 TEST_F(VideoWindowTest, PlayingToTheEndShowsCapturesAndTellsFrameZero) {
     auto main = openWindow();
     auto w = openVideo(*main, *clipPath_);
-    w->FormShow();
-    const Image first = w->ImageEnView1()->frame();
-    const int markerAtStart = w->PaintBox1()->markerX();
+    w->onFirstShow();
+    const Image first = w->videoView()->frame();
+    const int markerAtStart = w->timeRuler()->markerX();
     ASSERT_FALSE(first.isEmpty());
     w->graph().seek(kSecond * 27 / 10);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return w->graph().state() == media::GraphState::Stopped; }, 5000));
-    EXPECT_TRUE(w->PlayButton()->isEnabled());
+    EXPECT_TRUE(w->playButton()->isEnabled());
     EXPECT_EQ(w->graph().position(), 0);
-    EXPECT_EQ(w->ImageEnView1()->frame(), first) << "the picture is the frame at 0";
-    EXPECT_EQ(w->TimeLabel()->text(), "0:00:00.00 / 0:00:03.00");
-    EXPECT_EQ(w->MarkerSeconds(), 0);
-    EXPECT_EQ(w->PaintBox1()->markerX(), markerAtStart);
+    EXPECT_EQ(w->videoView()->frame(), first) << "the picture is the frame at 0";
+    EXPECT_EQ(w->timeLabel()->text(), "0:00:00.00 / 0:00:03.00");
+    EXPECT_EQ(w->markerSeconds(), 0);
+    EXPECT_EQ(w->timeRuler()->markerX(), markerAtStart);
 
-    w->btCaptureClick();
+    w->captureFrame();
     ASSERT_EQ(main->frameStore().count(), 1);
     EXPECT_EQ(main->frameStore().caption(0), "clip.avi[0.00.00,00]");
     EXPECT_EQ(ReadFrameFile(main->frameStore().frameFile(0)).image, first);
@@ -193,28 +195,28 @@ TEST_F(VideoWindowTest, PlayingToTheEndShowsCapturesAndTellsFrameZero) {
 TEST_F(VideoWindowTest, StepsBySecondsAndBySingleFramesBothWays) {
     auto main = openWindow();
     auto w = openVideo(*main, *clipPath_);
-    w->FormShow();
-    w->OnPauseButton();
+    w->onFirstShow();
+    w->pause();
     w->graph().seek(0);
 
-    w->StepButtonDown(true);
+    w->onStepPressed(true);
     EXPECT_EQ(w->graph().position(), kSecond);
-    EXPECT_TRUE(w->StepTimer()->isActive());
-    w->StepButtonUp();
-    EXPECT_FALSE(w->StepTimer()->isActive());
+    EXPECT_TRUE(w->stepRepeatTimer()->isActive());
+    w->onStepReleased();
+    EXPECT_FALSE(w->stepRepeatTimer()->isActive());
 
     // One second back from 1 s would land on 0: refused.
-    w->StepButtonDown(false);
+    w->onStepPressed(false);
     EXPECT_EQ(w->graph().position(), kSecond);
-    w->StepButtonUp();
+    w->onStepReleased();
 
-    const Image atOneSecond = w->ImageEnView1()->frame();
-    w->StepOneFrame(1);
+    const Image atOneSecond = w->videoView()->frame();
+    w->stepOneFrame(1);
     EXPECT_EQ(w->graph().position(), kSecond + kSecond / 25);
-    EXPECT_NE(w->ImageEnView1()->frame(), atOneSecond);
-    w->StepOneFrame(-1);
+    EXPECT_NE(w->videoView()->frame(), atOneSecond);
+    w->stepOneFrame(-1);
     EXPECT_EQ(w->graph().position(), kSecond);
-    EXPECT_EQ(w->ImageEnView1()->frame(), atOneSecond);
+    EXPECT_EQ(w->videoView()->frame(), atOneSecond);
 }
 
 TEST_F(VideoWindowTest, FrameKeysStepWhereverTheFocusIs) {
@@ -223,24 +225,17 @@ TEST_F(VideoWindowTest, FrameKeysStepWhereverTheFocusIs) {
     w->show();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->FirstShow(); }, 5000));
-    ASSERT_TRUE(w->GraphOpen());
-    w->OnPauseButton();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->firstShowPending(); }, 5000));
+    ASSERT_TRUE(w->graphOpen());
+    w->pause();
     w->graph().seek(kSecond);
-    ui::RangeGroup* range = w->GroupBox6();
-    QWidget* controls[] = {w->Edit2(),
-                           w->Edit4(),
-                           w->Edit5(),
-                           range->Edit1(),
-                           range->Edit6(),
-                           range->Edit7(),
-                           range->Edit8(),
-                           range->Edit9(),
-                           range->Edit10(),
-                           w->StepValue(),
-                           range->SamplingValue(),
-                           w->TrackBar2(),
-                           w->ImageEnView1()};
+    ui::RangeGroup* range = w->rangeGroup();
+    QWidget* controls[] = {
+        w->gotoHoursField(),    w->gotoMinutesField(),        w->gotoSecondsField(),
+        range->inHoursField(),  range->inMinutesField(),      range->inSecondsField(),
+        range->outHoursField(), range->outMinutesField(),     range->outSecondsField(),
+        w->stepSecondsBox(),    range->samplingIntervalBox(), w->zoomSlider(),
+        w->videoView()};
     for (QWidget* control : controls) {
         SCOPED_TRACE(control->objectName().toStdString());
         control->setFocus();
@@ -253,30 +248,30 @@ TEST_F(VideoWindowTest, FrameKeysStepWhereverTheFocusIs) {
     }
 
     // Enter in a Go to field jumps there and hands the keys back to the picture.
-    w->Edit5()->setText("2");
-    w->Edit5()->setFocus();
-    QTest::keyClick(w->Edit5(), Qt::Key_Return);
+    w->gotoSecondsField()->setText("2");
+    w->gotoSecondsField()->setFocus();
+    QTest::keyClick(w->gotoSecondsField(), Qt::Key_Return);
     EXPECT_EQ(w->graph().position(), 2 * kSecond);
-    EXPECT_TRUE(w->ImageEnView1()->hasFocus());
-    range->Edit7()->setFocus();
-    QTest::keyClick(range->Edit7(), Qt::Key_Return);
-    EXPECT_TRUE(w->ImageEnView1()->hasFocus());
+    EXPECT_TRUE(w->videoView()->hasFocus());
+    range->inSecondsField()->setFocus();
+    QTest::keyClick(range->inSecondsField(), Qt::Key_Return);
+    EXPECT_TRUE(w->videoView()->hasFocus());
     EXPECT_EQ(w->graph().position(), 2 * kSecond);
 }
 
 TEST_F(VideoWindowTest, ZoomFollowsTheTrackBarAndResets) {
     auto main = openWindow();
     auto w = openVideo(*main, *clipPath_);
-    w->FormShow();
-    w->TrackBar2()->setValue(200);
-    EXPECT_EQ(w->ImageEnView1()->zoom(), 200);
-    EXPECT_EQ(w->Label18()->text(), "Zoom: 200%");
-    w->TrackBar7()->setValue(-40);
-    w->btnDefaultClick();
-    EXPECT_EQ(w->TrackBar7()->value(), 0);
-    EXPECT_TRUE(w->ImageEnView1()->adjustment().isIdentity());
-    EXPECT_EQ(w->ImageEnView1()->zoom(), 100);
-    EXPECT_EQ(w->Label18()->text(), "Zoom: 100%");
+    w->onFirstShow();
+    w->zoomSlider()->setValue(200);
+    EXPECT_EQ(w->videoView()->zoom(), 200);
+    EXPECT_EQ(w->zoomLabel()->text(), "Zoom: 200%");
+    w->contrastSlider()->setValue(-40);
+    w->resetDisplay();
+    EXPECT_EQ(w->contrastSlider()->value(), 0);
+    EXPECT_TRUE(w->videoView()->adjustment().isIdentity());
+    EXPECT_EQ(w->videoView()->zoom(), 100);
+    EXPECT_EQ(w->zoomLabel()->text(), "Zoom: 100%");
 }
 
 TEST_F(VideoWindowTest, OpenVideoPlaysEveryContainerFfmpegReadsAndReportsWhatItCannot) {
@@ -305,16 +300,16 @@ TEST_F(VideoWindowTest, OpenVideoPlaysEveryContainerFfmpegReadsAndReportsWhatItC
         bool opened = false;
         bool visibleAfterOpening = false;
         main->setModalRunner([&](QDialog& window) {
-            auto* video = qobject_cast<ui::Tform_video*>(&window);
+            auto* video = qobject_cast<ui::VideoWindow*>(&window);
             ASSERT_NE(video, nullptr) << window.objectName().toStdString();
             shown = true;
             video->show();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !video->FirstShow(); }, 5000));
-            opened = video->GraphOpen();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !video->firstShowPending(); }, 5000));
+            opened = video->graphOpen();
             visibleAfterOpening = video->isVisible();
             if (opened) {
-                video->OnPauseButton();
-                video->btCaptureClick();
+                video->pause();
+                video->captureFrame();
             }
             video->close();
         });
@@ -343,11 +338,11 @@ TEST_F(VideoWindowTest, AFileThatCannotBePlayedIsReportedAndTheWindowCloses) {
     auto main = openWindow();
     auto w = openVideo(*main, broken);
     w->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->FirstShow(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->firstShowPending(); }, 5000));
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].startsWith("Cannot open the video ")) << dialogs.errors[0];
     EXPECT_TRUE(dialogs.errors[0].contains("broken.avi")) << dialogs.errors[0];
-    EXPECT_FALSE(w->GraphOpen());
+    EXPECT_FALSE(w->graphOpen());
     EXPECT_FALSE(w->isVisible()) << "no window is left with buttons that do nothing";
     EXPECT_EQ(w->result(), QDialog::Rejected);
     EXPECT_EQ(w->windowTitle(), "broken.avi");
@@ -392,8 +387,8 @@ TEST_F(VideoWindowTest, EmptyCutOffOrCorruptVideosAndFoldersAreReportedOrPlayedA
         const int before = main->frameStore().count();
         auto w = openVideo(*main, path);
         w->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->FirstShow(); }, 5000));
-        EXPECT_EQ(w->GraphOpen(), c.opens);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w->firstShowPending(); }, 5000));
+        EXPECT_EQ(w->graphOpen(), c.opens);
         EXPECT_EQ(w->isVisible(), c.opens);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         if (!c.opens) {
@@ -402,9 +397,9 @@ TEST_F(VideoWindowTest, EmptyCutOffOrCorruptVideosAndFoldersAreReportedOrPlayedA
                 << dialogs.errors[0].toStdString();
             continue;
         }
-        w->OnPauseButton();
-        w->GoToEnd();  // past the cut: the last frame there is
-        w->btCaptureClick();
+        w->pause();
+        w->goToEnd();  // past the cut: the last frame there is
+        w->captureFrame();
         EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join("\n").toStdString();
         ASSERT_EQ(main->frameStore().count(), before + 1);
         EXPECT_EQ(ReadFrameFile(main->frameStore().frameFile(before)).image.width(), 160);
@@ -412,8 +407,8 @@ TEST_F(VideoWindowTest, EmptyCutOffOrCorruptVideosAndFoldersAreReportedOrPlayedA
     }
     // The main window still opens a whole video.
     auto w = openVideo(*main, *clipPath_);
-    w->FormShow();
-    EXPECT_TRUE(w->GraphOpen());
+    w->onFirstShow();
+    EXPECT_TRUE(w->graphOpen());
 }
 
 }  // namespace

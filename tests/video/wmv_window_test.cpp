@@ -71,27 +71,27 @@ protected:
     QString trailer() { return clip("Trailer.mov", "320x240", "-c:v libx264 -c:a aac"); }
     QString bigWmv() { return clip("Big.wmv", "640x480", "-c:v wmv2 -c:a wmav2"); }
 
-    std::unique_ptr<ui::TwmvForm> openWmv(ui::MainWindow& main, const QString& path) {
-        return std::make_unique<ui::TwmvForm>(
+    std::unique_ptr<ui::WmvPlayerWindow> openWmv(ui::MainWindow& main, const QString& path) {
+        return std::make_unique<ui::WmvPlayerWindow>(
             path, [&main](const Image& picture, const QString& caption) {
                 main.AppendFrame(picture, caption);
             });
     }
 
     // Shows the window and waits until it has opened the file and sized itself to the video.
-    void showPlaying(ui::TwmvForm& w, int videoWidth, int videoHeight) {
+    void showPlaying(ui::WmvPlayerWindow& w, int videoWidth, int videoHeight) {
         w.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.FirstShow(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.firstShowPending(); }, kWaitMs));
         ASSERT_TRUE(w.player().isPlaying()) << dialogs.errors.join("\n").toStdString();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return w.VideoWindow()->size() == QSize(videoWidth, videoHeight); }, kWaitMs));
+            [&] { return w.videoPicture()->size() == QSize(videoWidth, videoHeight); }, kWaitMs));
     }
 
     // Asks for a capture and waits until the frame store holds `count` frames. Playback starts
     // again from the start first, so pictures come even when the clip had played out.
-    void capture(ui::TwmvForm& w, ui::MainWindow& main, int count) {
+    void capture(ui::WmvPlayerWindow& w, ui::MainWindow& main, int count) {
         w.player().seek(0);
-        w.btCaptureClick();
+        w.captureNextFrame();
         ASSERT_TRUE(QTest::qWaitFor([&] { return main.frameStore().count() == count; }, kWaitMs));
     }
 
@@ -137,16 +137,16 @@ TEST_F(WmvWindowTest, StartsSmallWithItsControls) {
     auto w = openWmv(*main, "/videos/Trailer.mov");
     EXPECT_EQ(w->objectName(), "wmvForm");
     EXPECT_EQ(w->size(), QSize(342, 192));
-    EXPECT_EQ(w->VideoWindow()->geometry(), QRect(11, 13, 320, 125));
-    EXPECT_EQ(w->DSTrackBar1()->tickPosition(), QSlider::TicksBothSides);
-    EXPECT_EQ(w->btCapture()->text(), "Capture");
-    EXPECT_EQ(w->btCapture()->toolTip(), "Captures the current frame");
-    EXPECT_FALSE(w->btCapture()->isEnabled());
-    EXPECT_EQ(w->Timer1()->interval(), 500);
-    EXPECT_TRUE(w->FirstShow());
-    EXPECT_FALSE(w->FirstFrame());
-    EXPECT_FALSE(w->CaptureRequest());
-    EXPECT_EQ(w->CaptureCount(), 0);
+    EXPECT_EQ(w->videoPicture()->geometry(), QRect(11, 13, 320, 125));
+    EXPECT_EQ(w->seekBar()->tickPosition(), QSlider::TicksBothSides);
+    EXPECT_EQ(w->captureButton()->text(), "Capture");
+    EXPECT_EQ(w->captureButton()->toolTip(), "Captures the current frame");
+    EXPECT_FALSE(w->captureButton()->isEnabled());
+    EXPECT_EQ(w->positionTimer()->interval(), 500);
+    EXPECT_TRUE(w->firstShowPending());
+    EXPECT_FALSE(w->firstFramePending());
+    EXPECT_FALSE(w->captureRequested());
+    EXPECT_EQ(w->captureCount(), 0);
     for (const char* name : {"VideoWindow", "DSTrackBar1", "btCapture"}) {
         EXPECT_NE(w->findChild<QWidget*>(name), nullptr) << name;
     }
@@ -174,21 +174,21 @@ TEST_F(WmvWindowTest, LoadsWithACaptionThenSizesItselfToTheVideo) {
         TitleRecorder recorder(*w);
         showPlaying(*w, c.video.width(), c.video.height());
         EXPECT_EQ(recorder.titles, QStringList({c.title + "  Loading...", c.title}));
-        EXPECT_EQ(w->BaseName(), QFileInfo(c.title).completeBaseName());
-        EXPECT_TRUE(w->btCapture()->isEnabled());
+        EXPECT_EQ(w->baseName(), QFileInfo(c.title).completeBaseName());
+        EXPECT_TRUE(w->captureButton()->isEnabled());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_FALSE(w->FirstFrame()) << "cleared by the first picture";
+        EXPECT_FALSE(w->firstFramePending()) << "cleared by the first picture";
         EXPECT_TRUE(dialogs.errors.isEmpty());
 
         // The rule sets the outer size; the offscreen platform draws a thin frame too.
         const int frameWidth = w->frameGeometry().width() - w->width();
         const int outerWidth = c.outerWidth != 0 ? c.outerWidth : 342 + frameWidth;
         EXPECT_EQ(w->frameGeometry().size(), QSize(outerWidth, c.outerHeight));
-        EXPECT_EQ(w->VideoWindow()->pos(), QPoint(c.videoX, 13));
-        EXPECT_EQ(w->DSTrackBar1()->width(), outerWidth - 80);
-        EXPECT_TRUE(w->rect().contains(w->btCapture()->geometry()));
-        EXPECT_TRUE(w->rect().contains(w->DSTrackBar1()->geometry()));
-        EXPECT_FALSE(w->btCapture()->geometry().intersects(w->DSTrackBar1()->geometry()));
+        EXPECT_EQ(w->videoPicture()->pos(), QPoint(c.videoX, 13));
+        EXPECT_EQ(w->seekBar()->width(), outerWidth - 80);
+        EXPECT_TRUE(w->rect().contains(w->captureButton()->geometry()));
+        EXPECT_TRUE(w->rect().contains(w->seekBar()->geometry()));
+        EXPECT_FALSE(w->captureButton()->geometry().intersects(w->seekBar()->geometry()));
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return w->latestFrame().width() == c.video.width(); }, kWaitMs));
     }
@@ -204,14 +204,14 @@ TEST_F(WmvWindowTest, AVideoLargerThanTheScreenIsShownSmallerWithCaptureOnTheScr
     w->show();
     const QRect area = w->screen()->availableGeometry();
     ASSERT_LT(area.height(), 720 + 95) << "the test needs a screen lower than the window's rule";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->VideoWindow()->width() > 320; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->videoPicture()->width() > 320; }, kWaitMs));
 
     EXPECT_TRUE(area.contains(w->frameGeometry()))
         << "window " << w->frameGeometry().width() << " x " << w->frameGeometry().height() << " on "
         << area.width() << " x " << area.height();
-    EXPECT_TRUE(w->rect().contains(w->btCapture()->geometry()));
-    EXPECT_TRUE(w->rect().contains(w->VideoWindow()->geometry()));
-    const QSize shown = w->VideoWindow()->size();
+    EXPECT_TRUE(w->rect().contains(w->captureButton()->geometry()));
+    EXPECT_TRUE(w->rect().contains(w->videoPicture()->geometry()));
+    const QSize shown = w->videoPicture()->size();
     EXPECT_LT(shown.width(), 1280);
     EXPECT_NEAR(shown.width() * 9.0 / 16.0, shown.height(), 1.0) << "the shape is kept";
 }
@@ -227,8 +227,8 @@ TEST_F(WmvWindowTest, CapturesCountPerWindowAndStoreThePictureDelivered) {
         showPlaying(*w, 320, 240);
         capture(*w, *main, 1);
         capture(*w, *main, 2);
-        EXPECT_EQ(w->CaptureCount(), 2);
-        EXPECT_FALSE(w->CaptureRequest());
+        EXPECT_EQ(w->captureCount(), 2);
+        EXPECT_FALSE(w->captureRequested());
     }
     auto again = openWmv(*main, file);
     showPlaying(*again, 320, 240);
@@ -248,28 +248,28 @@ TEST_F(WmvWindowTest, ARequestTakesOnePictureHoweverOftenItWasMade) {
     std::ofstream((dir.path() + "/Clip.wmv").toStdString()) << "not a video";
     auto main = openWindow();
     auto w = openWmv(*main, dir.path() + "/Clip.wmv");
-    w->FormShow();
+    w->onFirstShow();
     ASSERT_EQ(dialogs.errors.size(), 1);
 
     Image first(64, 48);
     first.fill(10, 20, 200);
     Image second(64, 48);
     second.fill(200, 20, 10);
-    w->btCaptureClick();
-    w->btCaptureClick();
+    w->captureNextFrame();
+    w->captureNextFrame();
     std::thread decoder([&] {
-        w->SampleGrabberFrame(first);
-        w->SampleGrabberFrame(second);
+        w->onPictureDecoded(first);
+        w->onPictureDecoded(second);
     });
     decoder.join();
-    EXPECT_FALSE(w->CaptureRequest());
+    EXPECT_FALSE(w->captureRequested());
     ASSERT_TRUE(QTest::qWaitFor([&] { return main->frameStore().count() == 1; }, kWaitMs));
     QApplication::processEvents();
     ASSERT_EQ(main->frameStore().count(), 1);
     EXPECT_EQ(main->frameStore().caption(0), "Clip[1]");
     EXPECT_EQ(ReadFrameFile(main->frameStore().frameFile(0)).image, first);
     EXPECT_EQ(w->latestFrame(), second);
-    EXPECT_EQ(w->VideoWindow()->size(), QSize(320, 125)) << "only an opened file sizes the window";
+    EXPECT_EQ(w->videoPicture()->size(), QSize(320, 125)) << "only an opened file sizes the window";
 }
 
 TEST_F(WmvWindowTest, AFileThatCannotBeOpenedIsReportedAndTheWindowCloses) {
@@ -279,14 +279,14 @@ TEST_F(WmvWindowTest, AFileThatCannotBeOpenedIsReportedAndTheWindowCloses) {
     auto w = openWmv(*main, broken);
     QSignalSpy rejected(w.get(), &QDialog::rejected);
     w->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->FirstShow(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->firstShowPending(); }, kWaitMs));
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].startsWith("Cannot open the video ")) << dialogs.errors[0];
     EXPECT_TRUE(dialogs.errors[0].contains("broken.mov"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(rejected.count(), 1);
     EXPECT_FALSE(w->isVisible());
-    EXPECT_FALSE(w->btCapture()->isEnabled());
+    EXPECT_FALSE(w->captureButton()->isEnabled());
     EXPECT_FALSE(w->player().isOpen());
     EXPECT_EQ(main->frameStore().count(), 0);
 }
@@ -303,15 +303,15 @@ TEST_F(WmvWindowTest, TheSeekBarFollowsThePositionAndSeeksWhereItIsLetGo) {
     ASSERT_TRUE(finished.wait(kWaitMs));
 
     const media::MediaTime duration = w->player().duration();
-    w->Timer1Timer();
-    EXPECT_EQ(w->DSTrackBar1()->value(),
-              w->player().position() * ui::TwmvForm::kSeekBarMaximum / duration);
-    EXPECT_GT(w->DSTrackBar1()->value(), 900);
+    w->onPositionTick();
+    EXPECT_EQ(w->seekBar()->value(),
+              w->player().position() * ui::WmvPlayerWindow::kSeekBarMaximum / duration);
+    EXPECT_GT(w->seekBar()->value(), 900);
 
-    QSlider* bar = w->DSTrackBar1();
+    QSlider* bar = w->seekBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->rect().center());
     EXPECT_NEAR(bar->value(), 500, 50);
-    const media::MediaTime target = bar->value() * duration / ui::TwmvForm::kSeekBarMaximum;
+    const media::MediaTime target = bar->value() * duration / ui::WmvPlayerWindow::kSeekBarMaximum;
     EXPECT_GE(w->player().position(), target);
     ASSERT_TRUE(finished.wait(kWaitMs)) << "playback went on from there";
 }
@@ -331,7 +331,7 @@ TEST_F(WmvWindowTest, KeysPlayPauseSeekAndCapture) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
     media::MediaPlayer& player = w->player();
     const media::MediaTime duration = player.duration();
-    ASSERT_LT(duration, ui::TwmvForm::kKeySeek);
+    ASSERT_LT(duration, ui::WmvPlayerWindow::kKeySeek);
     w->setFocus();
 
     QTest::keyClick(w.get(), Qt::Key_Space);
@@ -349,8 +349,8 @@ TEST_F(WmvWindowTest, KeysPlayPauseSeekAndCapture) {
         SCOPED_TRACE(QKeySequence(move.key).toString().toStdString());
         QTest::keyClick(w.get(), move.key);
         EXPECT_EQ(player.position(), move.position);
-        EXPECT_EQ(w->DSTrackBar1()->value(),
-                  move.position * ui::TwmvForm::kSeekBarMaximum / duration);
+        EXPECT_EQ(w->seekBar()->value(),
+                  move.position * ui::WmvPlayerWindow::kSeekBarMaximum / duration);
         EXPECT_FALSE(player.isPlaying());
     }
 
@@ -359,11 +359,11 @@ TEST_F(WmvWindowTest, KeysPlayPauseSeekAndCapture) {
     EXPECT_EQ(ReadFrameFile(main->frameStore().frameFile(0)).image, w->latestFrame())
         << "paused, the picture on show";
 
-    w->DSTrackBar1()->setFocus();
-    QTest::keyClick(w->DSTrackBar1(), Qt::Key_End);
+    w->seekBar()->setFocus();
+    QTest::keyClick(w->seekBar(), Qt::Key_End);
     EXPECT_EQ(player.position(), duration);
-    QTest::keyClick(w->DSTrackBar1(), Qt::Key_PageDown);
-    EXPECT_NEAR(w->DSTrackBar1()->value(), ui::TwmvForm::kSeekBarMaximum * 19 / 20, 1);
+    QTest::keyClick(w->seekBar(), Qt::Key_PageDown);
+    EXPECT_NEAR(w->seekBar()->value(), ui::WmvPlayerWindow::kSeekBarMaximum * 19 / 20, 1);
     EXPECT_EQ(player.position(), duration * 19 / 20);
 
     QSignalSpy finished(&player, &media::MediaPlayer::finished);
@@ -408,8 +408,8 @@ TEST_F(WmvWindowTest, ClosingWhilePicturesFlowStopsThemWithoutHanging) {
     auto playing = openWmv(*main, file);
     playing->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !playing->latestFrame().isEmpty(); }, kWaitMs));
-    playing->btCaptureClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !playing->CaptureRequest(); }, kWaitMs));
+    playing->captureNextFrame();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !playing->captureRequested(); }, kWaitMs));
     playing.reset();
     QApplication::processEvents();
     EXPECT_LE(main->frameStore().count(), 1);

@@ -33,8 +33,8 @@
 #include "app/bottom_bar.h"
 #include "app/help_window.h"
 #include "app/main_window.h"
-#include "avitools/avi_export_form.h"
-#include "avitools/split_form.h"
+#include "avitools/avi_export_window.h"
+#include "avitools/avi_split_window.h"
 #include "capture/motion_detector_window.h"
 #include "capture/video_capture_window.h"
 #include "core/codecs/output_format.h"
@@ -177,14 +177,14 @@ private:
     void videoWindow() {
         dialogs_.paths.push_back(sample("clip.avi"));
         modal_ = [this](QDialog& dialog) {
-            auto& window = static_cast<rw::ui::Tform_video&>(dialog);
-            expect(WaitFor([&] { return window.GraphOpen(); }, 10000), "the clip did not open");
+            auto& window = static_cast<rw::ui::VideoWindow&>(dialog);
+            expect(WaitFor([&] { return window.graphOpen(); }, 10000), "the clip did not open");
             for (int shot = 0; shot < 4; ++shot) {
                 Wait(1000);
-                window.btCaptureClick();
+                window.captureFrame();
             }
-            window.OnPauseButton();
-            window.ZoomFitButtonClick();
+            window.pause();
+            window.zoomToFit();
             Wait(500);
             save(window, "video-window.png");
         };
@@ -211,7 +211,7 @@ private:
     void player() {
         dialogs_.paths.push_back(sample("clip.mov"));
         modal_ = [this](QDialog& dialog) {
-            auto& window = static_cast<rw::ui::TwmvForm&>(dialog);
+            auto& window = static_cast<rw::ui::WmvPlayerWindow&>(dialog);
             expect(WaitFor([&] { return !window.latestFrame().isEmpty(); }, 10000),
                    "the player showed no picture");
             Wait(1500);
@@ -270,10 +270,10 @@ private:
 
     void aviTools() {
         modal_ = [this](QDialog& dialog) {
-            auto& window = static_cast<rw::ui::TAVIexportForm&>(dialog);
+            auto& window = static_cast<rw::ui::AviExportWindow&>(dialog);
             window.setFolder(sample("pictures"));
-            window.FileListBox1()->setCurrentRow(0);
-            window.FileListBox1Click();
+            window.fileList()->setCurrentRow(0);
+            window.previewCurrentFile();
             Wait(800);
             save(window, "avi-export.png");
         };
@@ -283,10 +283,10 @@ private:
         dialogs_.paths.push_back(outputFolder_ + "/clip-picture.avi");
         dialogs_.paths.push_back(outputFolder_ + "/clip-sound.wav");
         modal_ = [this](QDialog& dialog) {
-            auto& window = static_cast<rw::ui::TSplitForm&>(dialog);
-            window.Button2Click();
-            window.Button3Click();
-            window.Button4Click();
+            auto& window = static_cast<rw::ui::AviSplitWindow&>(dialog);
+            window.chooseSource();
+            window.chooseVideoOutput();
+            window.chooseAudioOutput();
             Wait(500);
             save(window, "split-avi.png");
         };

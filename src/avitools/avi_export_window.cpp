@@ -1,4 +1,4 @@
-#include "avitools/avi_export_form.h"
+#include "avitools/avi_export_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,7 +61,7 @@ std::filesystem::path LocalPath(const QString& path) {
 
 }  // namespace
 
-TAVIexportForm::TAVIexportForm(QWidget* parent) : QDialog(parent) {
+AviExportWindow::AviExportWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("AVIexportForm");
     setWindowTitle("Create AVI file from a series of image files");
 
@@ -71,28 +71,28 @@ TAVIexportForm::TAVIexportForm(QWidget* parent) : QDialog(parent) {
     folderCaption_->setObjectName("FolderCaption");
     folderCaption_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     folderCaption_->installEventFilter(this);
-    FilterComboBox1_ = new QComboBox(this);
-    FilterComboBox1_->setObjectName("FilterComboBox1");
-    AddImageFilters(*FilterComboBox1_);
-    FileListBox1_ = new QListWidget(this);
-    FileListBox1_->setObjectName("FileListBox1");
-    ImageDisplay_ = new PreviewView(this);
-    ImageDisplay_->setObjectName("ImageDisplay");
-    ImageDisplay_->installEventFilter(this);
-    previewCursor_ = ImageDisplay_->cursor();
-    Label6_ = new QLabel(this);
-    Label6_->setObjectName("Label6");
-    Label1_ = new QLabel(this);
-    Label1_->setObjectName("Label1");
-    Label1_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fileTypeFilter_ = new QComboBox(this);
+    fileTypeFilter_->setObjectName("FilterComboBox1");
+    AddImageFilters(*fileTypeFilter_);
+    fileList_ = new QListWidget(this);
+    fileList_->setObjectName("FileListBox1");
+    previewView_ = new PreviewView(this);
+    previewView_->setObjectName("ImageDisplay");
+    previewView_->installEventFilter(this);
+    previewCursor_ = previewView_->cursor();
+    fileInfoLabel_ = new QLabel(this);
+    fileInfoLabel_->setObjectName("Label6");
+    zoomLabel_ = new QLabel(this);
+    zoomLabel_->setObjectName("Label1");
+    zoomLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QWidget* parameters = makeParameters();
-    Gauge1_ = new QProgressBar(this);
-    Gauge1_->setObjectName("Gauge1");
-    Gauge1_->setRange(0, 100);
-    Gauge1_->setValue(0);
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName("Gauge1");
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
 
     // Long folder names must not widen the browser beyond its share.
-    for (QComboBox* combo : {browser_->drives(), FilterComboBox1_}) {
+    for (QComboBox* combo : {browser_->drives(), fileTypeFilter_}) {
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         combo->setMinimumContentsLength(8);
     }
@@ -100,11 +100,11 @@ TAVIexportForm::TAVIexportForm(QWidget* parent) : QDialog(parent) {
     browserColumn->addWidget(browser_->drives());
     browserColumn->addWidget(folderCaption_);
     browserColumn->addWidget(browser_->folders(), 1);
-    browserColumn->addWidget(FilterComboBox1_);
+    browserColumn->addWidget(fileTypeFilter_);
     auto* lists = new QHBoxLayout;
     lists->addLayout(browserColumn, 3);
-    lists->addWidget(FileListBox1_, 3);
-    lists->addWidget(ImageDisplay_, 4);
+    lists->addWidget(fileList_, 3);
+    lists->addWidget(previewView_, 4);
 
     // Everything below the lists sits in a band of fixed height, so the file
     // list and the preview are always the window's height less kBelowLists.
@@ -112,13 +112,13 @@ TAVIexportForm::TAVIexportForm(QWidget* parent) : QDialog(parent) {
     auto* below = new QWidget(this);
     below->setFixedHeight(kBelowLists - kTopMargin);
     auto* info = new QHBoxLayout;
-    info->addWidget(Label6_, 1);
-    info->addWidget(Label1_);
+    info->addWidget(fileInfoLabel_, 1);
+    info->addWidget(zoomLabel_);
     auto* belowLayout = new QVBoxLayout(below);
     belowLayout->setContentsMargins(0, 4, 0, 6);
     belowLayout->addLayout(info);
     belowLayout->addWidget(parameters, 1);
-    belowLayout->addWidget(Gauge1_);
+    belowLayout->addWidget(progressBar_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, kTopMargin, 6, 0);
@@ -133,64 +133,65 @@ TAVIexportForm::TAVIexportForm(QWidget* parent) : QDialog(parent) {
                 showFolder();
                 listFiles();
             }));
-    connect(FilterComboBox1_, &QComboBox::currentIndexChanged, this,
+    connect(fileTypeFilter_, &QComboBox::currentIndexChanged, this,
             Handler([this] { listFiles(); }));
-    connect(FileListBox1_, &QListWidget::currentRowChanged, this, Handler([this](int row) {
+    connect(fileList_, &QListWidget::currentRowChanged, this, Handler([this](int row) {
                 if (row >= 0) {
-                    FileListBox1Click();
+                    previewCurrentFile();
                 }
             }));
     // Enter (or a double-click) previews again; the dialog has no default
     // button for Enter to press.
-    connect(FileListBox1_, &QListWidget::itemActivated, this,
-            Handler([this] { FileListBox1Click(); }));
-    connect(ImageDisplay_, &PreviewView::viewChanged, this, [this] { showZoom(); });
-    connect(Panel6_, &ColourSwatch::doubleClicked, this, Handler([this] { Panel6DblClick(); }));
-    connect(SpeedButton28_, &QToolButton::clicked, this, Handler([this] { SpeedButton28Click(); }));
-    connect(SpeedButton36_, &QPushButton::clicked, this, Handler([this] { SpeedButton36Click(); }));
+    connect(fileList_, &QListWidget::itemActivated, this,
+            Handler([this] { previewCurrentFile(); }));
+    connect(previewView_, &PreviewView::viewChanged, this, [this] { showZoom(); });
+    connect(backgroundSwatch_, &ColourSwatch::doubleClicked, this,
+            Handler([this] { chooseBackgroundColour(); }));
+    connect(pipetteButton_, &QToolButton::clicked, this, Handler([this] { onPipetteToggled(); }));
+    connect(saveButton_, &QPushButton::clicked, this, Handler([this] { writeAvi(); }));
 
     setTabOrder();
     InstallWindowActions(*this,
-                         {{"saveAction", QKeySequence(Qt::CTRL | Qt::Key_Return), SpeedButton36_}});
+                         {{"saveAction", QKeySequence(Qt::CTRL | Qt::Key_Return), saveButton_}});
     setFolder(QDir::homePath());
 }
 
-QWidget* TAVIexportForm::makeParameters() {
+QWidget* AviExportWindow::makeParameters() {
     auto* row = new QWidget(this);
     aviParameters_ = new QGroupBox(" AVI parameters ", row);
     aviParameters_->setObjectName("AviParameters");
 
     auto* size = new QGroupBox(" size ", aviParameters_);
-    SpinEdit6_ = MakeSideField(size, "SpinEdit6", "Frame width");
-    SpinEdit7_ = MakeSideField(size, "SpinEdit7", "Frame height");
+    frameWidthField_ = MakeSideField(size, "SpinEdit6", "Frame width");
+    frameHeightField_ = MakeSideField(size, "SpinEdit7", "Frame height");
     auto* sizeGrid = new QGridLayout(size);
     sizeGrid->addWidget(new QLabel("Width", size), 0, 0);
-    sizeGrid->addWidget(SpinEdit6_, 0, 1);
+    sizeGrid->addWidget(frameWidthField_, 0, 1);
     sizeGrid->addWidget(new QLabel("Height", size), 1, 0);
-    sizeGrid->addWidget(SpinEdit7_, 1, 1);
+    sizeGrid->addWidget(frameHeightField_, 1, 1);
 
     auto* background = new QGroupBox("background", aviParameters_);
-    Panel6_ = new ColourSwatch(background);
-    Panel6_->setObjectName("Panel6");
-    Panel6_->setColour(Rgb{255, 255, 255});
-    Panel6_->setToolTip("Background color - Double Click to Edit");
-    Panel6_->setCursor(Qt::ArrowCursor);
-    SpeedButton28_ = new QToolButton(background);
-    SpeedButton28_->setObjectName("SpeedButton28");
-    SpeedButton28_->setCheckable(true);
-    SpeedButton28_->setIcon(PipetteCursor().pixmap());
-    SpeedButton28_->setToolTip("Takes the background colour from the preview");
+    backgroundSwatch_ = new ColourSwatch(background);
+    backgroundSwatch_->setObjectName("Panel6");
+    backgroundSwatch_->setColour(Rgb{255, 255, 255});
+    backgroundSwatch_->setToolTip("Background color - Double Click to Edit");
+    backgroundSwatch_->setCursor(Qt::ArrowCursor);
+    pipetteButton_ = new QToolButton(background);
+    pipetteButton_->setObjectName("SpeedButton28");
+    pipetteButton_->setCheckable(true);
+    pipetteButton_->setIcon(PipetteCursor().pixmap());
+    pipetteButton_->setToolTip("Takes the background colour from the preview");
     auto* backgroundRow = new QHBoxLayout(background);
-    backgroundRow->addWidget(Panel6_);
-    backgroundRow->addWidget(SpeedButton28_);
+    backgroundRow->addWidget(backgroundSwatch_);
+    backgroundRow->addWidget(pipetteButton_);
 
     auto* rate = new QGroupBox(" Frame Rate ", aviParameters_);
-    Edit2_ = MakeNumberField(rate, "Edit2", kMinRate, kMaxRate, kDefaultRate);
-    Edit2_->setReadOnly(true);
-    Edit2_->installEventFilter(this);
-    UpDown1_ = MakeSpinner(rate, "UpDown1", *Edit2_, kMinRate, kMaxRate);
+    frameRateField_ = MakeNumberField(rate, "Edit2", kMinRate, kMaxRate, kDefaultRate);
+    frameRateField_->setReadOnly(true);
+    frameRateField_->installEventFilter(this);
+    frameRateSpinner_ = MakeSpinner(rate, "UpDown1", *frameRateField_, kMinRate, kMaxRate);
     auto* rateRow = new QHBoxLayout(rate);
-    rateRow->addLayout(FieldWithSpinner(Edit2_, UpDown1_));
+    rateRow->addLayout(FieldWithSpinner(frameRateField_, frameRateSpinner_));
     rateRow->addWidget(new QLabel("frames\nper second", rate));
 
     auto* groups = new QHBoxLayout(aviParameters_);
@@ -198,70 +199,71 @@ QWidget* TAVIexportForm::makeParameters() {
     groups->addWidget(background);
     groups->addWidget(rate);
 
-    SpeedButton36_ = new QPushButton("Save", row);
-    SpeedButton36_->setObjectName("SpeedButton36");
-    SpeedButton36_->setToolTip("Writes the listed images as an AVI file");
+    saveButton_ = new QPushButton("Save", row);
+    saveButton_->setObjectName("SpeedButton36");
+    saveButton_->setToolTip("Writes the listed images as an AVI file");
     // Enter in the file list previews; it must not press Save.
-    SpeedButton36_->setAutoDefault(false);
-    QFont bold = SpeedButton36_->font();
+    saveButton_->setAutoDefault(false);
+    QFont bold = saveButton_->font();
     bold.setBold(true);
-    SpeedButton36_->setFont(bold);
-    SpeedButton36_->setMinimumHeight(40);
+    saveButton_->setFont(bold);
+    saveButton_->setMinimumHeight(40);
 
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->addWidget(aviParameters_);
     rowLayout->addStretch(1);
-    rowLayout->addWidget(SpeedButton36_);
+    rowLayout->addWidget(saveButton_);
     return row;
 }
 
-void TAVIexportForm::setTabOrder() {
-    SetTabOrder({browser_->drives(), browser_->folders(), FilterComboBox1_, FileListBox1_,
-                 SpinEdit6_, SpinEdit7_, SpeedButton28_, Edit2_, SpeedButton36_});
+void AviExportWindow::setTabOrder() {
+    SetTabOrder({browser_->drives(), browser_->folders(), fileTypeFilter_, fileList_,
+                 frameWidthField_, frameHeightField_, pipetteButton_, frameRateField_,
+                 saveButton_});
 }
 
-QComboBox* TAVIexportForm::DriveComboBox() const {
+QComboBox* AviExportWindow::driveList() const {
     return browser_->drives();
 }
 
-QListWidget* TAVIexportForm::DirectoryListBox() const {
+QListWidget* AviExportWindow::folderList() const {
     return browser_->folders();
 }
 
-void TAVIexportForm::setFolder(const QString& folder) {
+void AviExportWindow::setFolder(const QString& folder) {
     browser_->setFolder(folder);
 }
 
-QString TAVIexportForm::folder() const {
+QString AviExportWindow::folder() const {
     return browser_->folder();
 }
 
-QStringList TAVIexportForm::listedFiles() const {
+QStringList AviExportWindow::listedFiles() const {
     QStringList paths;
-    for (int i = 0; i < FileListBox1_->count(); ++i) {
-        paths << JoinFolderAndFile(folder(), FileListBox1_->item(i)->text());
+    for (int i = 0; i < fileList_->count(); ++i) {
+        paths << JoinFolderAndFile(folder(), fileList_->item(i)->text());
     }
     return paths;
 }
 
 // The folder list shows no path: the caption above it does, its start
 // dropped when it is too long.
-void TAVIexportForm::showFolder() {
+void AviExportWindow::showFolder() {
     folderCaption_->setToolTip(folder());
     folderCaption_->setText(folderCaption_->fontMetrics().elidedText(
         folder(), Qt::ElideLeft, folderCaption_->contentsRect().width()));
 }
 
-void TAVIexportForm::listFiles() {
+void AviExportWindow::listFiles() {
     // Refilling is not a click: the preview stays as it was.
-    const QSignalBlocker blocker(FileListBox1_);
-    FileListBox1_->clear();
-    FileListBox1_->addItems(FilesInFolder(folder(), ChosenMasks(*FilterComboBox1_)));
+    const QSignalBlocker blocker(fileList_);
+    fileList_->clear();
+    fileList_->addItems(FilesInFolder(folder(), ChosenMasks(*fileTypeFilter_)));
 }
 
-void TAVIexportForm::FileListBox1Click() {
-    const QListWidgetItem* item = FileListBox1_->currentItem();
+void AviExportWindow::previewCurrentFile() {
+    const QListWidgetItem* item = fileList_->currentItem();
     if (item == nullptr) {
         return;
     }
@@ -273,25 +275,25 @@ void TAVIexportForm::FileListBox1Click() {
     Image picture = ReadImageFile(LocalPath(path));
     const int width = picture.width();
     const int height = picture.height();
-    ImageDisplay_->setPicture(std::move(picture));
-    ImageDisplay_->fit();
+    previewView_->setPicture(std::move(picture));
+    previewView_->fit();
     showZoom();
     // The frame grows to hold every picture previewed; it never shrinks here.
-    if (SpinEdit6_->value() < width) {
-        SpinEdit6_->setValue(width);
+    if (frameWidthField_->value() < width) {
+        frameWidthField_->setValue(width);
     }
-    if (SpinEdit7_->value() < height) {
-        SpinEdit7_->setValue(height);
+    if (frameHeightField_->value() < height) {
+        frameHeightField_->setValue(height);
     }
-    Label6_->setText(QString::fromStdString(PictureFileInfo(
+    fileInfoLabel_->setText(QString::fromStdString(PictureFileInfo(
         item->text().toStdString(), width, height, static_cast<std::uintmax_t>(file.size()))));
 }
 
-void TAVIexportForm::showZoom() {
-    Label1_->setText(QString::number(static_cast<int>(ImageDisplay_->zoom())) + "%");
+void AviExportWindow::showZoom() {
+    zoomLabel_->setText(QString::number(static_cast<int>(previewView_->zoom())) + "%");
 }
 
-void TAVIexportForm::SpeedButton36Click() {
+void AviExportWindow::writeAvi() {
     if (writing_) {
         return;
     }
@@ -300,8 +302,8 @@ void TAVIexportForm::SpeedButton36Click() {
         UserDialogs::instance().information("The images quantity must be more, than 1");
         return;
     }
-    Gauge1_->setRange(0, static_cast<int>(files.size()) - 1);
-    Gauge1_->setValue(0);
+    progressBar_->setRange(0, static_cast<int>(files.size()) - 1);
+    progressBar_->setValue(0);
     // The picker adds ".avi" to a name typed without an extension; one with
     // another extension is taken as the user typed it.
     const QString path = UserDialogs::instance().saveFile(
@@ -314,87 +316,88 @@ void TAVIexportForm::SpeedButton36Click() {
     for (const QString& file : files) {
         frames.push_back(LocalPath(file));
     }
-    const media::ImagesAviSettings settings{SpinEdit6_->value(), SpinEdit7_->value(),
-                                            Panel6_->colour(), FieldValue(Edit2_)};
+    const media::ImagesAviSettings settings{frameWidthField_->value(), frameHeightField_->value(),
+                                            backgroundSwatch_->colour(),
+                                            FieldValue(frameRateField_)};
 
     // The busy cursor only once the user has named the file: the save dialog
     // keeps the ordinary one.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     writing_ = true;
-    SpeedButton36_->setEnabled(false);
+    saveButton_->setEnabled(false);
     const auto restore = qScopeGuard([this] {
-        SpeedButton36_->setEnabled(true);
+        saveButton_->setEnabled(true);
         writing_ = false;
         QApplication::restoreOverrideCursor();
     });
     media::WriteImagesAvi(frames, LocalPath(path), settings, [this](int index) {
-        Gauge1_->setValue(index);
+        progressBar_->setValue(index);
         QApplication::processEvents();
     });
 }
 
-void TAVIexportForm::Panel6DblClick() {
-    const Rgb c = Panel6_->colour();
+void AviExportWindow::chooseBackgroundColour() {
+    const Rgb c = backgroundSwatch_->colour();
     const std::optional<QColor> chosen =
         UserDialogs::instance().colour(QColor(c.red, c.green, c.blue));
     if (chosen) {
-        Panel6_->setColour(Rgb{static_cast<std::uint8_t>(chosen->red()),
-                               static_cast<std::uint8_t>(chosen->green()),
-                               static_cast<std::uint8_t>(chosen->blue())});
+        backgroundSwatch_->setColour(Rgb{static_cast<std::uint8_t>(chosen->red()),
+                                         static_cast<std::uint8_t>(chosen->green()),
+                                         static_cast<std::uint8_t>(chosen->blue())});
     }
 }
 
-void TAVIexportForm::SpeedButton28Click() {
-    if (SpeedButton28_->isChecked()) {
-        ImageDisplay_->setCursor(PipetteCursor());
+void AviExportWindow::onPipetteToggled() {
+    if (pipetteButton_->isChecked()) {
+        previewView_->setCursor(PipetteCursor());
     } else {
         endPicking();
     }
 }
 
-void TAVIexportForm::ImageDisplayMouseDown(QPoint position) {
-    const Image& picture = ImageDisplay_->picture();
-    if (!SpeedButton28_->isChecked() || position.x() < 0 || position.y() < 0 ||
+void AviExportWindow::onPreviewPressed(QPoint position) {
+    const Image& picture = previewView_->picture();
+    if (!pipetteButton_->isChecked() || position.x() < 0 || position.y() < 0 ||
         position.x() >= picture.width() || position.y() >= picture.height()) {
         return;
     }
     const std::uint8_t* pixel =
         picture.row(position.y()) + static_cast<std::ptrdiff_t>(position.x()) * 3;
-    Panel6_->setColour(Rgb{pixel[2], pixel[1], pixel[0]});
+    backgroundSwatch_->setColour(Rgb{pixel[2], pixel[1], pixel[0]});
     endPicking();
 }
 
-void TAVIexportForm::endPicking() {
-    SpeedButton28_->setChecked(false);
-    ImageDisplay_->setCursor(previewCursor_);
+void AviExportWindow::endPicking() {
+    pipetteButton_->setChecked(false);
+    previewView_->setCursor(previewCursor_);
 }
 
-bool TAVIexportForm::eventFilter(QObject* watched, QEvent* event) {
+bool AviExportWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == folderCaption_ && event->type() == QEvent::Resize) {
         showFolder();
     }
-    if (watched == ImageDisplay_ && event->type() == QEvent::MouseButtonPress &&
-        SpeedButton28_->isChecked()) {
+    if (watched == previewView_ && event->type() == QEvent::MouseButtonPress &&
+        pipetteButton_->isChecked()) {
         // While picking, a press takes a colour instead of starting a drag.
         const auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::LeftButton) {
             const QPoint at = press->position().toPoint();
-            Handler([this, at] { ImageDisplayMouseDown(at); })();
+            Handler([this, at] { onPreviewPressed(at); })();
         }
         return true;
     }
-    if (watched == Edit2_ && event->type() == QEvent::KeyPress) {
+    if (watched == frameRateField_ && event->type() == QEvent::KeyPress) {
         // The read-only rate field steps with the arrow keys as with its arrows.
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            UpDown1_->step(key == Qt::Key_Up ? 1 : -1);
+            frameRateSpinner_->step(key == Qt::Key_Up ? 1 : -1);
             return true;
         }
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void TAVIexportForm::reject() {
+void AviExportWindow::reject() {
     if (!writing_) {
         QDialog::reject();
     }

@@ -1,4 +1,4 @@
-#include "avitools/avi_export_form.h"
+#include "avitools/avi_export_window.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +92,7 @@ bool Near(QRgb got, QColor expected) {
            std::abs(qBlue(got) - expected.blue()) <= 8;
 }
 
-class AviExportFormTest : public testing::Test {
+class AviExportWindowTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
@@ -111,76 +111,78 @@ protected:
     }
     // Shows the window over the pictures folder, as the user sees it.
     void open() {
-        form_.show();
-        form_.setFolder(pictures_);
+        window_.show();
+        window_.setFolder(pictures_);
     }
     void preview(const QString& name) {
-        const QList<QListWidgetItem*> found =
-            form_.FileListBox1()->findItems(name, Qt::MatchExactly);
+        const QList<QListWidgetItem*> found = window_.fileList()->findItems(name, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << name.toStdString();
-        form_.FileListBox1()->setCurrentItem(found.front());
+        window_.fileList()->setCurrentItem(found.front());
     }
 
     test::ScriptedUserDialogs dialogs_;
     QTemporaryDir dir_;
     QString folder_;
     QString pictures_;
-    TAVIexportForm form_;
+    AviExportWindow window_;
 };
 
-TEST_F(AviExportFormTest, ControlsAsTheUserFindsThem) {
-    EXPECT_EQ(form_.windowTitle(), "Create AVI file from a series of image files");
-    EXPECT_EQ(form_.size(), QSize(560, 427));
+TEST_F(AviExportWindowTest, ControlsAsTheUserFindsThem) {
+    EXPECT_EQ(window_.windowTitle(), "Create AVI file from a series of image files");
+    EXPECT_EQ(window_.size(), QSize(560, 427));
     for (const char* name :
          {"DriveComboBox", "DirectoryListBox", "FilterComboBox1", "FileListBox1", "SpinEdit6",
           "SpinEdit7", "Panel6", "SpeedButton28", "Edit2", "UpDown1", "SpeedButton36", "Label6",
           "Label1", "ImageDisplay", "Gauge1"}) {
-        EXPECT_NE(form_.findChild<QObject*>(name), nullptr) << name;
+        EXPECT_NE(window_.findChild<QObject*>(name), nullptr) << name;
     }
     const struct {
         QSpinBox* field;
         const char* hint;
-    } sides[] = {{form_.SpinEdit6(), "Frame width"}, {form_.SpinEdit7(), "Frame height"}};
+    } sides[] = {{window_.frameWidthField(), "Frame width"},
+                 {window_.frameHeightField(), "Frame height"}};
     for (const auto& side : sides) {
         EXPECT_EQ(side.field->value(), 100);
         EXPECT_EQ(side.field->minimum(), 0);
         EXPECT_EQ(side.field->maximum(), 10000);
         EXPECT_EQ(side.field->toolTip(), side.hint);
     }
-    EXPECT_EQ(form_.Panel6()->colour(), (Rgb{255, 255, 255}));
-    EXPECT_EQ(form_.Panel6()->toolTip(), "Background color - Double Click to Edit");
-    EXPECT_TRUE(form_.SpeedButton28()->isCheckable());
-    EXPECT_EQ(form_.Edit2()->text(), "10");
-    EXPECT_TRUE(form_.Edit2()->isReadOnly());
-    EXPECT_EQ(form_.UpDown1()->minimum(), 1);
-    EXPECT_EQ(form_.UpDown1()->maximum(), 30);
-    EXPECT_EQ(form_.SpeedButton36()->text(), "Save");
-    EXPECT_TRUE(form_.SpeedButton36()->font().bold());
+    EXPECT_EQ(window_.backgroundSwatch()->colour(), (Rgb{255, 255, 255}));
+    EXPECT_EQ(window_.backgroundSwatch()->toolTip(), "Background color - Double Click to Edit");
+    EXPECT_TRUE(window_.pipetteButton()->isCheckable());
+    EXPECT_EQ(window_.frameRateField()->text(), "10");
+    EXPECT_TRUE(window_.frameRateField()->isReadOnly());
+    EXPECT_EQ(window_.frameRateSpinner()->minimum(), 1);
+    EXPECT_EQ(window_.frameRateSpinner()->maximum(), 30);
+    EXPECT_EQ(window_.saveButton()->text(), "Save");
+    EXPECT_TRUE(window_.saveButton()->font().bold());
 
     // The three parameter groups sit inside " AVI parameters ".
     QStringList inner;
-    for (const QGroupBox* group : form_.AviParameters()->findChildren<QGroupBox*>()) {
+    for (const QGroupBox* group : window_.aviParameters()->findChildren<QGroupBox*>()) {
         inner << group->title();
     }
-    EXPECT_EQ(form_.AviParameters()->title(), " AVI parameters ");
+    EXPECT_EQ(window_.aviParameters()->title(), " AVI parameters ");
     EXPECT_EQ(inner, QStringList({" size ", "background", " Frame Rate "}));
-    EXPECT_EQ(qobject_cast<QGroupBox*>(form_.Panel6()->parentWidget())->title(), "background");
-    EXPECT_EQ(qobject_cast<QGroupBox*>(form_.Edit2()->parentWidget())->title(), " Frame Rate ");
+    EXPECT_EQ(qobject_cast<QGroupBox*>(window_.backgroundSwatch()->parentWidget())->title(),
+              "background");
+    EXPECT_EQ(qobject_cast<QGroupBox*>(window_.frameRateField()->parentWidget())->title(),
+              " Frame Rate ");
     bool rateLabel = false;
-    for (const QLabel* label : form_.findChildren<QLabel*>()) {
+    for (const QLabel* label : window_.findChildren<QLabel*>()) {
         rateLabel = rateLabel || label->text() == "frames\nper second";
     }
     EXPECT_TRUE(rateLabel) << "the rate's caption on two lines";
 }
 
-TEST_F(AviExportFormTest, ListsTheFolderFilesOfTheFilterByNameIgnoringCase) {
+TEST_F(AviExportWindowTest, ListsTheFolderFilesOfTheFilterByNameIgnoringCase) {
     for (const char* name : {"img2.png", "img10.png", "IMG3.PNG", ".hidden.png", "b.gif", "c.jpeg",
                              "notes.txt", "d.emf"}) {
         touch(name);
     }
     ASSERT_TRUE(QDir(pictures_).mkdir("sub.png"));
     open();
-    QComboBox* filter = form_.FilterComboBox1();
+    QComboBox* filter = window_.fileTypeFilter();
     const QStringList names = {"All graphics", "TIF, TIFF",     "GIF", "JPG, JPEG, JPE",
                                "PCX",          "BMP, DIB, RLE", "ICO", "CUR",
                                "PNG",          "WMF",           "EMF"};
@@ -202,21 +204,21 @@ TEST_F(AviExportFormTest, ListsTheFolderFilesOfTheFilterByNameIgnoringCase) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter);
         filter->setCurrentText(c.filter);
-        EXPECT_EQ(Texts(form_.FileListBox1()), c.files);
+        EXPECT_EQ(Texts(window_.fileList()), c.files);
     }
     filter->setCurrentText("PNG");
-    EXPECT_EQ(form_.listedFiles(), QStringList({picture(".hidden.png"), picture("img10.png"),
-                                                picture("img2.png"), picture("IMG3.PNG")}));
+    EXPECT_EQ(window_.listedFiles(), QStringList({picture(".hidden.png"), picture("img10.png"),
+                                                  picture("img2.png"), picture("IMG3.PNG")}));
 
     // The folder list moves into sub-folders and back up.
-    EXPECT_EQ(Texts(form_.DirectoryListBox()), QStringList({"..", "sub.png"}));
-    emit form_.DirectoryListBox()->itemActivated(form_.DirectoryListBox()->item(0));
-    EXPECT_EQ(form_.folder(), folder_);
-    EXPECT_EQ(Texts(form_.FileListBox1()), QStringList());
-    EXPECT_GE(form_.DriveComboBox()->findData("/"), 0);
+    EXPECT_EQ(Texts(window_.folderList()), QStringList({"..", "sub.png"}));
+    emit window_.folderList()->itemActivated(window_.folderList()->item(0));
+    EXPECT_EQ(window_.folder(), folder_);
+    EXPECT_EQ(Texts(window_.fileList()), QStringList());
+    EXPECT_GE(window_.driveList()->findData("/"), 0);
 }
 
-TEST_F(AviExportFormTest, PreviewGrowsTheFrameSizeNeverShrinksItAndDescribesTheFile) {
+TEST_F(AviExportWindowTest, PreviewGrowsTheFrameSizeNeverShrinksItAndDescribesTheFile) {
     save("photo1.bmp", Filled(640, 480, Qt::blue));
     save("small.png", Filled(320, 240, Qt::red));
     save("tall.png", Filled(50, 700, Qt::red));
@@ -225,15 +227,15 @@ TEST_F(AviExportFormTest, PreviewGrowsTheFrameSizeNeverShrinksItAndDescribesTheF
     open();
 
     preview("photo1.bmp");
-    EXPECT_EQ(form_.Label6()->text(), "photo1.bmp (640x480 pixels; 900 Kb)");
-    EXPECT_EQ(form_.SpinEdit6()->value(), 640);
-    EXPECT_EQ(form_.SpinEdit7()->value(), 480);
-    PreviewView* view = form_.ImageDisplay();
+    EXPECT_EQ(window_.fileInfoLabel()->text(), "photo1.bmp (640x480 pixels; 900 Kb)");
+    EXPECT_EQ(window_.frameWidthField()->value(), 640);
+    EXPECT_EQ(window_.frameHeightField()->value(), 480);
+    PreviewView* view = window_.previewView();
     EXPECT_EQ(view->picture().width(), 640);
     EXPECT_LT(view->zoom(), 100);
     EXPECT_LE(640 * view->zoom() / 100, view->width()) << "shrunk to fit";
     EXPECT_LE(480 * view->zoom() / 100, view->height());
-    EXPECT_EQ(form_.Label1()->text(), QString::number(static_cast<int>(view->zoom())) + "%");
+    EXPECT_EQ(window_.zoomLabel()->text(), QString::number(static_cast<int>(view->zoom())) + "%");
 
     const struct {
         const char* file;
@@ -247,25 +249,25 @@ TEST_F(AviExportFormTest, PreviewGrowsTheFrameSizeNeverShrinksItAndDescribesTheF
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         preview(c.file);
-        EXPECT_EQ(form_.SpinEdit6()->value(), c.width);
-        EXPECT_EQ(form_.SpinEdit7()->value(), c.height);
+        EXPECT_EQ(window_.frameWidthField()->value(), c.width);
+        EXPECT_EQ(window_.frameHeightField()->value(), c.height);
         if (*c.zoom) {
-            EXPECT_EQ(form_.Label1()->text(), QString(c.zoom));
+            EXPECT_EQ(window_.zoomLabel()->text(), QString(c.zoom));
         }
     }
-    EXPECT_TRUE(form_.Label6()->text().startsWith("tiny.png (20x10 pixels; "));
-    EXPECT_TRUE(form_.Label6()->text().endsWith(" bytes)"));
+    EXPECT_TRUE(window_.fileInfoLabel()->text().startsWith("tiny.png (20x10 pixels; "));
+    EXPECT_TRUE(window_.fileInfoLabel()->text().endsWith(" bytes)"));
 
     // A file gone since the listing changes nothing.
-    const QString shown = form_.Label6()->text();
+    const QString shown = window_.fileInfoLabel()->text();
     ASSERT_TRUE(QFile::remove(picture("photo1.bmp")));
     preview("photo1.bmp");
-    EXPECT_EQ(form_.Label6()->text(), shown);
-    EXPECT_EQ(form_.ImageDisplay()->picture().width(), 20);
+    EXPECT_EQ(window_.fileInfoLabel()->text(), shown);
+    EXPECT_EQ(window_.previewView()->picture().width(), 20);
     EXPECT_TRUE(dialogs_.shown.isEmpty());
 }
 
-TEST_F(AviExportFormTest, SaveNeedsTwoPicturesAndAsksNothingElse) {
+TEST_F(AviExportWindowTest, SaveNeedsTwoPicturesAndAsksNothingElse) {
     for (int files : {0, 1}) {
         SCOPED_TRACE(files);
         if (files == 1) {
@@ -274,41 +276,41 @@ TEST_F(AviExportFormTest, SaveNeedsTwoPicturesAndAsksNothingElse) {
         open();
         dialogs_.shown.clear();
         dialogs_.pathAnswers = {folder_ + "/movie.avi"};
-        form_.SpeedButton36()->click();
+        window_.saveButton()->click();
         EXPECT_EQ(dialogs_.shown, QStringList({"The images quantity must be more, than 1"}));
         EXPECT_EQ(dialogs_.pathAnswers.size(), 1u) << "no save dialog";
         EXPECT_FALSE(QFile::exists(folder_ + "/movie.avi"));
     }
 }
 
-TEST_F(AviExportFormTest, SaveWritesTheListedPicturesAsAnAviFrameByFrame) {
+TEST_F(AviExportWindowTest, SaveWritesTheListedPicturesAsAnAviFrameByFrame) {
     save("b.png", Filled(64, 48, Qt::red));
     save("C.png", Filled(40, 30, Qt::green));
     save("a.png", Filled(64, 48, Qt::blue));
     open();
     preview("b.png");
-    form_.SpinEdit6()->setValue(80);
-    form_.SpinEdit7()->setValue(60);
-    form_.Panel6()->setColour(Rgb{255, 255, 0});
-    form_.UpDown1()->step(+1);
-    form_.UpDown1()->step(+1);
+    window_.frameWidthField()->setValue(80);
+    window_.frameHeightField()->setValue(60);
+    window_.backgroundSwatch()->setColour(Rgb{255, 255, 0});
+    window_.frameRateSpinner()->step(+1);
+    window_.frameRateSpinner()->step(+1);
 
     // Cancelling the save dialog writes nothing.
-    form_.SpeedButton36Click();
+    window_.writeAvi();
     EXPECT_TRUE(QDir(folder_).entryList(QDir::Files).isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     dialogs_.pathAnswers = {folder_ + "/movie.avi"};
-    form_.SpeedButton36Click();
+    window_.writeAvi();
     EXPECT_EQ(dialogs_.lastSaveCaption, "Export AVI");
     EXPECT_EQ(dialogs_.lastFilter, "AVI files (*.avi)");
     EXPECT_EQ(dialogs_.lastSaveOptions.defaultSuffix, "avi") << "added to a bare name";
     EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
     EXPECT_EQ(ProbeMovie(folder_ + "/movie.avi"), "msvideo1,80,60,12/1,3");
-    EXPECT_EQ(form_.Gauge1()->maximum(), 2);
-    EXPECT_EQ(form_.Gauge1()->value(), 2);
+    EXPECT_EQ(window_.progressBar()->maximum(), 2);
+    EXPECT_EQ(window_.progressBar()->value(), 2);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(form_.SpeedButton36()->isEnabled());
+    EXPECT_TRUE(window_.saveButton()->isEnabled());
 
     // The frames in list order, each picture at the top left on the background.
     const std::vector<QImage> frames = DecodeMovie(folder_ + "/movie.avi", {80, 60});
@@ -324,22 +326,22 @@ TEST_F(AviExportFormTest, SaveWritesTheListedPicturesAsAnAviFrameByFrame) {
     }
 }
 
-TEST_F(AviExportFormTest, AFailedSaveShowsTheErrorAndRestoresTheCursor) {
+TEST_F(AviExportWindowTest, AFailedSaveShowsTheErrorAndRestoresTheCursor) {
     save("a.png", Filled(8, 8, Qt::red));
     touch("b.png");  // not a picture
     open();
     dialogs_.pathAnswers = {folder_ + "/movie.avi"};
-    form_.SpeedButton36()->click();
+    window_.saveButton()->click();
     EXPECT_EQ(dialogs_.errors.size(), 1);
     EXPECT_FALSE(QFile::exists(folder_ + "/movie.avi"));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(form_.SpeedButton36()->isEnabled());
+    EXPECT_TRUE(window_.saveButton()->isEnabled());
 }
 
 // A damaged picture in the list, or a folder that cannot take the movie: one
 // message naming the file (and the system's reason for the folder), nothing
 // left under the movie's name or beside it, and the next save works.
-TEST_F(AviExportFormTest, DamagedPicturesAndFoldersThatCannotTakeTheMovieAreReported) {
+TEST_F(AviExportWindowTest, DamagedPicturesAndFoldersThatCannotTakeTheMovieAreReported) {
     save("a.png", Filled(320, 240, Qt::red));
     save("c.png", Filled(320, 240, Qt::blue));
     QFile a(picture("a.png"));
@@ -378,7 +380,7 @@ TEST_F(AviExportFormTest, DamagedPicturesAndFoldersThatCannotTakeTheMovieAreRepo
         open();
         dialogs_.errors.clear();
         dialogs_.pathAnswers = {out + "/movie.avi"};
-        form_.SpeedButton36()->click();
+        window_.saveButton()->click();
         ASSERT_EQ(dialogs_.errors.size(), 1);
         EXPECT_TRUE(dialogs_.errors[0].contains(c.picture ? picture("b.png") : out))
             << dialogs_.errors[0].toStdString();
@@ -388,45 +390,45 @@ TEST_F(AviExportFormTest, DamagedPicturesAndFoldersThatCannotTakeTheMovieAreRepo
         }
         EXPECT_TRUE(test::EntryNames(out.toStdString()).empty());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-        EXPECT_TRUE(form_.SpeedButton36()->isEnabled());
+        EXPECT_TRUE(window_.saveButton()->isEnabled());
     }
     QFile::remove(picture("b.png"));
     open();
     dialogs_.errors.clear();
     dialogs_.pathAnswers = {out + "/movie.avi"};
-    form_.SpeedButton36()->click();
+    window_.saveButton()->click();
     EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
     EXPECT_EQ(ProbeMovie(out + "/movie.avi"), "msvideo1,100,100,10/1,2");
 }
 
-TEST_F(AviExportFormTest, BackgroundFromTheColourDialogOrThePreviewPixelUnderThePipette) {
+TEST_F(AviExportWindowTest, BackgroundFromTheColourDialogOrThePreviewPixelUnderThePipette) {
     QImage image = Filled(640, 480, Qt::white);
     image.setPixel(5, 7, qRgb(10, 20, 30));
     save("spot.png", image);
     open();
     preview("spot.png");
-    ASSERT_LT(form_.ImageDisplay()->zoom(), 100) << "shown shrunk and centred";
+    ASSERT_LT(window_.previewView()->zoom(), 100) << "shown shrunk and centred";
 
     dialogs_.colourAnswers = {QColor(200, 100, 50)};
-    emit form_.Panel6()->doubleClicked();
-    EXPECT_EQ(form_.Panel6()->colour(), (Rgb{200, 100, 50}));
-    emit form_.Panel6()->doubleClicked();  // cancelled
-    EXPECT_EQ(form_.Panel6()->colour(), (Rgb{200, 100, 50}));
+    emit window_.backgroundSwatch()->doubleClicked();
+    EXPECT_EQ(window_.backgroundSwatch()->colour(), (Rgb{200, 100, 50}));
+    emit window_.backgroundSwatch()->doubleClicked();  // cancelled
+    EXPECT_EQ(window_.backgroundSwatch()->colour(), (Rgb{200, 100, 50}));
 
-    QTest::mouseClick(form_.ImageDisplay(), Qt::LeftButton, {}, QPoint(5, 7));
-    EXPECT_EQ(form_.Panel6()->colour(), (Rgb{200, 100, 50})) << "no pipette, no colour";
+    QTest::mouseClick(window_.previewView(), Qt::LeftButton, {}, QPoint(5, 7));
+    EXPECT_EQ(window_.backgroundSwatch()->colour(), (Rgb{200, 100, 50})) << "no pipette, no colour";
 
-    form_.SpeedButton28()->click();
-    EXPECT_EQ(form_.ImageDisplay()->cursor().pixmap().cacheKey(),
+    window_.pipetteButton()->click();
+    EXPECT_EQ(window_.previewView()->cursor().pixmap().cacheKey(),
               PipetteCursor().pixmap().cacheKey());
     // The press position is read as picture coordinates, whatever the zoom.
-    QTest::mouseClick(form_.ImageDisplay(), Qt::LeftButton, {}, QPoint(5, 7));
-    EXPECT_EQ(form_.Panel6()->colour(), (Rgb{10, 20, 30}));
-    EXPECT_FALSE(form_.SpeedButton28()->isChecked());
-    EXPECT_EQ(form_.ImageDisplay()->cursor().shape(), Qt::OpenHandCursor);
+    QTest::mouseClick(window_.previewView(), Qt::LeftButton, {}, QPoint(5, 7));
+    EXPECT_EQ(window_.backgroundSwatch()->colour(), (Rgb{10, 20, 30}));
+    EXPECT_FALSE(window_.pipetteButton()->isChecked());
+    EXPECT_EQ(window_.previewView()->cursor().shape(), Qt::OpenHandCursor);
 }
 
-TEST_F(AviExportFormTest, ListAndPreviewTakeAllButTwoHundredPixelsOfTheHeight) {
+TEST_F(AviExportWindowTest, ListAndPreviewTakeAllButTwoHundredPixelsOfTheHeight) {
     open();
     const struct {
         QSize asked;
@@ -438,46 +440,46 @@ TEST_F(AviExportFormTest, ListAndPreviewTakeAllButTwoHundredPixelsOfTheHeight) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.asked.width() << "x" << c.asked.height());
-        form_.resize(c.asked);
+        window_.resize(c.asked);
         QApplication::processEvents();
-        EXPECT_EQ(form_.size(), c.got);
-        EXPECT_EQ(form_.FileListBox1()->height(), c.got.height() - 200);
-        EXPECT_EQ(form_.ImageDisplay()->height(), c.got.height() - 200);
+        EXPECT_EQ(window_.size(), c.got);
+        EXPECT_EQ(window_.fileList()->height(), c.got.height() - 200);
+        EXPECT_EQ(window_.previewView()->height(), c.got.height() - 200);
     }
 }
 
-TEST_F(AviExportFormTest, KeyboardPreviewsWithEnterStepsTheRateSavesAndClosesWithEscape) {
+TEST_F(AviExportWindowTest, KeyboardPreviewsWithEnterStepsTheRateSavesAndClosesWithEscape) {
     save("a.png", Filled(30, 20, Qt::red));
     save("b.png", Filled(40, 20, Qt::red));
     open();
-    QApplication::setActiveWindow(&form_);
-    form_.FileListBox1()->setFocus();
-    form_.FileListBox1()->setCurrentRow(1);
-    form_.ImageDisplay()->setPicture({});
+    QApplication::setActiveWindow(&window_);
+    window_.fileList()->setFocus();
+    window_.fileList()->setCurrentRow(1);
+    window_.previewView()->setPicture({});
     dialogs_.pathAnswers = {folder_ + "/movie.avi"};
-    QTest::keyClick(form_.FileListBox1(), Qt::Key_Return);
-    EXPECT_EQ(form_.ImageDisplay()->picture().width(), 40) << "Enter previews";
+    QTest::keyClick(window_.fileList(), Qt::Key_Return);
+    EXPECT_EQ(window_.previewView()->picture().width(), 40) << "Enter previews";
     EXPECT_EQ(dialogs_.pathAnswers.size(), 1u) << "and does not save";
 
     // The rate field steps with the arrow keys, within 1..30.
-    form_.Edit2()->setFocus();
+    window_.frameRateField()->setFocus();
     for (int i = 0; i < 25; ++i) {
-        QTest::keyClick(form_.Edit2(), Qt::Key_Up);
+        QTest::keyClick(window_.frameRateField(), Qt::Key_Up);
     }
-    EXPECT_EQ(form_.Edit2()->text(), "30");
+    EXPECT_EQ(window_.frameRateField()->text(), "30");
     for (int i = 0; i < 40; ++i) {
-        QTest::keyClick(form_.Edit2(), Qt::Key_Down);
+        QTest::keyClick(window_.frameRateField(), Qt::Key_Down);
     }
-    EXPECT_EQ(form_.Edit2()->text(), "1");
+    EXPECT_EQ(window_.frameRateField()->text(), "1");
 
     // Ctrl+Enter presses Save, from a field too.
-    QTest::keyClick(form_.Edit2(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(window_.frameRateField(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(dialogs_.pathAnswers.size(), 0u) << "Save asked for the file";
     EXPECT_TRUE(QFile::exists(folder_ + "/movie.avi"));
 
-    QTest::keyClick(&form_, Qt::Key_Escape);
-    EXPECT_FALSE(form_.isVisible());
-    EXPECT_EQ(form_.result(), QDialog::Rejected);
+    QTest::keyClick(&window_, Qt::Key_Escape);
+    EXPECT_FALSE(window_.isVisible());
+    EXPECT_EQ(window_.result(), QDialog::Rejected);
 }
 
 using AviExportMenuTest = test::MainWindowFixture;
@@ -497,7 +499,7 @@ TEST_F(AviExportMenuTest, OptionsMenuOpensTheWindowModally) {
     w->setModalRunner([&](QDialog& window) { shown = window.objectName(); });
     item->trigger();
     EXPECT_EQ(shown, "AVIexportForm");
-    EXPECT_EQ(w->findChild<TAVIexportForm*>(), nullptr) << "gone once closed";
+    EXPECT_EQ(w->findChild<AviExportWindow*>(), nullptr) << "gone once closed";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "avitools/split_form.h"
+#include "avitools/avi_split_window.h"
 
 #include <gtest/gtest.h>
 
@@ -70,14 +70,14 @@ QByteArray Samples(const QString& path) {
     return process.readAllStandardOutput();
 }
 
-class SplitFormTest : public testing::Test {
+class AviSplitWindowTest : public testing::Test {
 protected:
     enum class Clip { Both, VideoOnly, AudioOnly, Long };
 
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         folder_ = QDir(dir_.path()).canonicalPath();
-        form_ = std::make_unique<TSplitForm>();
+        window_ = std::make_unique<AviSplitWindow>();
     }
 
     QString path(const QString& name) const { return folder_ + "/" + name; }
@@ -126,18 +126,18 @@ protected:
     }
 
     void names(const QString& source, const QString& video, const QString& audio) {
-        form_->Edit1()->setText(source);
-        form_->Edit2()->setText(video);
-        form_->Edit3()->setText(audio);
+        window_->sourceField()->setText(source);
+        window_->videoOutputField()->setText(video);
+        window_->audioOutputField()->setText(audio);
     }
 
     // Clicks Run and waits for the split to end.
     void runToTheEnd() {
-        form_->Button1()->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->splitHeld(); }, kWaitMs));
+        window_->runButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->splitHeld(); }, kWaitMs));
     }
 
-    QString status() const { return form_->Label4()->text(); }
+    QString status() const { return window_->statusLabel()->text(); }
 
     void expectWholeSplit(const QString& source, const QString& video, const QString& audio) {
         EXPECT_EQ(Streams(video), "mpeg4,video");
@@ -158,11 +158,11 @@ protected:
     test::ScriptedUserDialogs dialogs_;
     QTemporaryDir dir_;
     QString folder_;
-    std::unique_ptr<TSplitForm> form_;
+    std::unique_ptr<AviSplitWindow> window_;
 };
 
-TEST_F(SplitFormTest, ControlsAsTheUserFindsThem) {
-    TSplitForm& form = *form_;
+TEST_F(AviSplitWindowTest, ControlsAsTheUserFindsThem) {
+    AviSplitWindow& form = *window_;
     EXPECT_EQ(form.windowTitle(), "Split AVI file into audio and video files");
     EXPECT_EQ(form.objectName(), "SplitForm");
     EXPECT_EQ(form.size(), QSize(362, 307));
@@ -195,14 +195,14 @@ TEST_F(SplitFormTest, ControlsAsTheUserFindsThem) {
         EXPECT_EQ(edit->text(), "") << name;
     }
     ASSERT_NE(form.findChild<QProgressBar*>("progress1"), nullptr);
-    EXPECT_EQ(form.progress1()->value(), 0);
+    EXPECT_EQ(form.progressBar()->value(), 0);
     ASSERT_NE(form.findChild<QTimer*>("Timer1"), nullptr);
-    EXPECT_FALSE(form.Timer1()->isActive());
-    EXPECT_EQ(form.Timer1()->interval(), 100);
+    EXPECT_FALSE(form.progressTimer()->isActive());
+    EXPECT_EQ(form.progressTimer()->interval(), 100);
 
     // Tab goes down the names, each followed by its picker, then the commands.
     QStringList order;
-    for (QWidget* w = form.Edit1(); order.size() < 9; w = w->nextInFocusChain()) {
+    for (QWidget* w = form.sourceField(); order.size() < 9; w = w->nextInFocusChain()) {
         if (w->focusPolicy() & Qt::TabFocus) {
             order << w->objectName();
         }
@@ -211,50 +211,51 @@ TEST_F(SplitFormTest, ControlsAsTheUserFindsThem) {
                                   "Button1", "Button5", "Button6"}));
 }
 
-TEST_F(SplitFormTest, PickersFillTheNamesAndCancellingKeepsThem) {
-    TSplitForm& form = *form_;
+TEST_F(AviSplitWindowTest, PickersFillTheNamesAndCancellingKeepsThem) {
+    AviSplitWindow& form = *window_;
     dialogs_.pathAnswers = {"/videos/in.avi"};
-    form.Button2()->click();
-    EXPECT_EQ(form.Edit1()->text(), "/videos/in.avi");
+    form.chooseSourceButton()->click();
+    EXPECT_EQ(form.sourceField()->text(), "/videos/in.avi");
     EXPECT_EQ(dialogs_.lastFilter, "AVI files (*.avi)");
 
     dialogs_.pathAnswers = {"/out/video.avi"};
-    form.Button3()->click();
-    EXPECT_EQ(form.Edit2()->text(), "/out/video.avi");
+    form.chooseVideoOutputButton()->click();
+    EXPECT_EQ(form.videoOutputField()->text(), "/out/video.avi");
     EXPECT_EQ(dialogs_.lastFilter, "AVI files (*.avi)");
     EXPECT_EQ(dialogs_.lastSaveOptions.defaultSuffix, "avi");
     EXPECT_FALSE(dialogs_.lastSaveOptions.confirmReplace) << "Run asks its own question";
 
     dialogs_.pathAnswers = {"/out/sound.mp3"};
-    form.Button4()->click();
-    EXPECT_EQ(form.Edit3()->text(), "/out/sound.mp3");
+    form.chooseAudioOutputButton()->click();
+    EXPECT_EQ(form.audioOutputField()->text(), "/out/sound.mp3");
     EXPECT_EQ(dialogs_.lastFilter, "MP3 files (*.mp3)");
     EXPECT_EQ(dialogs_.lastSaveOptions.defaultSuffix, "mp3");
     EXPECT_FALSE(dialogs_.lastSaveOptions.confirmReplace);
 
     // Cancelled pickers leave every name as it was.
-    for (QPushButton* button : {form.Button2(), form.Button3(), form.Button4()}) {
+    for (QPushButton* button : {form.chooseSourceButton(), form.chooseVideoOutputButton(),
+                                form.chooseAudioOutputButton()}) {
         button->click();
     }
-    EXPECT_EQ(form.Edit1()->text(), "/videos/in.avi");
+    EXPECT_EQ(form.sourceField()->text(), "/videos/in.avi");
     EXPECT_EQ(dialogs_.lastSavePath, "/out/sound.mp3") << "proposes the name already given";
-    EXPECT_EQ(form.Edit2()->text(), "/out/video.avi");
-    EXPECT_EQ(form.Edit3()->text(), "/out/sound.mp3");
+    EXPECT_EQ(form.videoOutputField()->text(), "/out/video.avi");
+    EXPECT_EQ(form.audioOutputField()->text(), "/out/sound.mp3");
     EXPECT_TRUE(dialogs_.shown.isEmpty());
 }
 
-TEST_F(SplitFormTest, RunSplitsTheVideoAndTheAudioIntoTheirFiles) {
+TEST_F(AviSplitWindowTest, RunSplitsTheVideoAndTheAudioIntoTheirFiles) {
     const QString source = clip(Clip::Both);
     names(source, path("video.avi"), path("audio.mp3"));
-    form_->Button1()->click();
+    window_->runButton()->click();
     EXPECT_EQ(status(), "Running...");
-    EXPECT_EQ(form_->progress1()->maximum(), 2);
-    EXPECT_TRUE(form_->Timer1()->isActive());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->splitHeld(); }, kWaitMs));
+    EXPECT_EQ(window_->progressBar()->maximum(), 2);
+    EXPECT_TRUE(window_->progressTimer()->isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->splitHeld(); }, kWaitMs));
 
     EXPECT_EQ(status(), "Completed");
-    EXPECT_EQ(form_->progress1()->value(), 0);
-    EXPECT_FALSE(form_->Timer1()->isActive());
+    EXPECT_EQ(window_->progressBar()->value(), 0);
+    EXPECT_FALSE(window_->progressTimer()->isActive());
     EXPECT_TRUE(dialogs_.shown.isEmpty()) << dialogs_.shown.join("\n").toStdString();
     EXPECT_EQ(outputs(), QStringList({"audio.mp3", "video.avi"})) << "nothing else left";
     // The audio dialog proposes ".mp3", but PCM comes out as an ordinary WAV file.
@@ -265,7 +266,7 @@ TEST_F(SplitFormTest, RunSplitsTheVideoAndTheAudioIntoTheirFiles) {
     expectWholeSplit(source, path("video.avi"), path("audio.mp3"));
 }
 
-TEST_F(SplitFormTest, ReplaceQuestionsForExistingOutputsAndNoCancelsTheRun) {
+TEST_F(AviSplitWindowTest, ReplaceQuestionsForExistingOutputsAndNoCancelsTheRun) {
     const QString source = clip(Clip::Both);
     const QString video = path("video.avi");
     const QString audio = path("audio.mp3");
@@ -295,7 +296,7 @@ TEST_F(SplitFormTest, ReplaceQuestionsForExistingOutputsAndNoCancelsTheRun) {
                 file.write("old");
             }
         }
-        form_->Label4()->setText("Closed");
+        window_->statusLabel()->setText("Closed");
         dialogs_.questions.clear();
         dialogs_.confirmAnswers = c.answers;
 
@@ -313,7 +314,7 @@ TEST_F(SplitFormTest, ReplaceQuestionsForExistingOutputsAndNoCancelsTheRun) {
     EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
 }
 
-TEST_F(SplitFormTest, MissingStreamsAreToldAndOnlyWhatIsThereIsSplit) {
+TEST_F(AviSplitWindowTest, MissingStreamsAreToldAndOnlyWhatIsThereIsSplit) {
     const struct {
         Clip clip;
         const char* message;
@@ -342,14 +343,14 @@ TEST_F(SplitFormTest, MissingStreamsAreToldAndOnlyWhatIsThereIsSplit) {
 
 // Only the sound asked for, from a source without any: told, nothing written,
 // and the window is back where it started rather than left half way.
-TEST_F(SplitFormTest, OnlyTheSoundOfASourceWithoutSoundIsToldAndRunsNothing) {
+TEST_F(AviSplitWindowTest, OnlyTheSoundOfASourceWithoutSoundIsToldAndRunsNothing) {
     const QString source = clip(Clip::VideoOnly);
     names(source, "", path("audio.wav"));
-    form_->Button1()->click();
+    window_->runButton()->click();
     EXPECT_EQ(dialogs_.shown, QStringList({"Audio pin not found"}));
     EXPECT_EQ(status(), "Closed");
-    EXPECT_FALSE(form_->splitHeld());
-    EXPECT_FALSE(form_->Timer1()->isActive());
+    EXPECT_FALSE(window_->splitHeld());
+    EXPECT_FALSE(window_->progressTimer()->isActive());
     QTest::qWait(200);  // an end that was queued would show by now
     EXPECT_EQ(status(), "Closed");
     EXPECT_TRUE(outputs().isEmpty()) << outputs().join(", ").toStdString();
@@ -357,7 +358,7 @@ TEST_F(SplitFormTest, OnlyTheSoundOfASourceWithoutSoundIsToldAndRunsNothing) {
 
 // A source whose index points past its data is split from the data itself,
 // and the window says so when it has completed.
-TEST_F(SplitFormTest, AnIndexThatDoesNotMatchTheDataIsToldAtTheEnd) {
+TEST_F(AviSplitWindowTest, AnIndexThatDoesNotMatchTheDataIsToldAtTheEnd) {
     const QString whole = clip(Clip::Both);
     QFile file(whole);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -382,11 +383,11 @@ TEST_F(SplitFormTest, AnIndexThatDoesNotMatchTheDataIsToldAtTheEnd) {
     expectWholeSplit(whole, path("video.avi"), path("audio.wav"));
 }
 
-TEST_F(SplitFormTest, AMissingSourceRunsNothingAndWhatCannotBeReadOrWrittenIsAnError) {
+TEST_F(AviSplitWindowTest, AMissingSourceRunsNothingAndWhatCannotBeReadOrWrittenIsAnError) {
     names(path("nowhere.avi"), path("video.avi"), path("audio.mp3"));
-    form_->Button1()->click();
+    window_->runButton()->click();
     EXPECT_EQ(status(), "Initializing...");
-    EXPECT_FALSE(form_->splitHeld());
+    EXPECT_FALSE(window_->splitHeld());
     EXPECT_TRUE(dialogs_.shown.isEmpty()) << "no message";
 
     QFile text(path("notes.avi"));
@@ -408,8 +409,8 @@ TEST_F(SplitFormTest, AMissingSourceRunsNothingAndWhatCannotBeReadOrWrittenIsAnE
         runToTheEnd();
         EXPECT_EQ(dialogs_.errors.size(), 1);
         EXPECT_EQ(status(), "Closed");
-        EXPECT_FALSE(form_->Timer1()->isActive());
-        EXPECT_EQ(form_->progress1()->value(), 0);
+        EXPECT_FALSE(window_->progressTimer()->isActive());
+        EXPECT_EQ(window_->progressBar()->value(), 0);
         EXPECT_EQ(outputs(), QStringList({"notes.avi"})) << "nothing written";
     }
 
@@ -425,7 +426,7 @@ TEST_F(SplitFormTest, AMissingSourceRunsNothingAndWhatCannotBeReadOrWrittenIsAnE
 // Damaged sources and output folders that cannot take the files: one message
 // naming the file (with the system's reason for a folder), nothing under the
 // output names or beside them, and the window splits again afterwards.
-TEST_F(SplitFormTest, DamagedSourcesAndFoldersThatCannotTakeTheFilesAreErrors) {
+TEST_F(AviSplitWindowTest, DamagedSourcesAndFoldersThatCannotTakeTheFilesAreErrors) {
     const QString source = clip(Clip::Both);
     QFile whole(source);
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
@@ -490,7 +491,7 @@ TEST_F(SplitFormTest, DamagedSourcesAndFoldersThatCannotTakeTheFilesAreErrors) {
     expectWholeSplit(source, out + "/video.avi", out + "/audio.wav");
 }
 
-TEST_F(SplitFormTest, RunAfterPauseRestartsWithTheSourceAndResumesWithoutOne) {
+TEST_F(AviSplitWindowTest, RunAfterPauseRestartsWithTheSourceAndResumesWithoutOne) {
     const QString source = clip(Clip::Long);
     const struct {
         const char* what;
@@ -501,16 +502,16 @@ TEST_F(SplitFormTest, RunAfterPauseRestartsWithTheSourceAndResumesWithoutOne) {
         QFile::remove(path("video.avi"));
         QFile::remove(path("audio.mp3"));
         names(source, path("video.avi"), path("audio.mp3"));
-        form_->Button1()->click();
-        form_->Button5()->click();
-        ASSERT_TRUE(form_->splitHeld()) << "the clip is too short to be caught running";
+        window_->runButton()->click();
+        window_->pauseButton()->click();
+        ASSERT_TRUE(window_->splitHeld()) << "the clip is too short to be caught running";
         QTest::qWait(300);
-        EXPECT_TRUE(form_->splitHeld()) << "paused";
+        EXPECT_TRUE(window_->splitHeld()) << "paused";
         EXPECT_EQ(status(), "Running...");
         EXPECT_FALSE(outputs().contains("video.avi") || outputs().contains("audio.mp3"))
             << "nothing under the names before the end";
 
-        form_->Edit1()->setText(c.sourceOnResume);
+        window_->sourceField()->setText(c.sourceOnResume);
         runToTheEnd();
         EXPECT_TRUE(dialogs_.questions.isEmpty()) << "the outputs were not in place yet";
         EXPECT_EQ(status(), "Completed");
@@ -520,23 +521,23 @@ TEST_F(SplitFormTest, RunAfterPauseRestartsWithTheSourceAndResumesWithoutOne) {
     EXPECT_TRUE(dialogs_.shown.isEmpty()) << dialogs_.shown.join("\n").toStdString();
 }
 
-TEST_F(SplitFormTest, ClosingDuringARunLeavesNothingUnderTheOutputNames) {
+TEST_F(AviSplitWindowTest, ClosingDuringARunLeavesNothingUnderTheOutputNames) {
     const QString source = clip(Clip::Long);
     for (const bool byButton : {true, false}) {
         SCOPED_TRACE(byButton ? "Close" : "window destroyed");
-        if (!form_) {
-            form_ = std::make_unique<TSplitForm>();
+        if (!window_) {
+            window_ = std::make_unique<AviSplitWindow>();
         }
-        form_->show();
+        window_->show();
         names(source, path("video.avi"), path("audio.mp3"));
-        form_->Button1()->click();
-        ASSERT_TRUE(form_->splitHeld());
+        window_->runButton()->click();
+        ASSERT_TRUE(window_->splitHeld());
         if (byButton) {
-            form_->Button6()->click();
-            EXPECT_FALSE(form_->isVisible());
-            EXPECT_FALSE(form_->splitHeld());
+            window_->closeButton()->click();
+            EXPECT_FALSE(window_->isVisible());
+            EXPECT_FALSE(window_->splitHeld());
         } else {
-            form_.reset();
+            window_.reset();
         }
         QTest::qWait(200);  // anything still queued arrives now
         EXPECT_TRUE(outputs().isEmpty()) << outputs().join(", ").toStdString();
@@ -544,33 +545,34 @@ TEST_F(SplitFormTest, ClosingDuringARunLeavesNothingUnderTheOutputNames) {
     }
 }
 
-TEST_F(SplitFormTest, EnterInANameDoesNotRunButPressesAFocusedButtonAndCtrlEnterRuns) {
+TEST_F(AviSplitWindowTest, EnterInANameDoesNotRunButPressesAFocusedButtonAndCtrlEnterRuns) {
     const QString source = clip(Clip::Both);
     names(source, path("video.avi"), path("audio.mp3"));
-    form_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-    for (QLineEdit* edit : {form_->Edit1(), form_->Edit2(), form_->Edit3()}) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    for (QLineEdit* edit :
+         {window_->sourceField(), window_->videoOutputField(), window_->audioOutputField()}) {
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_Return);
     }
     EXPECT_EQ(status(), "Closed");
-    EXPECT_FALSE(form_->splitHeld());
+    EXPECT_FALSE(window_->splitHeld());
     EXPECT_TRUE(dialogs_.lastFilter.isEmpty()) << "no button pressed, not even Open";
 
     dialogs_.pathAnswers = {path("other.avi")};
-    form_->Button3()->setFocus();
-    QTest::keyClick(form_->Button3(), Qt::Key_Return);
-    EXPECT_EQ(form_->Edit2()->text(), path("other.avi"));
+    window_->chooseVideoOutputButton()->setFocus();
+    QTest::keyClick(window_->chooseVideoOutputButton(), Qt::Key_Return);
+    EXPECT_EQ(window_->videoOutputField()->text(), path("other.avi"));
 
     // Ctrl+Enter presses Run, from a name field too.
-    form_->Edit1()->setFocus();
-    QTest::keyClick(form_->Edit1(), Qt::Key_Return, Qt::ControlModifier);
+    window_->sourceField()->setFocus();
+    QTest::keyClick(window_->sourceField(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(status(), "Running...");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form_->splitHeld(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->splitHeld(); }, kWaitMs));
     EXPECT_EQ(status(), "Completed");
 
-    QTest::keyClick(form_.get(), Qt::Key_Escape);
-    EXPECT_FALSE(form_->isVisible());
+    QTest::keyClick(window_.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window_->isVisible());
 }
 
 using SplitMenuTest = test::MainWindowFixture;
@@ -590,7 +592,7 @@ TEST_F(SplitMenuTest, OptionsMenuOpensTheWindowModally) {
     w->setModalRunner([&](QDialog& window) { shown = window.objectName(); });
     w->findChild<QAction*>("SplitAVIfile1")->trigger();
     EXPECT_EQ(shown, "SplitForm");
-    EXPECT_EQ(w->findChild<TSplitForm*>(), nullptr) << "gone once closed";
+    EXPECT_EQ(w->findChild<AviSplitWindow*>(), nullptr) << "gone once closed";
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ class SpinButtons;
 // "Create AVI file from a series of image files": browse to a folder, preview
 // its pictures and write all the listed ones, in list order, as the frames of
 // an AVI movie of the chosen frame size, background colour and frame rate.
-class TAVIexportForm : public QDialog {
+class AviExportWindow : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kWidth = 560;
@@ -35,7 +35,7 @@ public:
     // How much of the window's height is not the file list's and preview's.
     static constexpr int kBelowLists = 200;
 
-    explicit TAVIexportForm(QWidget* parent = nullptr);
+    explicit AviExportWindow(QWidget* parent = nullptr);
 
     // Opens `folder` (or its nearest existing parent) and lists its pictures.
     void setFolder(const QString& folder);
@@ -44,31 +44,31 @@ public:
     QStringList listedFiles() const;
 
     // Previews the file chosen in the list and grows the frame size to hold it.
-    void FileListBox1Click();
+    void previewCurrentFile();
     // Writes every listed file into an AVI the user names.
-    void SpeedButton36Click();
-    void Panel6DblClick();
-    void SpeedButton28Click();
+    void writeAvi();
+    void chooseBackgroundColour();
+    void onPipetteToggled();
     // A press on the preview while the pipette is down takes the colour of the
     // picture's pixel at `position`, read as picture coordinates.
-    void ImageDisplayMouseDown(QPoint position);
+    void onPreviewPressed(QPoint position);
 
-    QComboBox* DriveComboBox() const;
-    QListWidget* DirectoryListBox() const;
-    QComboBox* FilterComboBox1() const { return FilterComboBox1_; }
-    QListWidget* FileListBox1() const { return FileListBox1_; }
-    QGroupBox* AviParameters() const { return aviParameters_; }
-    QSpinBox* SpinEdit6() const { return SpinEdit6_; }
-    QSpinBox* SpinEdit7() const { return SpinEdit7_; }
-    ColourSwatch* Panel6() const { return Panel6_; }
-    QToolButton* SpeedButton28() const { return SpeedButton28_; }
-    QLineEdit* Edit2() const { return Edit2_; }
-    SpinButtons* UpDown1() const { return UpDown1_; }
-    QPushButton* SpeedButton36() const { return SpeedButton36_; }
-    QLabel* Label6() const { return Label6_; }
-    QLabel* Label1() const { return Label1_; }
-    PreviewView* ImageDisplay() const { return ImageDisplay_; }
-    QProgressBar* Gauge1() const { return Gauge1_; }
+    QComboBox* driveList() const;
+    QListWidget* folderList() const;
+    QComboBox* fileTypeFilter() const { return fileTypeFilter_; }
+    QListWidget* fileList() const { return fileList_; }
+    QGroupBox* aviParameters() const { return aviParameters_; }
+    QSpinBox* frameWidthField() const { return frameWidthField_; }
+    QSpinBox* frameHeightField() const { return frameHeightField_; }
+    ColourSwatch* backgroundSwatch() const { return backgroundSwatch_; }
+    QToolButton* pipetteButton() const { return pipetteButton_; }
+    QLineEdit* frameRateField() const { return frameRateField_; }
+    SpinButtons* frameRateSpinner() const { return frameRateSpinner_; }
+    QPushButton* saveButton() const { return saveButton_; }
+    QLabel* fileInfoLabel() const { return fileInfoLabel_; }
+    QLabel* zoomLabel() const { return zoomLabel_; }
+    PreviewView* previewView() const { return previewView_; }
+    QProgressBar* progressBar() const { return progressBar_; }
 
 public slots:
     // Ignored while a movie is being written: its handler still runs.
@@ -85,22 +85,22 @@ private:
     void showZoom();
     void endPicking();
 
-    FolderBrowser* browser_ = nullptr;  // DriveComboBox and DirectoryListBox
+    FolderBrowser* browser_ = nullptr;  // driveList and folderList
     QLabel* folderCaption_ = nullptr;   // the current folder, for the user to see
-    QComboBox* FilterComboBox1_ = nullptr;
-    QListWidget* FileListBox1_ = nullptr;
+    QComboBox* fileTypeFilter_ = nullptr;
+    QListWidget* fileList_ = nullptr;
     QGroupBox* aviParameters_ = nullptr;
-    QSpinBox* SpinEdit6_ = nullptr;
-    QSpinBox* SpinEdit7_ = nullptr;
-    ColourSwatch* Panel6_ = nullptr;
-    QToolButton* SpeedButton28_ = nullptr;
-    QLineEdit* Edit2_ = nullptr;
-    SpinButtons* UpDown1_ = nullptr;
-    QPushButton* SpeedButton36_ = nullptr;
-    QLabel* Label6_ = nullptr;
-    QLabel* Label1_ = nullptr;
-    PreviewView* ImageDisplay_ = nullptr;
-    QProgressBar* Gauge1_ = nullptr;
+    QSpinBox* frameWidthField_ = nullptr;
+    QSpinBox* frameHeightField_ = nullptr;
+    ColourSwatch* backgroundSwatch_ = nullptr;
+    QToolButton* pipetteButton_ = nullptr;
+    QLineEdit* frameRateField_ = nullptr;
+    SpinButtons* frameRateSpinner_ = nullptr;
+    QPushButton* saveButton_ = nullptr;
+    QLabel* fileInfoLabel_ = nullptr;
+    QLabel* zoomLabel_ = nullptr;
+    PreviewView* previewView_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
     QCursor previewCursor_;  // the preview's own cursor, back after picking
     bool writing_ = false;
 };

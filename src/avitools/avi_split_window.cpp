@@ -1,4 +1,4 @@
-#include "avitools/split_form.h"
+#include "avitools/avi_split_window.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,7 +48,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text) 
 
 }  // namespace
 
-TSplitForm::TSplitForm(QWidget* parent) : QDialog(parent) {
+AviSplitWindow::AviSplitWindow(QWidget* parent) : QDialog(parent) {
     setObjectName("SplitForm");
     setWindowTitle("Split AVI file into audio and video files");
 
@@ -78,32 +78,32 @@ TSplitForm::TSplitForm(QWidget* parent) : QDialog(parent) {
         column->addLayout(row);
         return column;
     };
-    QLayout* source =
-        makeRow(Label1_, "Label1", "Source AVI file", Edit1_, "Edit1", Button2_, "Button2");
-    QLayout* video =
-        makeRow(Label2_, "Label2", "AVI Video output", Edit2_, "Edit2", Button3_, "Button3");
-    QLayout* audio =
-        makeRow(Label3_, "Label3", "Audio output", Edit3_, "Edit3", Button4_, "Button4");
+    QLayout* source = makeRow(sourceLabel_, "Label1", "Source AVI file", sourceField_, "Edit1",
+                              chooseSourceButton_, "Button2");
+    QLayout* video = makeRow(videoOutputLabel_, "Label2", "AVI Video output", videoOutputField_,
+                             "Edit2", chooseVideoOutputButton_, "Button3");
+    QLayout* audio = makeRow(audioOutputLabel_, "Label3", "Audio output", audioOutputField_,
+                             "Edit3", chooseAudioOutputButton_, "Button4");
 
-    Button1_ = MakeButton(this, "Button1", "Run");
-    Button5_ = MakeButton(this, "Button5", "Pause");
-    Button6_ = MakeButton(this, "Button6", "Close");
-    progress1_ = new QProgressBar(this);
-    progress1_->setObjectName("progress1");
-    progress1_->setRange(0, 100);
-    progress1_->setValue(0);
-    progress1_->setTextVisible(false);
-    Label4_ = new QLabel("Closed", this);
-    Label4_->setObjectName("Label4");
-    Timer1_ = new QTimer(this);
-    Timer1_->setObjectName("Timer1");
-    Timer1_->setInterval(kPollMs);
+    runButton_ = MakeButton(this, "Button1", "Run");
+    pauseButton_ = MakeButton(this, "Button5", "Pause");
+    closeButton_ = MakeButton(this, "Button6", "Close");
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName("progress1");
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->setTextVisible(false);
+    statusLabel_ = new QLabel("Closed", this);
+    statusLabel_->setObjectName("Label4");
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setObjectName("Timer1");
+    progressTimer_->setInterval(kPollMs);
 
     auto* commands = new QHBoxLayout;
-    commands->addWidget(Button1_);
-    commands->addWidget(Button5_);
+    commands->addWidget(runButton_);
+    commands->addWidget(pauseButton_);
     commands->addStretch(1);
-    commands->addWidget(Button6_);
+    commands->addWidget(closeButton_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
@@ -114,38 +114,38 @@ TSplitForm::TSplitForm(QWidget* parent) : QDialog(parent) {
     layout->addLayout(audio);
     layout->addStretch(1);
     layout->addLayout(commands);
-    layout->addWidget(progress1_);
-    layout->addWidget(Label4_);
+    layout->addWidget(progressBar_);
+    layout->addWidget(statusLabel_);
 
     resize(kWidth, kHeight);
 
-    connect(Button1_, &QPushButton::clicked, this, Handler([this] { Button1Click(); }));
-    connect(Button2_, &QPushButton::clicked, this, Handler([this] { Button2Click(); }));
-    connect(Button3_, &QPushButton::clicked, this, Handler([this] { Button3Click(); }));
-    connect(Button4_, &QPushButton::clicked, this, Handler([this] { Button4Click(); }));
-    connect(Button5_, &QPushButton::clicked, this, Handler([this] { Button5Click(); }));
-    connect(Button6_, &QPushButton::clicked, this, Handler([this] { Button6Click(); }));
-    connect(Timer1_, &QTimer::timeout, this, Handler([this] { Timer1Timer(); }));
+    connect(runButton_, &QPushButton::clicked, this, Handler([this] { runSplit(); }));
+    connect(chooseSourceButton_, &QPushButton::clicked, this, Handler([this] { chooseSource(); }));
+    connect(chooseVideoOutputButton_, &QPushButton::clicked, this,
+            Handler([this] { chooseVideoOutput(); }));
+    connect(chooseAudioOutputButton_, &QPushButton::clicked, this,
+            Handler([this] { chooseAudioOutput(); }));
+    connect(pauseButton_, &QPushButton::clicked, this, Handler([this] { pauseSplit(); }));
+    connect(closeButton_, &QPushButton::clicked, this, Handler([this] { abortAndClose(); }));
+    connect(progressTimer_, &QTimer::timeout, this, Handler([this] { onProgressTick(); }));
 
     setTabOrder();
-    InstallWindowActions(*this, {{"runAction", QKeySequence(Qt::CTRL | Qt::Key_Return), Button1_}});
-    Edit1_->setFocus();
+    InstallWindowActions(*this,
+                         {{"runAction", QKeySequence(Qt::CTRL | Qt::Key_Return), runButton_}});
+    sourceField_->setFocus();
 }
 
-TSplitForm::~TSplitForm() {
-    FormDestroy();
+AviSplitWindow::~AviSplitWindow() {
+    releaseSplit();
 }
 
-void TSplitForm::setTabOrder() {
-    SetTabOrder(
-        {Edit1_, Button2_, Edit2_, Button3_, Edit3_, Button4_, Button1_, Button5_, Button6_});
+void AviSplitWindow::setTabOrder() {
+    SetTabOrder({sourceField_, chooseSourceButton_, videoOutputField_, chooseVideoOutputButton_,
+                 audioOutputField_, chooseAudioOutputButton_, runButton_, pauseButton_,
+                 closeButton_});
 }
 
-void TSplitForm::FormDestroy() {
-    ReleaseSplitGraph();
-}
-
-void TSplitForm::ReleaseSplitGraph() {
+void AviSplitWindow::releaseSplit() {
     if (!splitter_) {
         return;
     }
@@ -154,15 +154,15 @@ void TSplitForm::ReleaseSplitGraph() {
     held->abort();
 }
 
-void TSplitForm::BuildSplitGraph(const QString& source) {
+void AviSplitWindow::buildSplit(const QString& source) {
     if (!QFileInfo(source).isFile()) {
         return;
     }
-    ReleaseSplitGraph();
+    releaseSplit();
     try {
         splitter_ = std::make_unique<media::AviSplitter>(LocalPath(source));
     } catch (const Error&) {
-        Label4_->setText("Closed");
+        statusLabel_->setText("Closed");
         throw;
     }
     ++run_;
@@ -173,43 +173,43 @@ void TSplitForm::BuildSplitGraph(const QString& source) {
         UserDialogs::instance().information("Video pin not found");
         return;
     }
-    videoOut_ = Edit2_->text();
+    videoOut_ = videoOutputField_->text();
     if (!splitter_->hasAudio()) {
         UserDialogs::instance().information("Audio pin not found");
         return;
     }
-    audioOut_ = Edit3_->text();
+    audioOut_ = audioOutputField_->text();
 }
 
-bool TSplitForm::replaceConfirmed(const QLineEdit* output) const {
+bool AviSplitWindow::replaceConfirmed(const QLineEdit* output) const {
     const QString name = output->text();
     return !QFileInfo(name).isFile() ||
            UserDialogs::instance().confirm(name + " already exists.\nDo you want to replace it?");
 }
 
-void TSplitForm::Button1Click() {
-    if (!replaceConfirmed(Edit2_) || !replaceConfirmed(Edit3_)) {
+void AviSplitWindow::runSplit() {
+    if (!replaceConfirmed(videoOutputField_) || !replaceConfirmed(audioOutputField_)) {
         return;
     }
-    Label4_->setText("Initializing...");
-    BuildSplitGraph(Edit1_->text());
+    statusLabel_->setText("Initializing...");
+    buildSplit(sourceField_->text());
     if (!splitter_) {
         return;
     }
     // Only the sound was asked for and the source has none: "Audio pin not
     // found" has said so, and there is nothing to split.
     if (splitter_->hasVideo() && !splitter_->hasAudio() && videoOut_.isEmpty()) {
-        ReleaseSplitGraph();
-        Label4_->setText("Closed");
+        releaseSplit();
+        statusLabel_->setText("Closed");
         return;
     }
     if (splitter_->hasVideo()) {
         // A clip shorter than half a second still gets a bar of one second:
         // a range of 0..0 would show the busy animation instead of progress.
-        progress1_->setMaximum(std::max(1, SplitProgressSeconds(splitter_->duration())));
-        Timer1_->start();
+        progressBar_->setMaximum(std::max(1, SplitProgressSeconds(splitter_->duration())));
+        progressTimer_->start();
     }
-    Label4_->setText("Running...");
+    statusLabel_->setText("Running...");
     if (started_) {
         splitter_->resume();
         return;
@@ -226,23 +226,23 @@ void TSplitForm::Button1Click() {
             });
         started_ = true;
     } catch (const Error&) {
-        ReleaseSplitGraph();
-        Timer1_->stop();
-        progress1_->setValue(0);
-        Label4_->setText("Closed");
+        releaseSplit();
+        progressTimer_->stop();
+        progressBar_->setValue(0);
+        statusLabel_->setText("Closed");
         throw;
     }
 }
 
-void TSplitForm::splitEnded(int run, const media::SplitEnd& end) {
+void AviSplitWindow::splitEnded(int run, const media::SplitEnd& end) {
     if (run != run_ || !splitter_) {
         return;
     }
     // A split that failed on the way (a full disk) put nothing in place.
-    Label4_->setText(end.kind == media::SplitEnd::Kind::Failed ? "Closed" : "Completed");
-    progress1_->setValue(0);
-    ReleaseSplitGraph();
-    Timer1_->stop();
+    statusLabel_->setText(end.kind == media::SplitEnd::Kind::Failed ? "Closed" : "Completed");
+    progressBar_->setValue(0);
+    releaseSplit();
+    progressTimer_->stop();
     const QString message = QString::fromStdString(end.message);
     if (end.kind == media::SplitEnd::Kind::Failed) {
         UserDialogs::instance().error(message);
@@ -253,59 +253,59 @@ void TSplitForm::splitEnded(int run, const media::SplitEnd& end) {
 
 // The bar follows the split; its end comes from the splitter itself, so both
 // files are whole even when the last second rounds up to the bar's end early.
-void TSplitForm::Timer1Timer() {
+void AviSplitWindow::onProgressTick() {
     if (!splitter_ || !splitter_->hasVideo()) {
         return;
     }
-    progress1_->setValue(
-        std::min(progress1_->maximum(), SplitProgressSeconds(splitter_->position())));
+    progressBar_->setValue(
+        std::min(progressBar_->maximum(), SplitProgressSeconds(splitter_->position())));
 }
 
-void TSplitForm::Button2Click() {
+void AviSplitWindow::chooseSource() {
     const QString path =
-        UserDialogs::instance().openFile(Label1_->text(), FolderOf(Edit1_), kAviFilter);
+        UserDialogs::instance().openFile(sourceLabel_->text(), FolderOf(sourceField_), kAviFilter);
     if (!path.isEmpty()) {
-        Edit1_->setText(path);
+        sourceField_->setText(path);
     }
 }
 
 // Run asks its own question before a file is replaced: the pickers do not.
-void TSplitForm::Button3Click() {
-    const QString path =
-        UserDialogs::instance().saveFile(Label2_->text(), Edit2_->text(), kAviFilter,
-                                         {.defaultSuffix = "avi", .confirmReplace = false});
+void AviSplitWindow::chooseVideoOutput() {
+    const QString path = UserDialogs::instance().saveFile(
+        videoOutputLabel_->text(), videoOutputField_->text(), kAviFilter,
+        {.defaultSuffix = "avi", .confirmReplace = false});
     if (!path.isEmpty()) {
-        Edit2_->setText(path);
+        videoOutputField_->setText(path);
     }
 }
 
-void TSplitForm::Button4Click() {
-    const QString path =
-        UserDialogs::instance().saveFile(Label3_->text(), Edit3_->text(), kMp3Filter,
-                                         {.defaultSuffix = "mp3", .confirmReplace = false});
+void AviSplitWindow::chooseAudioOutput() {
+    const QString path = UserDialogs::instance().saveFile(
+        audioOutputLabel_->text(), audioOutputField_->text(), kMp3Filter,
+        {.defaultSuffix = "mp3", .confirmReplace = false});
     if (!path.isEmpty()) {
-        Edit3_->setText(path);
+        audioOutputField_->setText(path);
     }
 }
 
-void TSplitForm::Button5Click() {
+void AviSplitWindow::pauseSplit() {
     if (splitter_) {
         splitter_->pause();
     }
 }
 
-void TSplitForm::Button6Click() {
-    ReleaseSplitGraph();
+void AviSplitWindow::abortAndClose() {
+    releaseSplit();
     close();
 }
 
-void TSplitForm::done(int result) {
-    ReleaseSplitGraph();
-    Timer1_->stop();
+void AviSplitWindow::done(int result) {
+    releaseSplit();
+    progressTimer_->stop();
     QDialog::done(result);
 }
 
-void TSplitForm::keyPressEvent(QKeyEvent* event) {
+void AviSplitWindow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
             button->click();
@@ -317,7 +317,7 @@ void TSplitForm::keyPressEvent(QKeyEvent* event) {
 }
 
 // Centred on the screen rather than over the main window.
-void TSplitForm::showEvent(QShowEvent* event) {
+void AviSplitWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (centred_ || screen() == nullptr) {
         return;
