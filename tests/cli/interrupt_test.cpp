@@ -23,6 +23,7 @@
 #include "../core/scoped_environment.h"
 #include "../core/temp_dir.h"
 #include "../media/avi_probe.h"
+#include "../support/wait_until.h"
 #include "core/base/write_bytes.h"
 #include "core/codecs/picture_encoders.h"
 #include "media/capture_device.h"
@@ -50,17 +51,23 @@ RunningCli Start(const std::vector<std::string>& args) {
 // Waits (at most 15 s) until there is a file in `folder`, one holding some
 // bytes when `written`.
 bool WaitForFileIn(const fs::path& folder, bool written) {
-    const auto deadline = std::chrono::steady_clock::now() + kEndsWithin;
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::error_code ec;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            if (it->is_regular_file(ec) && (!written || it->file_size(ec) > 0)) {
-                return true;
+    return test::WaitUntil(
+        [&] {
+            std::error_code ec;
+            for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+                if (it->is_regular_file(ec) && (!written || it->file_size(ec) > 0)) {
+                    return true;
+                }
             }
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
+            return false;
+        },
+        kEndsWithin);
+}
+
+// Waits (at most 15 s) until the program has taken signal `number`: its
+// handler has run.
+bool WaitUntilTaken(const RunningCli& program, int number) {
+    return test::WaitUntil([&] { return !program.signalPending(number); }, kEndsWithin);
 }
 
 std::string SignalName(int number) {
@@ -88,17 +95,16 @@ public:
 
     // Waits (at most 15 s) for the program to open the pipe.
     bool open() {
-        const auto deadline = std::chrono::steady_clock::now() + kEndsWithin;
-        while (fd_ < 0 && std::chrono::steady_clock::now() < deadline) {
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd_ < 0) {
-                std::this_thread::sleep_for(10ms);
-            }
-        }
-        if (fd_ >= 0) {
+        const bool opened = test::WaitUntil(
+            [&] {
+                fd_ = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                return fd_ >= 0;
+            },
+            kEndsWithin);
+        if (opened) {
             ::fcntl(fd_, F_SETFL, 0);
         }
-        return fd_ >= 0;
+        return opened;
     }
     void write(const Bytes& bytes) {
         for (std::size_t done = 0; done < bytes.size();) {
@@ -157,7 +163,7 @@ TEST_F(InterruptTest, ASignalClosesTheRecordingUnderItsName) {
                                    "--seconds", "60", "--size", "320x240"});
         ASSERT_TRUE(record.started());
         // The movie's header is written with its first frame.
-        ASSERT_TRUE(WaitForFileIn(folder.path(), true));
+        ASSERT_TRUE(WaitForFileIn(folder.path(), true)) << "the movie was never begun";
         record.signal(number);
         const RunningCli::Outcome outcome = record.wait(kEndsWithin);
         ASSERT_TRUE(outcome.ended);
@@ -181,9 +187,11 @@ TEST_F(InterruptTest, AHangupIgnoredFromTheStartStaysIgnored) {
                       {"record", "--device", TestSourceNumber(), "-o", movie, "--seconds", "60",
                        "--size", "320x240"},
                       {SIGHUP});
-    ASSERT_TRUE(WaitForFileIn(folder_.path(), true));
+    ASSERT_TRUE(WaitForFileIn(folder_.path(), true)) << "the movie was never begun";
     record.signal(SIGHUP);
-    std::this_thread::sleep_for(1s);
+    // A hangup acted on ends the recording within a frame or two; a second is
+    // many times that.
+    test::SleepThroughQuietPeriod(1s);
     EXPECT_TRUE(record.running());
     record.signal(SIGTERM);
     const RunningCli::Outcome outcome = record.wait(kEndsWithin);
@@ -274,10 +282,10 @@ TEST_F(InterruptTest, AnInterruptedGifOrAviLeavesNothing) {
         const std::string output = (folder / c.output).string();
         RunningCli run = Start({c.command, (folder / "a.bmp").string(), (folder / "b.bmp").string(),
                                 (folder / "c.bmp").string(), "-o", output, "--size", "16x16"});
-        ASSERT_TRUE(second.open());
+        ASSERT_TRUE(second.open()) << "the program never opened the second picture";
         run.signal(c.signal);
         // The signal is taken while the program waits on the pipe.
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(WaitUntilTaken(run, c.signal)) << "the program never took the signal";
         second.write(SmallBmp(120));
         second.close();
         const RunningCli::Outcome outcome = run.wait(kEndsWithin);
@@ -302,12 +310,15 @@ TEST_F(InterruptTest, AnInterruptedSplitLeavesNothing) {
     FeedingPipe source(folder_ / "source.avi");
     RunningCli split =
         Start({"split", (folder_ / "source.avi").string(), "--video", (out_ / "v.avi").string()});
-    ASSERT_TRUE(source.open());
+    ASSERT_TRUE(source.open()) << "the program never opened the source";
     source.write(
         Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2)));
-    ASSERT_TRUE(WaitForFileIn(out_, false));
+    ASSERT_TRUE(WaitForFileIn(out_, false)) << "the split never began its output";
     split.signal(SIGTERM);
     // The split waits on the pipe; the rest of the source never comes.
+    ASSERT_TRUE(WaitUntilTaken(split, SIGTERM)) << "the program never took the signal";
+    // Its main thread looks at the flag the handler raised every 100 ms and
+    // shows no sign of having done so; the source ends ten looks later.
     std::this_thread::sleep_for(1s);
     source.close();
     const RunningCli::Outcome outcome = split.wait(kEndsWithin);

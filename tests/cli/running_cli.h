@@ -10,7 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -103,6 +105,21 @@ public:
     }
 
     void signal(int number) const { ::kill(pid_, number); }
+
+    // Whether signal `number` was sent and no thread of the program has taken
+    // it yet, as /proc tells (a signal sent to the process waits in its shared
+    // pending set until a thread takes it and runs the handler). False once
+    // the process has ended.
+    bool signalPending(int number) const {
+        std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("ShdPnd:")) {
+                const std::uint64_t pending = std::stoull(line.substr(7), nullptr, 16);
+                return (pending >> (number - 1) & 1) != 0;
+            }
+        }
+        return false;
+    }
 
     // Whether the process has not ended yet.
     bool running() {

@@ -13,10 +13,10 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../core/temp_dir.h"
+#include "../support/wait_until.h"
 #include "avi_probe.h"
 #include "core/base/error.h"
 
@@ -109,6 +109,23 @@ private:
     std::vector<SplitEnd> ends_;
 };
 
+// Waits (at most test::kWaitLimit) until the split has ended or its position
+// has stood still for 50 ms. The splitter tells nothing of its worker holding
+// at a pause; a worker going on through many small packets moves the position
+// microseconds apart, so a position still for that long is one that stopped.
+bool PositionSettles(const AviSplitter& splitter) {
+    std::int64_t last = splitter.position();
+    auto stillSince = std::chrono::steady_clock::now();
+    return test::WaitUntil([&] {
+        const std::int64_t now = splitter.position();
+        if (now != last) {
+            last = now;
+            stillSince = std::chrono::steady_clock::now();
+        }
+        return !splitter.running() || std::chrono::steady_clock::now() - stillSince >= 50ms;
+    });
+}
+
 class AviSplitterTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -139,8 +156,9 @@ protected:
         splitter.run(video, audio, reports.callback());
         const SplitEnd end = reports.wait();
         EXPECT_FALSE(splitter.running());
-        // Once only: a late second report would come within the split's own end.
-        std::this_thread::sleep_for(10ms);
+        // Once only: a second report would come from the worker right after the
+        // first, within microseconds; 10 ms is ample for it to show.
+        test::SleepThroughQuietPeriod(10ms);
         EXPECT_EQ(reports.count(), 1u);
         return end;
     }
@@ -642,7 +660,8 @@ TEST_F(AviSplitterControlTest, PauseHoldsTheWorkerUntilResumeOrAbort) {
             splitter.run(video_, audio_, reports.callback());
             splitter.pause();
             EXPECT_TRUE(splitter.paused() || !splitter.running());
-            std::this_thread::sleep_for(50ms);  // the packet under way, if any
+            // The packet under way, if any, is written before the worker holds.
+            ASSERT_TRUE(PositionSettles(splitter)) << "the worker never held";
             if (!splitter.running()) {
                 reports.wait();
                 restore();
@@ -650,7 +669,9 @@ TEST_F(AviSplitterControlTest, PauseHoldsTheWorkerUntilResumeOrAbort) {
             }
             caught = true;
             const std::int64_t held = splitter.position();
-            std::this_thread::sleep_for(200ms);
+            // A worker going on writes the source's small packets microseconds
+            // apart: in 200 ms it would have moved the position far.
+            test::SleepThroughQuietPeriod(200ms);
             EXPECT_EQ(splitter.position(), held);
             EXPECT_TRUE(splitter.running());
             EXPECT_TRUE(splitter.paused());

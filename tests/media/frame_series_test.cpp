@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/wait_until.h"
 #include "core/base/error.h"
 #include "media/video_decoder.h"
 #include "test_clips.h"
@@ -144,7 +145,9 @@ TEST(FrameSeriesControl, TimedNextIsPendingWhileDecodingAndEndAfterTheLast) {
     FrameSeries series(file, targets, 1);
     std::size_t frames = 0;
     int pending = 0;
+    const auto deadline = std::chrono::steady_clock::now() + test::kWaitLimit;
     for (;;) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the series never ended";
         SeriesFrame frame;
         const SeriesWait result = series.next(frame, 0ms);
         if (result == SeriesWait::End) {
@@ -211,10 +214,8 @@ TEST(FrameSeriesErrors, DecodingErrorComesAfterTheFramesBeforeIt) {
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->index, 1u);
     // Waits until the last target has failed, with the third frame still waiting.
-    for (int i = 0; i < 10'000 && series.statistics().seeks == before.seeks; ++i) {
-        std::this_thread::sleep_for(1ms);
-    }
-    ASSERT_GT(series.statistics().seeks, before.seeks);
+    ASSERT_TRUE(test::WaitUntil([&] { return series.statistics().seeks > before.seeks; }))
+        << "the thread never sought the last target";
     frame = series.next();
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->index, 2u);

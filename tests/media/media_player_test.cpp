@@ -19,10 +19,13 @@
 #include <thread>
 #include <vector>
 
+#include "../support/qt_quiet_period.h"
 #include "core/base/error.h"
 
 namespace rw::media {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr MediaTime kFrame = kUnitsPerSecond / 25;
 constexpr int kClipFrames = 50;  // 2 s at 25 frames per second
@@ -247,7 +250,8 @@ TEST_P(PlayerOnClip, PausesAtThePictureOnShowAndPlaysOnAfterIt) {
     ASSERT_GE(frames.size(), 2U);
     EXPECT_EQ(shown, frames[frames.size() - 2].start) << "the picture on show, again";
     EXPECT_EQ(player_.position(), shown);
-    QTest::qWait(200);
+    // Five frame periods: a player still playing would have presented pictures.
+    test::ProcessEventsThroughQuietPeriod(200ms);
     EXPECT_EQ(recorder_.count(), frames.size()) << "nothing comes while paused";
 
     playToTheEnd();
@@ -297,7 +301,7 @@ TEST_F(MediaPlayerTest, PicturesThatComeTooLateAreLeftOutAndTheLastIsShown) {
     const MediaPlayer::FrameSink record = recorder.sink();
     player.setFrameSink([&record](const Image& picture, MediaTime start) {
         record(picture, start);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(100ms);  // the slow sink is the test's input, not a wait
     });
     player.open(path);
     QSignalSpy finished(&player, &MediaPlayer::finished);
@@ -353,7 +357,8 @@ TEST_F(MediaPlayerTest, AnErrorOnAPlaybackThreadStopsPlaybackAndIsReported) {
         EXPECT_EQ(failed.at(0).at(0).toString().toStdString(), c.message);
         EXPECT_FALSE(player.isPlaying());
         EXPECT_TRUE(player.isOpen());
-        QTest::qWait(100);
+        // Two and a half frame periods: a picture thread going on would present one.
+        test::ProcessEventsThroughQuietPeriod(100ms);
         EXPECT_EQ(pictures, 3) << "no picture after the error";
         EXPECT_EQ(finished.count(), 0);
 
@@ -386,7 +391,9 @@ TEST_F(MediaPlayerTest, ClosingWhilePicturesFlowStopsThemAndJoins) {
         EXPECT_FALSE(player->isPlaying());
         EXPECT_EQ(player->duration(), 0);
         const std::size_t presented = recorder.count();
-        QTest::qWait(0);
+        // Two and a half frame periods: a picture thread close() left running
+        // would present one.
+        test::ProcessEventsThroughQuietPeriod(100ms);
         EXPECT_EQ(recorder.count(), presented) << "nothing comes after close() returns";
         player->play();
         player->seek(kUnitsPerSecond);

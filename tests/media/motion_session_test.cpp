@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../core/temp_dir.h"
+#include "../support/wait_until.h"
 #include "avi_probe.h"
 #include "core/base/error.h"
 #include "core/image/rgb.h"
@@ -46,8 +46,11 @@ public:
                 frames_.push_back(frame);
             }
         }
-        while (session->framesWritten() + session->droppedFrames() < queued_ && !session->error()) {
-            std::this_thread::sleep_for(1ms);
+        if (!test::WaitUntil([&] {
+                return session->framesWritten() + session->droppedFrames() >= queued_ ||
+                       session->error();
+            })) {
+            ADD_FAILURE() << "the recorder never wrote the frames queued";
         }
         clock_.sleepUntil(time, {});
     }
@@ -69,11 +72,10 @@ private:
     std::int64_t queued_ = 0;
 };
 
-// Waits (in real time, with a generous limit) until the session meets an error.
-void WaitForError(const MotionSession& session) {
-    for (int i = 0; i < 6000 && !session.error(); ++i) {
-        std::this_thread::sleep_for(5ms);
-    }
+// Waits (in real time, at most 30 s: the whole clip goes through) until the
+// session meets an error, as it does when its source vanishes.
+bool MeetsAnError(const MotionSession& session) {
+    return test::WaitUntil([&] { return session.error().has_value(); }, 30s);
 }
 
 // Whether the stamp's white text is in the top-left corner, and nowhere below it.
@@ -118,7 +120,7 @@ TEST_F(MotionSessionTest, WritesTheBlocksThatFollowMotion) {
     MotionDetector detector;
     MotionSession session(*device, detector, options());
     clock_->watch(session);
-    WaitForError(session);
+    ASSERT_TRUE(MeetsAnError(session)) << "the session never stopped";
     EXPECT_EQ(session.error(),
               "The capture device Test video scene.avi 1.0.0 stopped delivering "
               "pictures: it was disconnected.");
@@ -180,7 +182,7 @@ TEST_F(MotionSessionTest, AStillSceneGivesAMovieWithoutFrames) {
         return stamps <= 60 ? std::string() : std::to_string(stamps);
     }));
     clock_->watch(session);
-    WaitForError(session);
+    ASSERT_TRUE(MeetsAnError(session)) << "the session never stopped";
     session.stop();
 
     const std::vector<MotionFrame> frames = clock_->frames();
@@ -212,7 +214,7 @@ TEST_F(MotionSessionTest, AWriteErrorEndsTheRecordingAndKeepsWhatWasWritten) {
     limited.recorderHooks.fileSizeLimit = 60'000;
     MotionSession session(*device, detector, std::move(limited));
     clock_->watch(session);
-    WaitForError(session);
+    ASSERT_TRUE(MeetsAnError(session)) << "the session never stopped";
     const std::optional<std::string> error = session.error();
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->starts_with("Cannot write the movie " + movie_.string())) << *error;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -11,10 +10,10 @@
 #include <iterator>
 #include <set>
 #include <sstream>
-#include <thread>
 
 #include "../core/temp_dir.h"
 #include "../core/tiny_disk.h"
+#include "../support/wait_until.h"
 #include "avi_probe.h"
 #include "core/base/error.h"
 #include "core/rules/capture_cycle.h"
@@ -23,7 +22,6 @@ namespace rw::media {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 constexpr Rgb kTop{220, 30, 30};
 constexpr Rgb kBottom{30, 30, 220};
@@ -48,13 +46,22 @@ std::int64_t SlotTime(int slot, int rate) {
     return static_cast<std::int64_t>(slot) * 1'000'000 / rate;
 }
 
+// The frames the writer has taken: written, or merged into the one before.
+std::int64_t FramesTaken(const MovieRecorder& recorder) {
+    return recorder.framesWritten() + recorder.mergedFrames();
+}
+
+// Waits (at most test::kWaitLimit) until the writer has taken a frame more
+// than `before`, or has met an error.
+bool WriterTakesTheNextFrame(const MovieRecorder& recorder, std::int64_t before) {
+    return test::WaitUntil([&] { return FramesTaken(recorder) != before || recorder.error(); });
+}
+
 // Pushes a frame and waits until the writer has taken it: the queue never fills.
 void PushAndWait(MovieRecorder& recorder, Image frame, std::int64_t timestampUs) {
-    const std::int64_t before = recorder.framesWritten() + recorder.mergedFrames();
+    const std::int64_t before = FramesTaken(recorder);
     ASSERT_TRUE(recorder.push(std::move(frame), timestampUs));
-    while (recorder.framesWritten() + recorder.mergedFrames() == before && !recorder.error()) {
-        std::this_thread::sleep_for(1ms);
-    }
+    ASSERT_TRUE(WriterTakesTheNextFrame(recorder, before)) << "the writer never took the frame";
 }
 
 std::string Probe(const fs::path& file, const std::string& stream, const std::string& entries) {
@@ -163,7 +170,8 @@ TEST_F(MovieRecorderTest, EveryCodecRecordsAMovieFfmpegPlays) {
         recorder.create(movie_, c.rate, c.codec);
         EXPECT_TRUE(recorder.isOpen());
         for (int k = 0; k < kFrames; ++k) {
-            PushAndWait(recorder, Pattern(98, 69, k), 5'000'000 + SlotTime(k, c.rate));
+            ASSERT_NO_FATAL_FAILURE(
+                PushAndWait(recorder, Pattern(98, 69, k), 5'000'000 + SlotTime(k, c.rate)));
         }
         recorder.close();
         EXPECT_FALSE(recorder.isOpen());
@@ -201,7 +209,8 @@ TEST_F(MovieRecorderTest, TimestampsKeepRealTimeAndCloseFramesMerge) {
     recorder.create(movie_, 10, RecordingCodec::MotionJpeg);
     const std::int64_t start = 123'456'789;
     for (const std::int64_t ms : {0, 100, 140, 500, 520, 990, 1000}) {
-        PushAndWait(recorder, Pattern(64, 48, static_cast<int>(ms / 100)), start + ms * 1000);
+        ASSERT_NO_FATAL_FAILURE(
+            PushAndWait(recorder, Pattern(64, 48, static_cast<int>(ms / 100)), start + ms * 1000));
     }
     recorder.close();
     // Slots 0, 1, 1, 5, 5, 10, 10.
@@ -252,7 +261,7 @@ TEST_F(MovieRecorderTest, SoundFromTheSourceIsAPcmStreamOfItsRateAndChannels) {
         MovieRecorder recorder;
         recorder.create(movie_, 10, RecordingCodec::MotionJpeg, std::move(source));
         for (int k = 0; k < 20; ++k) {
-            PushAndWait(recorder, Pattern(64, 48, k), SlotTime(k, 10));
+            ASSERT_NO_FATAL_FAILURE(PushAndWait(recorder, Pattern(64, 48, k), SlotTime(k, 10)));
             sine.deliver(c.rate / 10);
         }
         recorder.close();
@@ -274,7 +283,7 @@ TEST_F(MovieRecorderTest, AbortAndDestructionLeaveThePathAsItWas) {
             MovieRecorder recorder;
             recorder.create(movie_, 10, RecordingCodec::MsVideo1,
                             std::make_unique<SineSource>(8000, 1));
-            PushAndWait(recorder, Pattern(32, 32, 0), 0);
+            ASSERT_NO_FATAL_FAILURE(PushAndWait(recorder, Pattern(32, 32, 0), 0));
             EXPECT_EQ(test::EntryNames(dir_.path()).size(), 2u);
             if (byAbort) {
                 recorder.abort();
@@ -390,15 +399,13 @@ TEST_F(MovieRecorderTest, AWriteErrorStopsTheRecordingAndKeepsWhatWasWritten) {
         // The sound is written on the recorder's own thread, so the disk can
         // fill up between the check and the push: a refused push ends the loop.
         while (!recorder.error() && pushed < 1000) {
-            const std::int64_t before = recorder.framesWritten() + recorder.mergedFrames();
+            const std::int64_t before = FramesTaken(recorder);
             if (!recorder.push(Pattern(64, 48, pushed), SlotTime(pushed, 10))) {
                 ASSERT_TRUE(recorder.error());
                 break;
             }
-            while (recorder.framesWritten() + recorder.mergedFrames() == before &&
-                   !recorder.error()) {
-                std::this_thread::sleep_for(1ms);
-            }
+            ASSERT_TRUE(WriterTakesTheNextFrame(recorder, before))
+                << "the writer never took frame " << pushed;
             sine.deliver(800);
             ++pushed;
         }

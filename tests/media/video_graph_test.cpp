@@ -7,15 +7,17 @@
 #include <QTest>
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <vector>
 
+#include "../support/qt_quiet_period.h"
+#include "../support/wait_until.h"
 #include "core/base/error.h"
 #include "test_clips.h"
 
 namespace rw::media {
 namespace {
 
+using namespace std::chrono_literals;
 using test::DrawnFrameNumber;
 using test::kClipDuration;
 using test::kFrameUnits;
@@ -167,7 +169,8 @@ TEST_P(Graph, PauseStopsTheFlowOfFramesOnTheFrameShown) {
     EXPECT_GE(paused, 3 * kFrameUnits);
     EXPECT_EQ(ShownFrameStart(graph_), paused);
 
-    QTest::qWait(200);
+    // Five frame periods: a worker still playing would have announced frames.
+    test::ProcessEventsThroughQuietPeriod(200ms);
     EXPECT_EQ(frames.count(), announced);
     EXPECT_EQ(graph_.position(), paused);
 
@@ -187,8 +190,9 @@ TEST_P(Graph, ABusyReceiverGetsTheNewestFrameWithoutABacklog) {
     QObject::connect(&graph_, &VideoGraph::newFrame,
                      [&] { shownAtDelivery.push_back(DrawnFrameNumber(graph_.grabFrame())); });
     graph_.run();
-    // The owner thread is busy for about ten frame times.
-    std::this_thread::sleep_for(std::chrono::milliseconds(420));
+    // The owner thread is busy, processing no events, for about ten frames.
+    ASSERT_TRUE(test::WaitUntil([&] { return graph_.position() >= 10 * kFrameUnits; }))
+        << "the worker presented no ten frames";
     const MediaTime reached = graph_.position();
     QCoreApplication::processEvents();
     graph_.pause();
@@ -199,7 +203,8 @@ TEST_P(Graph, ABusyReceiverGetsTheNewestFrameWithoutABacklog) {
 
     // Nothing more arrives for the frames of the paused run.
     const std::size_t delivered = shownAtDelivery.size();
-    QTest::qWait(100);
+    // Two and a half frame periods: a notification still on its way comes sooner.
+    test::ProcessEventsThroughQuietPeriod(100ms);
     EXPECT_EQ(shownAtDelivery.size(), delivered);
     EXPECT_EQ(DrawnFrameNumber(graph_.grabFrame()) * kFrameUnits, graph_.position());
 }
@@ -226,6 +231,8 @@ TEST_P(Graph, ClosingOrDestroyingWhileRunningNeverBlocks) {
         VideoGraph graph;
         graph.open(file);
         graph.run();
+        // The test's input, not a wait: each graph plays a little longer before
+        // its seek, close or destruction (0 to 77 ms, events processed).
         QTest::qWait(i * 7);
         if (i % 3 == 0) {
             graph.seek(i * 5 * kFrameUnits);
@@ -238,8 +245,9 @@ TEST_P(Graph, ClosingOrDestroyingWhileRunningNeverBlocks) {
             EXPECT_EQ(graph.state(), GraphState::Stopped);
         }
     }
-    // Notifications posted by graphs now gone are never delivered.
-    QTest::qWait(50);
+    // Notifications posted by graphs now gone are never delivered: their
+    // workers are joined, so every notification they posted is queued by now.
+    QCoreApplication::sendPostedEvents();
 }
 
 }  // namespace

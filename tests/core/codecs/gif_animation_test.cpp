@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,9 +11,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "../../support/wait_until.h"
 #include "core/base/error.h"
 #include "core/codecs/image_readers.h"
 #include "temp_dir.h"
@@ -397,6 +396,18 @@ TEST(GifAnimationTest, ImagesWhoseDataEndEarlyKeepWhatTheyHold) {
     EXPECT_EQ(Picture(ReadImageFile(dir / "one.gif")), "1111|0000|0000|0000|5550|0000|0000|0000");
 }
 
+// The threads this process runs, as /proc tells: the animation reader decodes
+// ahead on a thread of its own, which ends at the first damage it meets.
+int ThreadsOfThisProcess() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Threads:")) {
+            return std::stoi(line.substr(8));
+        }
+    }
+    return 0;
+}
+
 TEST(GifAnimationTest, FramesDecodedAheadOfTheDamageAreHandedOnBeforeIt) {
     TempDir dir;
     // Ten frames cut in the eighth: the first seven end where a file of them
@@ -409,13 +420,20 @@ TEST(GifAnimationTest, FramesDecodedAheadOfTheDamageAreHandedOnBeforeIt) {
     cut.resize(ReadBytes(dir / "seven.gif").size() + 12);
     WriteBytes(dir / "cut.gif", cut);
     // Held at the sixth frame, the caller lets the decoding run ahead through
-    // the seventh to the damage; the seventh still comes.
+    // the seventh to the damage, where the decoding thread ends; the seventh
+    // still comes.
     std::vector<std::string> pictures;
+    int threadsWhileDecoding = 0;
+    bool decodingEnded = false;
     try {
-        ReadGifAnimation(dir / "cut.gif", [&pictures](const GifAnimationFrame& frame) {
+        ReadGifAnimation(dir / "cut.gif", [&](const GifAnimationFrame& frame) {
             pictures.push_back(Picture(frame.image));
+            if (pictures.size() == 1) {
+                threadsWhileDecoding = ThreadsOfThisProcess();
+            }
             if (pictures.size() == 6) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                decodingEnded =
+                    test::WaitUntil([&] { return ThreadsOfThisProcess() < threadsWhileDecoding; });
             }
         });
         ADD_FAILURE() << "no error";
@@ -423,6 +441,7 @@ TEST(GifAnimationTest, FramesDecodedAheadOfTheDamageAreHandedOnBeforeIt) {
         EXPECT_EQ(std::string(e.what()), "Cannot read the image " + (dir / "cut.gif").string() +
                                              ": the file is truncated");
     }
+    EXPECT_TRUE(decodingEnded) << "the decoding never ran ahead to the damage";
     EXPECT_EQ(pictures, (std::vector<std::string>{"000|000", "100|000", "110|000", "111|000",
                                                   "111|100", "111|110", "111|111"}));
 }
