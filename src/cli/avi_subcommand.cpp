@@ -15,7 +15,7 @@
 #include "core/base/file_extension.h"
 #include "core/base/whole_number.h"
 #include "core/codecs/image_readers.h"
-#include "media/images_avi.h"
+#include "media/avi/images_avi.h"
 
 namespace rw::cli {
 namespace {

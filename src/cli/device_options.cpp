@@ -6,7 +6,7 @@
 #include "cli/help_text.h"
 #include "core/base/error.h"
 #include "core/base/whole_number.h"
-#include "media/test_capture_sources.h"
+#include "media/capture/test_capture_sources.h"
 
 namespace rw::cli {
 namespace {

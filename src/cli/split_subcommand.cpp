@@ -12,7 +12,7 @@
 #include "cli/help_text.h"
 #include "cli/interrupt_flag.h"
 #include "core/base/error.h"
-#include "media/avi_splitter.h"
+#include "media/avi/avi_splitter.h"
 
 namespace rw::cli {
 namespace {

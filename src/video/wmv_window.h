@@ -9,7 +9,7 @@
 
 #include "core/image/image.h"
 #include "core/image/work_image.h"
-#include "media/video_info.h"
+#include "media/base/video_info.h"
 
 class QPushButton;
 class QSlider;

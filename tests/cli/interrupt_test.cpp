@@ -25,7 +25,7 @@
 #include "../media/avi_probe.h"
 #include "core/base/write_bytes.h"
 #include "core/codecs/picture_encoders.h"
-#include "media/capture_device.h"
+#include "media/capture/capture_device.h"
 #include "running_cli.h"
 
 namespace rw::cli {
