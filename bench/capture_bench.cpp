@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/ops/text_stamp.h"
-#include "media/capture_rules.h"
-#include "media/test_pattern.h"
+#include "media/capture/capture_rules.h"
+#include "media/capture/test_pattern.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/motion/motion_detection.h"
 #include "core/ops/text_stamp.h"
-#include "core/rules/motion_detection.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include <thread>
 
 #include "core/base/error.h"
-#include "core/rules/motion_detection.h"
-#include "media/capture_clock.h"
-#include "media/motion_session.h"
-#include "media/test_capture_sources.h"
+#include "core/motion/motion_detection.h"
+#include "media/capture/capture_clock.h"
+#include "media/capture/test_capture_sources.h"
+#include "media/record/motion_session.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "core/base/error.h"
 #include "core/frames/range_saver.h"
 #include "core/frames/range_series.h"
-#include "media/frame_series.h"
+#include "media/decode/frame_series.h"
 #include "resident_memory.h"
 
 namespace {

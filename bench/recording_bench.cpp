@@ -27,8 +27,8 @@
 
 #include "core/base/error.h"
 #include "core/image/image.h"
-#include "media/movie_recorder.h"
-#include "media/recording_encoder.h"
+#include "media/record/movie_recorder.h"
+#include "media/record/recording_encoder.h"
 
 namespace {
 

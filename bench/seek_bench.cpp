@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/base/error.h"
-#include "media/video_decoder.h"
+#include "media/decode/video_decoder.h"
 
 namespace {
 

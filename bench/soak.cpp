@@ -21,7 +21,7 @@
 #include "core/base/error.h"
 #include "core/frames/frame_store.h"
 #include "core/image/image.h"
-#include "media/video_decoder.h"
+#include "media/decode/video_decoder.h"
 #include "resident_memory.h"
 
 namespace {

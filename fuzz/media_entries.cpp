@@ -5,8 +5,8 @@
 
 #include "core/base/error.h"
 #include "fuzz_support.h"
-#include "media/library_messages.h"
-#include "media/video_decoder.h"
+#include "media/base/library_messages.h"
+#include "media/decode/video_decoder.h"
 
 namespace rw::fuzz {
 namespace {

@@ -24,7 +24,7 @@
 
 #include "core/codecs/image_readers.h"
 #include "core/rules/picture_file_info.h"
-#include "media/images_avi.h"
+#include "media/avi/images_avi.h"
 #include "ui/colour_swatch.h"
 #include "ui/cursors.h"
 #include "ui/folder_browser.h"

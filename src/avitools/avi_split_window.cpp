@@ -16,7 +16,7 @@
 
 #include "core/base/error.h"
 #include "core/rules/split_progress.h"
-#include "media/avi_splitter.h"
+#include "media/avi/avi_splitter.h"
 #include "ui/handler.h"
 #include "ui/tab_order.h"
 #include "ui/user_dialogs.h"

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "media/recording_codec.h"
+#include "media/record/recording_codec.h"
 
 class QLabel;
 class QListWidget;

@@ -13,7 +13,7 @@
 #include <algorithm>
 
 #include "capture/dialog_buttons.h"
-#include "media/capture_rules.h"
+#include "media/capture/capture_rules.h"
 
 namespace rw::ui {
 namespace {

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "media/capture_device.h"
+#include "media/capture/capture_device.h"
 
 class QLabel;
 class QListWidget;

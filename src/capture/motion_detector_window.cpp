@@ -22,7 +22,7 @@
 #include "capture/capture_view.h"
 #include "capture/motion_graph_view.h"
 #include "core/base/error.h"
-#include "media/motion_session.h"
+#include "media/record/motion_session.h"
 #include "ui/handler.h"
 #include "ui/tab_order.h"
 #include "ui/user_dialogs.h"

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/image/image.h"
-#include "core/rules/motion_detection.h"
-#include "media/capture_clock.h"
-#include "media/capture_device.h"
-#include "media/movie_recorder.h"
+#include "core/motion/motion_detection.h"
+#include "media/capture/capture_clock.h"
+#include "media/capture/capture_device.h"
+#include "media/record/movie_recorder.h"
 
 class QComboBox;
 class QDoubleSpinBox;

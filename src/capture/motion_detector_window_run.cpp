@@ -15,7 +15,7 @@
 #include "capture/motion_detector_window.h"
 #include "capture/motion_graph_view.h"
 #include "core/base/error.h"
-#include "media/motion_session.h"
+#include "media/record/motion_session.h"
 #include "ui/user_dialogs.h"
 
 namespace rw::ui {

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "core/rules/motion_detection.h"
+#include "core/motion/motion_detection.h"
 #include "ui/image_conversion.h"
 
 namespace rw::ui {

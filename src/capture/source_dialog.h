@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "media/capture_device.h"
+#include "media/capture/capture_device.h"
 
 class QLabel;
 class QPushButton;

@@ -21,7 +21,7 @@
 #include "capture/date_time_texts.h"
 #include "core/codecs/output_format.h"
 #include "core/rules/capture_texts.h"
-#include "media/movie_recorder.h"
+#include "media/record/movie_recorder.h"
 #include "ui/directory_edit.h"
 #include "ui/handler.h"
 #include "ui/tab_order.h"

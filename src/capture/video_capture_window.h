@@ -14,10 +14,10 @@
 #include "capture/preview_options.h"
 #include "core/image/image.h"
 #include "core/rules/capture_cycle.h"
-#include "media/capture_device.h"
-#include "media/frame_mailbox.h"
-#include "media/movie_recorder.h"
-#include "media/recording_codec.h"
+#include "media/capture/capture_device.h"
+#include "media/capture/frame_mailbox.h"
+#include "media/record/movie_recorder.h"
+#include "media/record/recording_codec.h"
 #include "ui/append_frame.h"
 
 class QCheckBox;

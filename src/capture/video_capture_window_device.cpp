@@ -15,7 +15,7 @@
 #include "capture/source_dialog.h"
 #include "capture/video_capture_window.h"
 #include "core/base/error.h"
-#include "media/movie_recorder.h"
+#include "media/record/movie_recorder.h"
 #include "ui/picture_fit.h"
 #include "ui/user_dialogs.h"
 

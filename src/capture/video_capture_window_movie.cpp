@@ -13,8 +13,8 @@
 #include "capture/blinking_led.h"
 #include "capture/video_capture_window.h"
 #include "core/base/error.h"
-#include "media/audio_source.h"
-#include "media/movie_recorder.h"
+#include "media/capture/audio_source.h"
+#include "media/record/movie_recorder.h"
 #include "ui/user_dialogs.h"
 
 namespace rw::ui {

@@ -16,7 +16,7 @@
 #include "core/base/error.h"
 #include "core/base/file_extension.h"
 #include "core/codecs/image_readers.h"
-#include "media/images_avi.h"
+#include "media/avi/images_avi.h"
 
 namespace rw::cli {
 namespace {

@@ -11,7 +11,7 @@
 #include "cli/picture_memory.h"
 #include "cli/progress_bar.h"
 #include "core/base/version.h"
-#include "media/library_messages.h"
+#include "media/base/library_messages.h"
 
 namespace rw::cli {
 

@@ -7,8 +7,8 @@
 #include "cli/size_option.h"
 #include "core/base/error.h"
 #include "core/base/whole_number.h"
-#include "media/movie_recorder.h"
-#include "media/test_capture_sources.h"
+#include "media/capture/test_capture_sources.h"
+#include "media/record/movie_recorder.h"
 
 namespace rw::cli {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "cli/options.h"
 #include "cli/subcommand.h"
-#include "media/capture_clock.h"
-#include "media/capture_device.h"
+#include "media/capture/capture_clock.h"
+#include "media/capture/capture_device.h"
 
 namespace rw::cli {
 

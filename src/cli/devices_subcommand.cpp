@@ -13,7 +13,7 @@
 #include "core/base/error.h"
 #include "core/base/write_bytes.h"
 #include "core/codecs/output_writer.h"
-#include "media/capture_rules.h"
+#include "media/capture/capture_rules.h"
 
 namespace rw::cli {
 namespace {

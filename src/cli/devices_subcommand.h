@@ -3,7 +3,7 @@
 #include <string>
 
 #include "cli/subcommand.h"
-#include "media/capture_device.h"
+#include "media/capture/capture_device.h"
 
 namespace rw::cli {
 

@@ -15,10 +15,11 @@
 #include "cli/options.h"
 #include "core/base/error.h"
 #include "core/base/time_text.h"
+#include "core/base/whole_number.h"
+#include "core/motion/motion_detection.h"
 #include "core/rules/capture_texts.h"
-#include "core/rules/motion_detection.h"
-#include "media/motion_session.h"
-#include "media/movie_recorder.h"
+#include "media/record/motion_session.h"
+#include "media/record/movie_recorder.h"
 
 namespace rw::cli {
 namespace {

@@ -16,7 +16,7 @@
 #include "core/base/error.h"
 #include "core/ops/text_stamp.h"
 #include "core/rules/capture_texts.h"
-#include "media/movie_recorder.h"
+#include "media/record/movie_recorder.h"
 
 namespace rw::cli {
 namespace {

@@ -13,7 +13,7 @@
 #include "cli/interrupt_flag.h"
 #include "cli/options.h"
 #include "core/base/error.h"
-#include "media/avi_splitter.h"
+#include "media/avi/avi_splitter.h"
 
 namespace rw::cli {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "media/capture_rules.h"
+#include "media/capture/capture_rules.h"
 
 namespace rw::cli {
 

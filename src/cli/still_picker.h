@@ -11,8 +11,8 @@
 
 #include "cli/interrupt_flag.h"
 #include "core/image/image.h"
-#include "media/capture_clock.h"
-#include "media/capture_device.h"
+#include "media/capture/capture_clock.h"
+#include "media/capture/capture_device.h"
 
 namespace rw::cli {
 

@@ -20,8 +20,8 @@
 #include "core/codecs/picture_encoders.h"
 #include "core/frames/range_saver.h"
 #include "core/frames/range_series.h"
-#include "media/frame_series.h"
-#include "media/video_decoder.h"
+#include "media/decode/frame_series.h"
+#include "media/decode/video_decoder.h"
 
 namespace rw::cli {
 namespace {

@@ -15,7 +15,7 @@
 #include "core/gif/gif_project.h"
 #include "gif/gif_page_controls.h"
 #include "gif/gif_preview.h"
-#include "media/images_avi.h"
+#include "media/avi/images_avi.h"
 #include "ui/long_command.h"
 #include "ui/number_fields.h"
 #include "ui/user_dialogs.h"

@@ -15,7 +15,7 @@
 #include "core/base/error.h"
 #include "core/base/time_text.h"
 #include "core/rules/video_navigation.h"
-#include "media/video_graph.h"
+#include "media/playback/video_graph.h"
 #include "ui/handler.h"
 #include "ui/user_dialogs.h"
 #include "video/time_ruler.h"

@@ -16,7 +16,7 @@
 #include <algorithm>
 
 #include "core/rules/video_navigation.h"
-#include "media/video_graph.h"
+#include "media/playback/video_graph.h"
 #include "ui/handler.h"
 #include "ui/teardown.h"
 #include "video/range_group.h"

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "media/video_graph.h"
+#include "media/playback/video_graph.h"
 #include "ui/window_actions.h"
 #include "video/video_window.h"
 

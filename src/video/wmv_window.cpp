@@ -17,7 +17,7 @@
 #include <exception>
 
 #include "core/base/error.h"
-#include "media/media_player.h"
+#include "media/playback/media_player.h"
 #include "ui/handler.h"
 #include "ui/image_conversion.h"
 #include "ui/teardown.h"

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "core/image/image.h"
-#include "media/video_info.h"
+#include "media/base/video_info.h"
 #include "ui/append_frame.h"
 
 class QPushButton;

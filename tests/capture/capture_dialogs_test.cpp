@@ -23,7 +23,7 @@
 #include "capture/format_dialog.h"
 #include "capture/source_dialog.h"
 #include "core/base/error.h"
-#include "media/test_capture_sources.h"
+#include "media/capture/test_capture_sources.h"
 #include "qt_printers.h"
 #include "scripted_user_dialogs.h"
 

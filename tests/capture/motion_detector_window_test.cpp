@@ -20,8 +20,8 @@
 #include "../media/fake_capture_clock.h"
 #include "capture/capture_view.h"
 #include "capture/motion_graph_view.h"
-#include "media/capture_device.h"
-#include "media/test_capture_sources.h"
+#include "media/capture/capture_device.h"
+#include "media/capture/test_capture_sources.h"
 #include "scripted_user_dialogs.h"
 
 namespace rw::ui {

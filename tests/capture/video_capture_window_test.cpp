@@ -28,9 +28,9 @@
 #include "capture/compression_dialog.h"
 #include "core/codecs/image_readers.h"
 #include "core/rules/capture_texts.h"
-#include "media/capture_device.h"
-#include "media/movie_recorder.h"
-#include "media/test_capture_sources.h"
+#include "media/capture/capture_device.h"
+#include "media/capture/test_capture_sources.h"
+#include "media/record/movie_recorder.h"
 #include "scripted_user_dialogs.h"
 #include "ui/directory_edit.h"
 

@@ -24,9 +24,9 @@
 #include "cli/still_files.h"
 #include "core/codecs/image_readers.h"
 #include "core/ops/text_stamp.h"
-#include "media/capture_device.h"
-#include "media/test_capture_sources.h"
-#include "media/test_pattern.h"
+#include "media/capture/capture_device.h"
+#include "media/capture/test_capture_sources.h"
+#include "media/capture/test_pattern.h"
 #include "run_cli.h"
 
 namespace rw::cli {

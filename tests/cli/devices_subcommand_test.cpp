@@ -7,9 +7,9 @@
 #include "../core/scoped_environment.h"
 #include "../core/temp_dir.h"
 #include "core/codecs/image_readers.h"
-#include "media/capture_device.h"
-#include "media/test_capture_sources.h"
-#include "media/test_pattern.h"
+#include "media/capture/capture_device.h"
+#include "media/capture/test_capture_sources.h"
+#include "media/capture/test_pattern.h"
 #include "run_cli.h"
 
 namespace rw::cli {

@@ -17,7 +17,7 @@
 #include "../core/scoped_environment.h"
 #include "../core/temp_dir.h"
 #include "../core/tiny_disk.h"
-#include "media/capture_device.h"
+#include "media/capture/capture_device.h"
 #include "run_cli.h"
 
 namespace rw::cli {

@@ -26,7 +26,7 @@
 #include "../support/wait_until.h"
 #include "core/base/write_bytes.h"
 #include "core/codecs/picture_encoders.h"
-#include "media/capture_device.h"
+#include "media/capture/capture_device.h"
 #include "running_cli.h"
 
 namespace rw::cli {

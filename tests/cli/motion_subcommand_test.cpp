@@ -17,8 +17,8 @@
 #include "../media/avi_probe.h"
 #include "../media/fake_capture_clock.h"
 #include "../media/motion_clip.h"
-#include "media/capture_device.h"
-#include "media/test_capture_sources.h"
+#include "media/capture/capture_device.h"
+#include "media/capture/test_capture_sources.h"
 #include "run_cli.h"
 
 namespace rw::cli {

@@ -10,8 +10,8 @@
 #include "../core/scoped_environment.h"
 #include "../core/temp_dir.h"
 #include "../media/avi_probe.h"
-#include "media/capture_device.h"
-#include "media/test_capture_sources.h"
+#include "media/capture/capture_device.h"
+#include "media/capture/test_capture_sources.h"
 #include "run_cli.h"
 
 namespace rw::cli {

@@ -12,7 +12,7 @@
 
 #include "core/codecs/frame_file.h"
 #include "core/codecs/image_readers.h"
-#include "media/video_decoder.h"
+#include "media/decode/video_decoder.h"
 #include "run_cli.h"
 
 namespace rw::cli {

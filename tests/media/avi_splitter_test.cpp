@@ -1,4 +1,4 @@
-#include "media/avi_splitter.h"
+#include "media/avi/avi_splitter.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

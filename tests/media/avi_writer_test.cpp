@@ -1,4 +1,4 @@
-#include "media/avi_writer.h"
+#include "media/avi/avi_writer.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "media/capture_device.h"
+#include "media/capture/capture_device.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,9 @@
 #include "../core/temp_dir.h"
 #include "core/base/error.h"
 #include "fake_capture_clock.h"
-#include "media/capture_rules.h"
-#include "media/test_capture_sources.h"
-#include "media/test_pattern.h"
+#include "media/capture/capture_rules.h"
+#include "media/capture/test_capture_sources.h"
+#include "media/capture/test_pattern.h"
 #include "test_clips.h"
 
 namespace rw::media {

@@ -1,4 +1,4 @@
-#include "media/decoded_frame_cache.h"
+#include "media/decode/decoded_frame_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "media/capture_clock.h"
+#include "media/capture/capture_clock.h"
 
 namespace rw::test {
 

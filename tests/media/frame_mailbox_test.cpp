@@ -1,4 +1,4 @@
-#include "media/frame_mailbox.h"
+#include "media/capture/frame_mailbox.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "media/frame_series.h"
+#include "media/decode/frame_series.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "../support/wait_until.h"
 #include "core/base/error.h"
-#include "media/video_decoder.h"
+#include "media/decode/video_decoder.h"
 #include "test_clips.h"
 
 namespace rw::media {

@@ -1,4 +1,4 @@
-#include "media/images_avi.h"
+#include "media/avi/images_avi.h"
 
 #include <gtest/gtest.h>
 

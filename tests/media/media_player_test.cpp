@@ -1,4 +1,4 @@
-#include "media/media_player.h"
+#include "media/playback/media_player.h"
 
 #include <gtest/gtest.h>
 

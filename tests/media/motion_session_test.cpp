@@ -1,4 +1,4 @@
-#include "media/motion_session.h"
+#include "media/record/motion_session.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include "core/base/error.h"
 #include "core/image/rgb.h"
 #include "fake_capture_clock.h"
-#include "media/test_capture_sources.h"
+#include "media/capture/test_capture_sources.h"
 #include "motion_clip.h"
 
 namespace rw::media {

@@ -1,4 +1,4 @@
-#include "media/movie_recorder.h"
+#include "media/record/movie_recorder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "media/playback_clock.h"
+#include "media/playback/playback_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "media/pcm_ring.h"
+#include "media/playback/pcm_ring.h"
 
 namespace rw::media {
 namespace {

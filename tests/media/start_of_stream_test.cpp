@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "media/media_player.h"
-#include "media/video_graph.h"
+#include "media/playback/media_player.h"
+#include "media/playback/video_graph.h"
 #include "test_clips.h"
 
 namespace rw::media {

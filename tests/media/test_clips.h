@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/image/image.h"
-#include "media/video_info.h"
+#include "media/base/video_info.h"
 
 namespace rw::test {
 

@@ -1,4 +1,4 @@
-#include "media/video_graph.h"
+#include "media/playback/video_graph.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "../core/tiny_disk.h"
 #include "core/codecs/image_readers.h"
 #include "core/frames/range_series.h"
-#include "media/video_graph.h"
+#include "media/playback/video_graph.h"
 #include "video/range_group.h"
 #include "video/video_window.h"
 #include "video_clip_fixture.h"

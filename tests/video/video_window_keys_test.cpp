@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "media/video_graph.h"
+#include "media/playback/video_graph.h"
 #include "tab_chain.h"
 #include "video/range_group.h"
 #include "video/video_view.h"

@@ -17,7 +17,7 @@
 #include <iterator>
 
 #include "core/codecs/frame_file.h"
-#include "media/video_graph.h"
+#include "media/playback/video_graph.h"
 #include "ui/image_conversion.h"
 #include "video/range_group.h"
 #include "video/time_ruler.h"

@@ -18,7 +18,7 @@
 
 #include "core/codecs/frame_file.h"
 #include "main_window_fixture.h"
-#include "media/media_player.h"
+#include "media/playback/media_player.h"
 
 namespace rw::test {
 namespace {

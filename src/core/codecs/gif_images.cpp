@@ -194,26 +194,6 @@ bool decodeIndices(GifFileType* gif, int codeSize, DecodedGifImage& image,
 
 }  // namespace
 
-[[noreturn]] void RefuseGif(int code) {
-    switch (code) {
-        case D_GIF_ERR_READ_FAILED:
-        case D_GIF_ERR_EOF_TOO_SOON:
-            RefuseTruncated();
-        case D_GIF_ERR_NOT_GIF_FILE:
-            Refuse("it is not a GIF file");
-        case D_GIF_ERR_NOT_ENOUGH_MEM:
-            Refuse("there is not enough memory");
-        default:
-            Refuse("the file is damaged");
-    }
-}
-
-void CheckGif(GifFileType* gif, int result) {
-    if (result == GIF_ERROR) {
-        RefuseGif(gif->Error);
-    }
-}
-
 void GifClose::operator()(GifFileType* gif) const {
     int ignored = 0;
     DGifCloseFile(gif, &ignored);

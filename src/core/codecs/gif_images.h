@@ -15,14 +15,10 @@
 #include <memory>
 #include <vector>
 
+#include "core/codecs/gif_errors.h"
 #include "core/codecs/reader_support.h"
 
 namespace rw::readers {
-
-// Throws BadImage with the reason for giflib's error `code`.
-[[noreturn]] void RefuseGif(int code);
-// RefuseGif(gif->Error) when `result` is GIF_ERROR.
-void CheckGif(GifFileType* gif, int result);
 
 // The part of an image that lies on the screen.
 struct ScreenArea {

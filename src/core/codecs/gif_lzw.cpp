@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/codecs/gif_images.h"
+#include "core/codecs/gif_errors.h"
 
 namespace rw::readers {
 namespace {
