@@ -24,6 +24,7 @@
 #include "../core/tiny_disk.h"
 #include "main_window_fixture.h"
 #include "qt_printers.h"
+#include "qt_quiet_period.h"
 #include "scripted_user_dialogs.h"
 
 namespace rw::ui {
@@ -351,7 +352,9 @@ TEST_F(AviSplitWindowTest, OnlyTheSoundOfASourceWithoutSoundIsToldAndRunsNothing
     EXPECT_EQ(status(), "Closed");
     EXPECT_FALSE(window_->splitHeld());
     EXPECT_FALSE(window_->progressTimer()->isActive());
-    QTest::qWait(200);  // an end that was queued would show by now
+    // A split's end is posted the moment its thread stops; 200 ms of event
+    // processing would show one that had been queued.
+    test::ProcessEventsThroughQuietPeriod(std::chrono::milliseconds(200));
     EXPECT_EQ(status(), "Closed");
     EXPECT_TRUE(outputs().isEmpty()) << outputs().join(", ").toStdString();
 }
@@ -505,7 +508,9 @@ TEST_F(AviSplitWindowTest, RunAfterPauseRestartsWithTheSourceAndResumesWithoutOn
         window_->runButton()->click();
         window_->pauseButton()->click();
         ASSERT_TRUE(window_->splitHeld()) << "the clip is too short to be caught running";
-        QTest::qWait(300);
+        // 300 ms held: a split that went on would write or end the long clip's
+        // first packets in far less.
+        test::ProcessEventsThroughQuietPeriod(std::chrono::milliseconds(300));
         EXPECT_TRUE(window_->splitHeld()) << "paused";
         EXPECT_EQ(status(), "Running...");
         EXPECT_FALSE(outputs().contains("video.avi") || outputs().contains("audio.mp3"))
@@ -539,7 +544,9 @@ TEST_F(AviSplitWindowTest, ClosingDuringARunLeavesNothingUnderTheOutputNames) {
         } else {
             window_.reset();
         }
-        QTest::qWait(200);  // anything still queued arrives now
+        // Anything the aborted split had queued is posted at once; 200 ms of
+        // event processing delivers it.
+        test::ProcessEventsThroughQuietPeriod(std::chrono::milliseconds(200));
         EXPECT_TRUE(outputs().isEmpty()) << outputs().join(", ").toStdString();
         EXPECT_TRUE(dialogs_.shown.isEmpty()) << "an abort shows nothing";
     }

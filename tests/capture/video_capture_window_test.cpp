@@ -31,6 +31,7 @@
 #include "media/capture/capture_device.h"
 #include "media/capture/test_capture_sources.h"
 #include "media/record/movie_recorder.h"
+#include "qt_quiet_period.h"
 #include "scripted_user_dialogs.h"
 #include "ui/directory_edit.h"
 
@@ -354,7 +355,9 @@ TEST_F(VideoCaptureWindowTest, LiveVideoFromTheTestPattern) {
     window.freezeButton()->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.still().isEmpty(); }, kWaitMs));
     const Image shown = window.liveView()->picture();
-    QTest::qWait(300);
+    // The test pattern moves with every frame and comes about every 33 ms:
+    // 300 ms is several new pictures that the frozen view must not take.
+    test::ProcessEventsThroughQuietPeriod(std::chrono::milliseconds(300));
     EXPECT_EQ(window.liveView()->picture().byteCount(), shown.byteCount());
     EXPECT_TRUE(std::equal(shown.bits(), shown.bits() + shown.byteCount(),
                            window.liveView()->picture().bits()));
@@ -408,6 +411,7 @@ TEST_F(VideoCaptureWindowTest, RecordsAMovieWithTheChosenCodecAndRate) {
     EXPECT_EQ(window.ledTimer()->interval(), 300);
     window.onLedTick();
     EXPECT_EQ(window.recordingLed()->colour(), QColor(230, 0, 0));
+    // Records for 1.2 s: the movie's length is this test's input, not a wait.
     QTest::qWait(1200);
     window.recordButton()->click();
     EXPECT_EQ(window.recordButton()->text(), "Record");

@@ -18,6 +18,7 @@
 
 #include "core/codecs/frame_file.h"
 #include "media/playback/video_graph.h"
+#include "qt_quiet_period.h"
 #include "ui/image_conversion.h"
 #include "video/range_group.h"
 #include "video/time_ruler.h"
@@ -141,7 +142,9 @@ TEST_F(VideoWindowTest, CaptureStaysPutAndStampsTheFramesOwnStart) {
         const Image shown = w->videoView()->frame();
         const int before = main->frameStore().count();
         w->captureFrame();
-        QTest::qWait(100);  // an end of the file would be reported by now
+        // The graph posts an end of the file as soon as it meets it; 100 ms of
+        // event processing would deliver one that the capture had caused.
+        test::ProcessEventsThroughQuietPeriod(std::chrono::milliseconds(100));
         ASSERT_EQ(main->frameStore().count(), before + 1);
         EXPECT_EQ(main->frameStore().caption(before), std::string("clip.avi[") + c.stamp + "]");
         EXPECT_EQ(ReadFrameFile(main->frameStore().frameFile(before)).image, shown);
