@@ -31,4 +31,4 @@ cmake --build build-tsan --target core_tests media_tests gui_tests gif_gui_tests
 # Left out: a motion recording of 400 frames that must end within 30 s, more
 # than the sanitizer's slowdown allows on a small machine.
 ctest --test-dir build-tsan --output-on-failure -j "$(nproc)" \
-      -E '^MotionWindowTest\.AVanishingDeviceEndsTheRecordingWithAMessage$'
+      -E '^MotionDetectorWindowTest\.AVanishingDeviceEndsTheRecordingWithAMessage$'
