@@ -377,7 +377,7 @@ void MainWindow::openCaptureWindow() {
     };
     link.runModal = [this](QDialog& dialog) { runModal_(dialog); };
     VideoCaptureWindow window(std::move(link), bottomBar_->outputDirectoryEdit()->text(),
-                         bottomBar_->outputFormatList()->currentIndex(), this);
+                              bottomBar_->outputFormatList()->currentIndex(), this);
     runModal_(window);
 }
 
@@ -473,10 +473,10 @@ void MainWindow::dropOnGifPage(const QStringList& paths) {
 }
 
 void MainWindow::installKeysAndDrops() {
-    InstallWindowActions(*this,
-                         {{"RemoveMarkedFrame", QKeySequence::Delete, framePanel_->removeMarkedButton()},
-                          {"SaveAllFrames", QKeySequence::Save, framePanel_->saveAllButton()},
-                          {"PrintFrames", QKeySequence::Print, framePanel_->printButton()}});
+    InstallWindowActions(
+        *this, {{"RemoveMarkedFrame", QKeySequence::Delete, framePanel_->removeMarkedButton()},
+                {"SaveAllFrames", QKeySequence::Save, framePanel_->saveAllButton()},
+                {"PrintFrames", QKeySequence::Print, framePanel_->printButton()}});
     // The frame list takes the pictures dropped on it itself; what it leaves
     // and what lands elsewhere in the window comes here.
     InstallFileDrops(*this, IsPictureOrVideoFile,
