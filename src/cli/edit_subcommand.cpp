@@ -137,7 +137,7 @@ Request ParseEdit(const std::vector<std::string>& args) {
         if (given.table != &EditOperationTable()) {
             continue;
         }
-        const std::string& option = given.spec->name;
+        const std::string& option = given.definition->name;
         const std::string& text = given.value;
         if (option == "--resize") {
             const std::vector<int> size = NumberList(option, text, 'x', 2, 0, 9999, "WxH");

@@ -142,26 +142,26 @@ const OptionTable& OutputOptionTable() {
 OutputOptions::OutputOptions(const ParsedOptions& parsed) {
     for (const ParsedOptions::Given& given : parsed.given()) {
         if (given.table == &OutputOptionTable()) {
-            add(*given.spec, given.value);
+            add(*given.definition, given.value);
         }
     }
 }
 
 bool OutputOptions::take(const std::vector<std::string>& args, std::size_t& i) {
-    const OptionSpec* spec = FindOption(OutputOptionTable(), args[i]);
-    if (spec == nullptr) {
+    const OptionDefinition* definition = FindOption(OutputOptionTable(), args[i]);
+    if (definition == nullptr) {
         return false;
     }
-    const std::string value = TakeOptionValue(*spec, args, i);
-    add(*spec, value);
+    const std::string value = TakeOptionValue(*definition, args, i);
+    add(*definition, value);
     return true;
 }
 
-void OutputOptions::add(const OptionSpec& spec, const std::string& value) {
-    if (spec.name == "--dpi") {
+void OutputOptions::add(const OptionDefinition& definition, const std::string& value) {
+    if (definition.name == "--dpi") {
         dpi_ = *ParseWholeNumber(value);
     } else {
-        given_.emplace_back(spec.name.substr(2), value);
+        given_.emplace_back(definition.name.substr(2), value);
     }
 }
 

@@ -44,7 +44,7 @@ public:
     int dpi() const { return dpi_; }
 
 private:
-    void add(const OptionSpec& spec, const std::string& value);
+    void add(const OptionDefinition& definition, const std::string& value);
 
     std::vector<std::pair<std::string, std::string>> given_;  // option, value
     int dpi_ = kDefaultOutputDpi;

@@ -22,39 +22,41 @@ std::string ChoiceList(const std::vector<std::string>& choices) {
     return list;
 }
 
-[[noreturn]] void Refuse(const OptionSpec& spec, const std::string& takes,
+[[noreturn]] void Refuse(const OptionDefinition& definition, const std::string& takes,
                          const std::string& value) {
-    throw UsageError(spec.name + " " + takes + ", not '" + value + "'");
+    throw UsageError(definition.name + " " + takes + ", not '" + value + "'");
 }
 
-void CheckValue(const OptionSpec& spec, const std::string& value) {
-    switch (spec.kind) {
+void CheckValue(const OptionDefinition& definition, const std::string& value) {
+    switch (definition.kind) {
         case OptionValue::None:
         case OptionValue::Text:
             return;
         case OptionValue::WholeNumber: {
             const std::optional<int> number = ParseWholeNumber(value);
-            if (!number || *number < spec.minimum || *number > spec.maximum) {
-                Refuse(spec,
-                       "takes " + spec.numberWords + " from " + std::to_string(spec.minimum) +
-                           " to " + std::to_string(spec.maximum),
+            if (!number || *number < definition.minimum || *number > definition.maximum) {
+                Refuse(definition,
+                       "takes " + definition.numberWords + " from " +
+                           std::to_string(definition.minimum) + " to " +
+                           std::to_string(definition.maximum),
                        value);
             }
             return;
         }
         case OptionValue::Choice:
-            if (std::find(spec.choices.begin(), spec.choices.end(), value) == spec.choices.end()) {
-                const std::string words = !spec.choiceWords.empty()  ? spec.choiceWords
-                                          : spec.choices.size() == 2 ? "is"
-                                                                     : "is one of";
-                Refuse(spec, words + " " + ChoiceList(spec.choices), value);
+            if (std::find(definition.choices.begin(), definition.choices.end(), value) ==
+                definition.choices.end()) {
+                const std::string words = !definition.choiceWords.empty()  ? definition.choiceWords
+                                          : definition.choices.size() == 2 ? "is"
+                                                                           : "is one of";
+                Refuse(definition, words + " " + ChoiceList(definition.choices), value);
             }
             return;
         case OptionValue::Colour:
-            ColourOptionValue(spec.name, value);
+            ColourOptionValue(definition.name, value);
             return;
         case OptionValue::Checked:
-            spec.check(value);
+            definition.check(value);
             return;
     }
 }
@@ -79,38 +81,41 @@ std::string OptionHelpLine(const std::string& usage, std::string_view help, std:
 
 std::string OptionsHelp(const OptionTable& table, std::size_t column) {
     std::string help;
-    for (const OptionSpec& spec : table) {
-        if (!spec.help.empty()) {
+    for (const OptionDefinition& definition : table) {
+        if (!definition.help.empty()) {
             const std::string usage =
-                "  " + spec.name + (spec.valueName.empty() ? "" : " " + spec.valueName);
-            help += OptionHelpLine(usage, spec.help, column);
+                "  " + definition.name +
+                (definition.valueName.empty() ? "" : " " + definition.valueName);
+            help += OptionHelpLine(usage, definition.help, column);
         }
     }
     return help;
 }
 
-const OptionSpec* FindOption(const OptionTable& table, std::string_view name) {
-    const auto found = std::find_if(table.begin(), table.end(),
-                                    [&](const OptionSpec& spec) { return spec.name == name; });
+const OptionDefinition* FindOption(const OptionTable& table, std::string_view name) {
+    const auto found =
+        std::find_if(table.begin(), table.end(),
+                     [&](const OptionDefinition& definition) { return definition.name == name; });
     return found == table.end() ? nullptr : &*found;
 }
 
-std::string TakeOptionValue(const OptionSpec& spec, const std::vector<std::string>& args,
-                            std::size_t& i) {
-    if (spec.kind == OptionValue::None) {
+std::string TakeOptionValue(const OptionDefinition& definition,
+                            const std::vector<std::string>& args, std::size_t& i) {
+    if (definition.kind == OptionValue::None) {
         return {};
     }
     if (i + 1 >= args.size()) {
         throw UsageError("missing value after " + args[i]);
     }
     std::string value = args[++i];
-    CheckValue(spec, value);
+    CheckValue(definition, value);
     return value;
 }
 
 const ParsedOptions::Given* ParsedOptions::last(std::string_view name) const {
-    const auto found = std::find_if(given_.rbegin(), given_.rend(),
-                                    [&](const Given& given) { return given.spec->name == name; });
+    const auto found = std::find_if(given_.rbegin(), given_.rend(), [&](const Given& given) {
+        return given.definition->name == name;
+    });
     return found == given_.rend() ? nullptr : &*found;
 }
 
@@ -127,8 +132,8 @@ std::string ParsedOptions::required(std::string_view name) const {
     const Given* given = last(name);
     if (given == nullptr) {
         for (const OptionTable* table : tables_) {
-            if (const OptionSpec* spec = FindOption(*table, name)) {
-                throw UsageError("missing " + spec->name + " " + spec->valueName);
+            if (const OptionDefinition* definition = FindOption(*table, name)) {
+                throw UsageError("missing " + definition->name + " " + definition->valueName);
             }
         }
         throw std::logic_error("no option " + std::string(name));
@@ -146,7 +151,7 @@ std::size_t ParsedOptions::choice(std::string_view name, std::size_t otherwise) 
     if (given == nullptr) {
         return otherwise;
     }
-    const std::vector<std::string>& choices = given->spec->choices;
+    const std::vector<std::string>& choices = given->definition->choices;
     return static_cast<std::size_t>(std::find(choices.begin(), choices.end(), given->value) -
                                     choices.begin());
 }
@@ -162,17 +167,17 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args,
     parsed.tables_ = tables;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const OptionSpec* spec = nullptr;
+        const OptionDefinition* definition = nullptr;
         const OptionTable* table = nullptr;
         for (const OptionTable* candidate : tables) {
-            if ((spec = FindOption(*candidate, arg)) != nullptr) {
+            if ((definition = FindOption(*candidate, arg)) != nullptr) {
                 table = candidate;
                 break;
             }
         }
-        if (spec != nullptr) {
-            std::string value = TakeOptionValue(*spec, args, i);
-            parsed.given_.push_back({table, spec, std::move(value)});
+        if (definition != nullptr) {
+            std::string value = TakeOptionValue(*definition, args, i);
+            parsed.given_.push_back({table, definition, std::move(value)});
         } else if (arg.starts_with('-') && (arg != "-" || maxOperands == 0)) {
             throw UsageError("unknown option '" + arg + "'");
         } else if (parsed.operands_.size() < maxOperands) {

@@ -27,7 +27,7 @@ enum class OptionValue : std::uint8_t {
 
 // One option of a subcommand: how it is spelled and read, and its line in the
 // subcommand's help.
-struct OptionSpec {
+struct OptionDefinition {
     std::string name{};       // "--fps", "-o"
     std::string valueName{};  // "N" in "--fps N"; empty for a switch
     OptionValue kind = OptionValue::Text;
@@ -45,7 +45,7 @@ struct OptionSpec {
     std::string help{};
 };
 
-using OptionTable = std::vector<OptionSpec>;
+using OptionTable = std::vector<OptionDefinition>;
 
 // Where the descriptions in a subcommand's option list start.
 inline constexpr std::size_t kOptionHelpColumn = 30;
@@ -60,20 +60,20 @@ std::string OptionHelpLine(const std::string& usage, std::string_view help,
 std::string OptionsHelp(const OptionTable& table, std::size_t column = kOptionHelpColumn);
 
 // The option of `table` spelled `name`; null when there is none.
-const OptionSpec* FindOption(const OptionTable& table, std::string_view name);
+const OptionDefinition* FindOption(const OptionTable& table, std::string_view name);
 
-// The value of the option args[i] (empty for a switch), read as its spec says;
+// The value of the option args[i] (empty for a switch), read as its definition says;
 // moves i onto the value. Throws UsageError "missing value after <option>"
-// when the option is the last argument, and the spec's refusal.
-std::string TakeOptionValue(const OptionSpec& spec, const std::vector<std::string>& args,
-                            std::size_t& i);
+// when the option is the last argument, and the definition's refusal.
+std::string TakeOptionValue(const OptionDefinition& definition,
+                            const std::vector<std::string>& args, std::size_t& i);
 
 // A subcommand's arguments sorted into options and operands.
 class ParsedOptions {
 public:
     struct Given {
         const OptionTable* table;  // the table the option was found in
-        const OptionSpec* spec;
+        const OptionDefinition* definition;
         std::string value;  // empty for a switch
     };
 
@@ -107,7 +107,7 @@ private:
 inline constexpr std::size_t kAnyNumberOfOperands = std::numeric_limits<std::size_t>::max();
 
 // Reads `args` with the options of `tables`, the first table naming an option
-// giving its spec; options and operands may come in any order, an option's
+// giving its definition; options and operands may come in any order, an option's
 // value is the argument after it whatever it looks like, and an option given
 // again adds a value. Throws UsageError "unknown option '<arg>'" for any
 // other argument starting with '-' ("-" alone is an operand, the usual name

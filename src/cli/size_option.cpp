@@ -21,7 +21,7 @@ SideLengths SizeOptionValue(const std::string& text, int maxSide) {
             side(x == std::string::npos ? "" : std::string_view(text).substr(x + 1))};
 }
 
-OptionSpec SizeOption(int maxSide, std::string help) {
+OptionDefinition SizeOption(int maxSide, std::string help) {
     return {.name = "--size",
             .valueName = "WxH",
             .kind = OptionValue::Checked,

@@ -16,7 +16,7 @@ using SideLengths = std::pair<int, int>;
 SideLengths SizeOptionValue(const std::string& text, int maxSide);
 
 // --size WxH with sides up to maxSide, read where it is met.
-OptionSpec SizeOption(int maxSide, std::string help = {});
+OptionDefinition SizeOption(int maxSide, std::string help = {});
 
 // The --size given last, if any.
 std::optional<SideLengths> GivenSize(const ParsedOptions& parsed, int maxSide);

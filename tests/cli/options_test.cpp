@@ -57,7 +57,7 @@ std::string Outcome(const std::vector<std::string>& args, std::size_t maxOperand
         const ParsedOptions parsed = ParseOptions(args, {&Table()}, maxOperands);
         std::string text;
         for (const ParsedOptions::Given& given : parsed.given()) {
-            text += given.spec->name + "=" + given.value + " ";
+            text += given.definition->name + "=" + given.value + " ";
         }
         for (const std::string& operand : parsed.operands()) {
             text += "[" + operand + "] ";
@@ -143,7 +143,7 @@ TEST(ParseOptionsTest, TheFirstTableNamingAnOptionGivesIt) {
     ASSERT_EQ(parsed.given().size(), 2U);
     EXPECT_EQ(parsed.given()[0].table, &shared);
     EXPECT_EQ(parsed.given()[1].table, &Table());
-    EXPECT_EQ(parsed.given()[1].spec->kind, OptionValue::Colour);
+    EXPECT_EQ(parsed.given()[1].definition->kind, OptionValue::Colour);
 }
 
 TEST(OptionsHelpTest, LinesOfTheOptionsWithHelpTheirDescriptionsInAColumn) {
